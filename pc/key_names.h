@@ -1,0 +1,29 @@
+#pragma once
+// The keys of an IBM PC keyboard by name, as scenario files and the terminal
+// front end name them, and the key (with Shift) that types each character.
+
+#include <optional>
+#include <string_view>
+
+#include "pc/keyboard_controller.h"
+
+namespace pc {
+
+struct KeyName {
+    std::string_view name;
+    KeyCode code;
+};
+
+// Case does not matter: "esc", "Esc" and "ESC" are the same key.
+std::optional<KeyCode> key_by_name(std::string_view name);
+std::string_view name_of(KeyCode code);
+
+struct TypedKey {
+    KeyCode key;
+    bool shift;
+};
+// The key that types `c` on a US layout (Enter for '\n' and '\r', Tab,
+// Backspace for '\b', Esc for 0x1B); nothing for other control characters.
+std::optional<TypedKey> key_for_char(char c);
+
+}  // namespace pc

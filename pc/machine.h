@@ -1,0 +1,100 @@
+#pragma once
+// The whole virtual PC: memory, CPU, port bus, devices and virtual time.
+// Nothing runs on its own: the BIOS, DOS and programs are native routines
+// reached through the CPU, and time moves only at idle points, where the
+// host's idle handler lets the outside world in.
+
+#include <cstdint>
+#include <functional>
+
+#include "pc/clock.h"
+#include "pc/cpu.h"
+#include "pc/crtc.h"
+#include "pc/keyboard_controller.h"
+#include "pc/memory.h"
+#include "pc/natives.h"
+#include "pc/pic.h"
+#include "pc/pit.h"
+#include "pc/ports.h"
+#include "pc/speaker.h"
+#include "pc/uart.h"
+
+namespace pc {
+
+enum class VideoAdapter {
+    kEga,   // EGA on a colour display, mode 3
+    kCga,   // colour graphics adapter without EGA (snow: wait for retrace)
+    kMono,  // monochrome display adapter, mode 7
+};
+
+namespace model {
+constexpr uint8_t kPc = 0xFF;
+constexpr uint8_t kXt = 0xFE;
+constexpr uint8_t kAt = 0xFC;
+constexpr uint8_t kPcjr = 0xFD;
+constexpr uint8_t kConvertible = 0xF9;
+}  // namespace model
+
+struct MachineOptions {
+    VideoAdapter video = VideoAdapter::kEga;
+    int serial_ports = 2;  // as the BIOS reports them, 0 to 4
+    uint8_t model = model::kAt;
+};
+
+class Machine;
+
+class IdleHandler {
+public:
+    virtual ~IdleHandler() = default;
+    // Called at every idle point, before virtual time moves on. It may feed
+    // the keyboard, look at the screen, or throw MachineStop.
+    virtual void on_idle(Machine& machine) = 0;
+};
+
+class Machine {
+public:
+    explicit Machine(MachineOptions options = {});
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    const MachineOptions& options() const { return options_; }
+
+    // Where the machine would spin or halt: time moves on by one quantum,
+    // the idle handler runs, and a pending hardware interrupt is taken if
+    // interrupts are enabled.
+    void idle();
+    void set_idle_handler(IdleHandler* handler) { idle_handler_ = handler; }
+    static constexpr Clocks kIdleQuantum = kClocksPerTick / 256;
+
+    // Power on: the BIOS's self test, then `boot` (the operating system).
+    // Returns when `boot` returns or an idle handler throws MachineStop.
+    void run(const std::function<void()>& boot);
+
+    Clocks now() const { return clock.now(); }
+    uint16_t video_segment() const {
+        return options_.video == VideoAdapter::kMono ? kMonoVideoSegment : kColourVideoSegment;
+    }
+    Uart& com(int number) { return number == 2 ? com2 : com1; }
+
+private:
+    MachineOptions options_;
+    IdleHandler* idle_handler_ = nullptr;
+
+public:
+    Memory memory;
+    Natives natives{memory};
+    Cpu cpu{memory, natives, FarPtr{kBiosSegment, 0xFF00}};
+    Ports ports;
+    Pic pic;
+    Clock clock;
+    Pit pit{pic};
+    Speaker speaker{pit, clock};
+    KeyboardController keyboard{pic, clock};
+    Crtc crtc;
+    Uart com1{pic, clock, kCom1Base, kCom1Irq};
+    Uart com2{pic, clock, kCom2Base, kCom2Irq};
+    // Code space for the BIOS's native routines.
+    CodeArea bios_code{natives, FarPtr{kBiosSegment, 0xE000}, 0x1F00};
+};
+
+}  // namespace pc
