@@ -252,8 +252,7 @@ constexpr bool names_fit_last_index_byte() {
 }
 static_assert(names_fit_last_index_byte());
 
-constexpr auto kSpokenNames =
-    build_pool<pool_size(&CommandTexts::spoken)>(&CommandTexts::spoken);
+constexpr auto kSpokenNames = build_pool<pool_size(&CommandTexts::spoken)>(&CommandTexts::spoken);
 constexpr auto kListingNames =
     build_pool<pool_size(&CommandTexts::listing)>(&CommandTexts::listing);
 
@@ -279,9 +278,13 @@ bool command_run(Resident& resident, uint8_t number) {
     return true;
 }
 
-CommandName command_spoken_name(uint8_t number) { return name_in(kSpokenNames, number); }
+CommandName command_spoken_name(uint8_t number) {
+    return name_in(kSpokenNames, number);
+}
 
-CommandName command_listing_name(uint8_t number) { return name_in(kListingNames, number); }
+CommandName command_listing_name(uint8_t number) {
+    return name_in(kListingNames, number);
+}
 
 bool command_announces_name(uint8_t number) {
     return number < kCommandCount && kCommandTexts[number].label;

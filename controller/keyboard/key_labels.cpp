@@ -43,8 +43,8 @@ constexpr KeyLabelTable build_key_labels() {
     label_run(table, 58, 1, {"caps lock"});
 
     // F1..F10 plain (59), with Shift (84), Ctrl (94) and Alt (104).
-    const std::initializer_list<const char*> function_keys = {
-        "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f ten"};
+    const std::initializer_list<const char*> function_keys = {"f1", "f2", "f3", "f4", "f5",
+                                                              "f6", "f7", "f8", "f9", "f ten"};
     label_run(table, 59, 1, function_keys);
     label_run(table, 84, 1, function_keys);
     label_run(table, 94, 1, function_keys);

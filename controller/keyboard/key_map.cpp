@@ -8,7 +8,9 @@ namespace {
 
 using namespace command;
 
-constexpr KeyCell cmd(uint8_t number) { return command_cell(number); }
+constexpr KeyCell cmd(uint8_t number) {
+    return command_cell(number);
+}
 
 // The lock keys reach the map only in theory: the keyboard hook handles Caps
 // Lock, Num Lock and Scroll Lock before it looks a key up. Their rows still
@@ -112,8 +114,7 @@ extern constexpr KeyMap kDefaultKeyMap = {{
     /* 0x4B keypad 4 Left */
     {cmd(kPriorCharacter), cmd(kPriorWord), 0, key_cell(0x00, 0x4B), 0, cmd(kPriorCharacter), 0},
     /* 0x4C keypad 5 */
-    {cmd(kSayCharacterOrPhonetic), cmd(kSayWordOrSpell), 0, 0, 0, cmd(kSayCharacterOrPhonetic),
-     0},
+    {cmd(kSayCharacterOrPhonetic), cmd(kSayWordOrSpell), 0, 0, 0, cmd(kSayCharacterOrPhonetic), 0},
     /* 0x4D keypad 6 Right */
     {cmd(kNextCharacter), cmd(kNextWord), 0, key_cell(0x00, 0x4D), 0, cmd(kNextCharacter), 0},
     /* 0x4E keypad + */

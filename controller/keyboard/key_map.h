@@ -21,13 +21,13 @@ inline constexpr int kKeyMapCells = kKeyMapRows * kKeyMapColumns;
 
 // The shift columns. The keyboard hook picks one per key event from the shift
 // state, the YARO key and the two layers.
-inline constexpr uint8_t kColumnPlain = 0;     // no modifier
-inline constexpr uint8_t kColumnYaro = 1;      // the YARO key held
-inline constexpr uint8_t kColumnCtrl = 2;      // Ctrl, with or without Shift
-inline constexpr uint8_t kColumnAlt = 3;       // Alt
-inline constexpr uint8_t kColumnShift = 4;     // Shift
-inline constexpr uint8_t kColumnHomeRow = 5;   // no modifier, home-row layer on
-inline constexpr uint8_t kColumnKeypad = 6;    // no modifier, keypad layer on
+inline constexpr uint8_t kColumnPlain = 0;    // no modifier
+inline constexpr uint8_t kColumnYaro = 1;     // the YARO key held
+inline constexpr uint8_t kColumnCtrl = 2;     // Ctrl, with or without Shift
+inline constexpr uint8_t kColumnAlt = 3;      // Alt
+inline constexpr uint8_t kColumnShift = 4;    // Shift
+inline constexpr uint8_t kColumnHomeRow = 5;  // no modifier, home-row layer on
+inline constexpr uint8_t kColumnKeypad = 6;   // no modifier, keypad layer on
 
 using KeyCell = uint16_t;
 using KeyMapRow = std::array<KeyCell, kKeyMapColumns>;
@@ -42,11 +42,19 @@ inline constexpr KeyCell kCellUnmapped = 0;
 constexpr KeyCell key_cell(uint8_t character, uint8_t scan) {
     return static_cast<KeyCell>(character << 8 | scan);
 }
-constexpr KeyCell command_cell(uint8_t command) { return key_cell(kCommandMarker, command); }
+constexpr KeyCell command_cell(uint8_t command) {
+    return key_cell(kCommandMarker, command);
+}
 
-constexpr uint8_t cell_character(KeyCell cell) { return static_cast<uint8_t>(cell >> 8); }
-constexpr uint8_t cell_scan(KeyCell cell) { return static_cast<uint8_t>(cell); }
-constexpr bool cell_is_command(KeyCell cell) { return cell_character(cell) == kCommandMarker; }
+constexpr uint8_t cell_character(KeyCell cell) {
+    return static_cast<uint8_t>(cell >> 8);
+}
+constexpr uint8_t cell_scan(KeyCell cell) {
+    return static_cast<uint8_t>(cell);
+}
+constexpr bool cell_is_command(KeyCell cell) {
+    return cell_character(cell) == kCommandMarker;
+}
 
 constexpr int keymap_cell_index(uint8_t scan, uint8_t column) {
     return scan * kKeyMapColumns + column;
