@@ -44,23 +44,26 @@ void Cpu::set_interrupt_flag(bool on) {
     if (on) poll_interrupts();
 }
 
-void Cpu::enter(uint8_t number) {
+void Cpu::enter(FarPtr handler) {
     push(regs.flags);
     push(regs.cs);
     push(regs.ip);
     regs.set(flag::kInterrupt | flag::kTrap, false);
-    FarPtr target = vector(number);
-    regs.cs = target.segment;
-    regs.ip = target.offset;
+    regs.cs = handler.segment;
+    regs.ip = handler.offset;
 }
 
 void Cpu::interrupt(uint8_t number) {
     poll_interrupts();
+    interrupt_to(vector(number));
+}
+
+void Cpu::interrupt_to(FarPtr handler) {
     uint16_t caller_cs = regs.cs, caller_ip = regs.ip;
     uint16_t ss = regs.ss, sp = regs.sp;
     regs.cs = return_stub_.segment;
     regs.ip = return_stub_.offset;
-    enter(number);
+    enter(handler);
     run_until_return(ss, sp);
     regs.cs = caller_cs;
     regs.ip = caller_ip;
@@ -88,7 +91,7 @@ void Cpu::poll_interrupts() {
     // Entering clears IF, so nothing else is taken until the handler enables
     // interrupts itself; the flag only guards this one boundary.
     taking_irq_ = true;
-    enter(number);
+    enter(vector(number));
     taking_irq_ = false;
     run_until_return(ss, sp);
     regs = saved;
@@ -140,7 +143,7 @@ void Cpu::step() {
             uint8_t number = memory_.read8(at + 1);
             regs.ip = static_cast<uint16_t>(regs.ip + 2);
             poll_interrupts();
-            enter(number);
+            enter(vector(number));
             return;
         }
         case kTrapOpcode: {

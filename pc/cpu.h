@@ -93,6 +93,9 @@ public:
     // are those of the caller again afterwards; all other registers are as
     // the handler left them.
     void interrupt(uint8_t number);
+    // The same with the handler given instead of its vector: how a hook
+    // calls the handler it replaced (PUSHF, CALL FAR).
+    void interrupt_to(FarPtr handler);
     // Far-calls `target` from native code and runs it until its RETF.
     void call_far(FarPtr target);
 
@@ -106,7 +109,7 @@ public:
     uint64_t steps() const { return steps_; }
 
 private:
-    void enter(uint8_t number);
+    void enter(FarPtr handler);
     void run_until_return(uint16_t ss, uint16_t sp);
     [[noreturn]] void fault(const std::string& why) const;
 
