@@ -1,0 +1,101 @@
+#include "synth/synthesizer.h"
+
+#include <algorithm>
+
+#include "synth/protocol.h"
+
+namespace synth {
+
+namespace {
+constexpr std::size_t kLargestXoffMargin = 16;
+}  // namespace
+
+Synthesizer::Synthesizer(pc::Uart& uart, pc::Clock& clock, SynthesizerOptions options)
+    : uart_(uart),
+      clock_(clock),
+      byte_time_(std::max<pc::Clocks>(options.byte_time, 1)),
+      capacity_(std::max<std::size_t>(options.buffer_size, 1)),
+      // A quarter of the buffer, at most 16 places, keeps room for the bytes
+      // already on their way when XOFF goes out; small buffers in tests
+      // scale down with it.
+      xoff_margin_(std::clamp<std::size_t>(capacity_ / 4, 1, kLargestXoffMargin)),
+      xon_level_(std::max<std::size_t>(capacity_ / 4, 1)) {
+    uart_.connect(this);
+    clock_.add(*this);
+}
+
+void Synthesizer::receive(uint8_t byte) {
+    pc::Clocks now = clock_.now();
+    drain_to(now);
+    received_.add(byte);
+    ++bytes_received_;
+    last_received_ = now;
+
+    if (byte == kCtrlX) {
+        // Silencing does not queue behind the text it silences.
+        buffered_ = 0;
+    } else if (buffered_ == capacity_) {
+        ++bytes_lost_;
+        update_flow();
+        return;
+    } else {
+        store(now);
+    }
+    act_on(parser_.feed(byte), now);
+    update_flow();
+}
+
+void Synthesizer::advance_to(pc::Clocks now) {
+    drain_to(now);
+    update_flow();
+}
+
+void Synthesizer::forget() {
+    received_.clear();
+    utterances_.clear();
+    silences_.clear();
+    commands_.clear();
+}
+
+void Synthesizer::drain_to(pc::Clocks now) {
+    if (buffered_ == 0 || now < head_done_) return;
+    pc::Clocks done = std::min<pc::Clocks>((now - head_done_) / byte_time_ + 1, buffered_);
+    buffered_ -= static_cast<std::size_t>(done);
+    head_done_ += done * byte_time_;
+}
+
+void Synthesizer::store(pc::Clocks now) {
+    if (buffered_ == 0) head_done_ = now + byte_time_;
+    ++buffered_;
+}
+
+void Synthesizer::act_on(Parser::Result result, pc::Clocks now) {
+    switch (result.kind) {
+        case Parser::Result::Kind::kNothing: return;
+        case Parser::Result::Kind::kUtterance: {
+            Utterance spoken{std::move(result.text), result.voice, now};
+            for (Sink* sink : sinks_) sink->utterance(spoken);
+            utterances_.add(std::move(spoken));
+            return;
+        }
+        case Parser::Result::Kind::kSilence: {
+            Silence silence{now};
+            for (Sink* sink : sinks_) sink->silence(silence);
+            silences_.add(silence);
+            return;
+        }
+        case Parser::Result::Kind::kCommand: commands_.add({result.command, now}); return;
+    }
+}
+
+void Synthesizer::update_flow() {
+    if (!holding_ && capacity_ - buffered_ < xoff_margin_) {
+        holding_ = true;
+        uart_.deliver(kXoff);
+    } else if (holding_ && buffered_ < xon_level_) {
+        holding_ = false;
+        uart_.deliver(kXon);
+    }
+}
+
+}  // namespace synth
