@@ -1,0 +1,37 @@
+#pragma once
+// One resident copy of the speech controller: every piece of its state, in
+// one place, as the program's one data area. Each subsystem keeps its own
+// record here; functions take the Resident (or just the record they need).
+// Nothing in the controller is global, so every machine gets a fresh copy.
+
+#include <cstdint>
+
+#include "controller/core/hook_layer.h"
+#include "controller/keyboard/key_map.h"
+#include "controller/settings/settings_block.h"
+#include "controller/text/text_state.h"
+#include "pc/machine.h"
+
+namespace controller {
+
+struct Resident {
+    // `code` is the program's code space in its own memory block (for its
+    // interrupt routines); `data_segment` and `psp` are the program's.
+    Resident(pc::Machine& machine_, pc::CodeArea& code_, uint16_t data_segment_, uint16_t psp_)
+        : machine(machine_), code(code_), data_segment(data_segment_), psp(psp_),
+          hooks(machine_, code_, data_segment_, psp_) {}
+    Resident(const Resident&) = delete;
+    Resident& operator=(const Resident&) = delete;
+
+    pc::Machine& machine;
+    pc::CodeArea& code;
+    uint16_t data_segment;
+    uint16_t psp;
+    HookLayer hooks;
+
+    SettingsBlock settings = initial_settings();
+    KeyMap key_map = kDefaultKeyMap;
+    TextState text;
+};
+
+}  // namespace controller
