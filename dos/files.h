@@ -1,0 +1,56 @@
+#pragma once
+// Drive C: on a host directory. DOS names (8.3, case-insensitive, backslash
+// or slash, "." and ".." within the drive) resolve to host paths inside the
+// root and nowhere else: a name that climbs above the root, a host entry
+// that is a symbolic link, and a host name that is not a valid upper- or
+// lower-case 8.3 name are not reachable. New entries get upper-case names.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dos {
+
+// A DOS path split and checked: the components below the root, upper case.
+struct DosPath {
+    uint16_t error = 0;                   // 0, or kPathNotFound / kFileNotFound / kInvalidDrive
+    std::vector<std::string> components;  // e.g. {"SUB", "FILE.TXT"}
+    std::string text() const;             // "C:\SUB\FILE.TXT"
+};
+
+// Splits and normalises `name` against the current directory `current`
+// ("\" or "\SUB"): drive letter (only C:), separators, "." and "..",
+// 8.3 truncation as DOS does it. Wildcards are allowed in the last
+// component only when `allow_wildcards`.
+DosPath parse_dos_path(std::string_view name, std::string_view current, bool allow_wildcards = false);
+
+// Whether `name` is a valid 8.3 file name component (upper or lower case).
+bool valid_component(std::string_view name, bool allow_wildcards = false);
+
+class HostDrive {
+public:
+    explicit HostDrive(std::filesystem::path root);
+    const std::filesystem::path& root() const { return root_; }
+
+    // The host path of an existing entry (file or directory), matched
+    // without regard to case; nothing for a missing one or an escape.
+    std::optional<std::filesystem::path> find(const std::vector<std::string>& components) const;
+    // The host path a new entry of that name would get in its (existing)
+    // directory: an existing entry's own name, or the upper-case name.
+    std::optional<std::filesystem::path> place(const std::vector<std::string>& components) const;
+    // The 8.3 entries of a directory, upper case, sorted; not "." or "..".
+    std::vector<std::string> list(const std::vector<std::string>& directory) const;
+
+    // For the host and the scenario runner: DOS names from the root.
+    bool write_file(std::string_view dos_name, std::string_view content);  // makes directories
+    std::optional<std::string> read_file(std::string_view dos_name) const;
+    std::optional<std::filesystem::path> host_path(std::string_view dos_name) const;
+
+private:
+    std::filesystem::path root_;
+};
+
+}  // namespace dos
