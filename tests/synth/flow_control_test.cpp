@@ -1,0 +1,169 @@
+// The synthesizer on a UART of the virtual PC, driven through the UART's
+// registers: bytes take their time on the line, XOFF and XON come back
+// through the receiver.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "serial_driver.h"
+#include "synth/protocol.h"
+#include "synth/synthesizer.h"
+
+namespace synth {
+namespace {
+
+using testing::SerialDriver;
+
+const std::string kVoiceGroup = "\x05" "E\x05" "12V\x05" "24P\r";
+const std::string kSilenceSequence = "\x18" + std::string(37, ' ') + "\r";
+
+std::string as_text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::vector<std::string> texts(const Synthesizer& synth) {
+    std::vector<std::string> out;
+    for (const Utterance& u : const_cast<Synthesizer&>(synth).utterances().pending()) out.push_back(u.text);
+    return out;
+}
+
+class OnEitherPort : public ::testing::TestWithParam<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Com, OnEitherPort, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return "COM" + std::to_string(info.param); });
+
+TEST_P(OnEitherPort, SenderThatObeysXoffLosesNothing) {
+    pc::Machine machine;
+    Synthesizer synth(machine, GetParam());
+    SerialDriver line(machine, GetParam());
+    std::size_t peak = 0;
+    line.each_quantum = [&] { peak = std::max(peak, synth.buffered()); };
+
+    std::vector<std::string> lines;
+    std::string stream = kVoiceGroup;
+    for (int i = 0; i < 40; ++i) {
+        lines.push_back("line " + std::to_string(i) + " of a screen read aloud from top to bottom ");
+        stream += lines.back() + "\r";
+    }
+    line.send(stream);
+    line.flush();
+    line.wait_for([&] {
+        line.poll();
+        return synth.buffered() == 0;
+    });
+
+    EXPECT_EQ(as_text(synth.received().pending()), stream);
+    EXPECT_EQ(synth.bytes_lost(), 0u);
+    EXPECT_EQ(line.overruns(), 0);
+    EXPECT_GE(peak, synth.capacity() - synth.xoff_margin() + 1) << "the sender never had to wait";
+    EXPECT_LE(peak, synth.capacity());
+    // XOFF and XON take turns, and the last word is XON.
+    ASSERT_GE(line.replies().size(), 4u);
+    for (std::size_t i = 0; i < line.replies().size(); ++i)
+        EXPECT_EQ(line.replies()[i], i % 2 == 0 ? kXoff : kXon) << "reply " << i;
+    EXPECT_EQ(line.replies().size() % 2, 0u);
+    EXPECT_FALSE(synth.holding());
+
+    EXPECT_EQ(texts(synth), lines);
+    for (const Utterance& u : synth.utterances().pending())
+        EXPECT_EQ(u.voice, (Voice{12, 24, Command{'E', std::nullopt}})) << u.text;
+}
+
+TEST_P(OnEitherPort, SynthesizerHearsOnlyItsOwnPort) {
+    pc::Machine machine;
+    Synthesizer synth(machine, GetParam());
+    SerialDriver other(machine, GetParam() == 1 ? 2 : 1);
+    other.send("not for the synthesizer\r");
+    other.flush();
+    EXPECT_EQ(synth.bytes_received(), 0u);
+}
+
+TEST(FlowControl, SenderThatIgnoresXoffOverrunsTheBuffer) {
+    pc::Machine machine;
+    Synthesizer synth(machine, 1, {.buffer_size = 32});
+    SerialDriver line(machine, 1);
+    const std::string stream = std::string(100, 'x') + "\r";
+    line.send(stream, /*obey_xoff=*/false);
+    line.flush();
+
+    ASSERT_FALSE(line.replies().empty());
+    EXPECT_EQ(line.replies()[0], kXoff);
+    EXPECT_GT(synth.bytes_lost(), 0u);
+    EXPECT_EQ(as_text(synth.received().pending()), stream);
+
+    line.wait_for([&] {
+        line.poll();
+        return !line.held();
+    });
+    EXPECT_LT(synth.buffered(), synth.xon_level());
+}
+
+// A record of the synthesizer's state at each silence.
+class SilenceWatch : public Sink {
+public:
+    explicit SilenceWatch(const Synthesizer& synth) : synth_(synth) {}
+    void utterance(const Utterance&) override {}
+    void silence(const Silence& silence) override {
+        times.push_back(silence.time);
+        buffered.push_back(synth_.buffered());
+    }
+    std::vector<pc::Clocks> times;
+    std::vector<std::size_t> buffered;
+
+private:
+    const Synthesizer& synth_;
+};
+
+TEST(FlowControl, CtrlXWhileHeldCutsTheBufferedTextAndReleasesTheSender) {
+    pc::Machine machine;
+    Synthesizer synth(machine, 1, {.buffer_size = 64});
+    SilenceWatch watch(synth);
+    synth.add_sink(watch);
+    SerialDriver line(machine, 1);
+
+    // Text without an end, until the synthesizer asks the sender to wait.
+    const std::string text = std::string(200, 'w');
+    std::size_t sent = 0;
+    for (; sent < text.size(); ++sent) {
+        line.poll();
+        if (line.held()) break;
+        line.send(text.substr(sent, 1), /*obey_xoff=*/false);
+    }
+    ASSERT_TRUE(line.held());
+    ASSERT_LT(sent, text.size());
+
+    // Silencing does not wait for XON.
+    line.send(kSilenceSequence, /*obey_xoff=*/false);
+    line.flush();
+    line.send("next\r");
+    line.flush();
+
+    ASSERT_EQ(watch.times.size(), 1u);
+    EXPECT_EQ(watch.buffered[0], 0u);
+    ASSERT_EQ(line.replies(), (std::vector<uint8_t>{kXoff, kXon}));
+    // XON follows the Ctrl-X at once, long before the buffer could have
+    // drained by speaking.
+    EXPECT_GE(line.reply_times()[1], watch.times[0]);
+    EXPECT_LT(line.reply_times()[1] - watch.times[0], SynthesizerOptions{}.byte_time);
+    EXPECT_EQ(texts(synth), std::vector<std::string>{"next"});
+    EXPECT_EQ(synth.bytes_lost(), 0u);
+}
+
+TEST(FlowControl, LastReceivedIsWhenTheByteHasCrossedTheLine) {
+    pc::Machine machine;
+    Synthesizer synth(machine, 1);
+    SerialDriver line(machine, 1);
+    // Ten bits at 9600 baud, in PIT clocks.
+    const pc::Clocks character = pc::Clocks{pc::kPitHz} * 12 * 10 / pc::kUartClock;
+    machine.idle();
+    const pc::Clocks written = machine.now();
+    line.send("a");
+    line.wait_for([&] { return synth.bytes_received() == 1; });
+    ASSERT_TRUE(synth.last_received().has_value());
+    EXPECT_GE(*synth.last_received(), written + character);
+    EXPECT_LT(*synth.last_received(), written + character + pc::Machine::kIdleQuantum);
+}
+
+}  // namespace
+}  // namespace synth
