@@ -26,8 +26,6 @@ public:
 
     const Voice& voice() const { return voice_; }
     const std::optional<Command>& mode() const { return mode_; }
-    // Text received since the last carriage return or Ctrl-X.
-    const std::string& pending_text() const { return text_; }
 
 private:
     Result finish_command(char letter);

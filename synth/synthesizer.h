@@ -58,6 +58,10 @@ public:
     Log<Utterance>& utterances() { return utterances_; }
     Log<Silence>& silences() { return silences_; }
     Log<ReceivedCommand>& commands() { return commands_; }
+    const Log<uint8_t>& received() const { return received_; }
+    const Log<Utterance>& utterances() const { return utterances_; }
+    const Log<Silence>& silences() const { return silences_; }
+    const Log<ReceivedCommand>& commands() const { return commands_; }
     void forget();
 
     // Every byte that ever arrived, and when the last one did.

@@ -24,7 +24,7 @@ std::string as_text(const std::vector<uint8_t>& bytes) { return std::string(byte
 
 std::vector<std::string> texts(const Synthesizer& synth) {
     std::vector<std::string> out;
-    for (const Utterance& u : const_cast<Synthesizer&>(synth).utterances().pending()) out.push_back(u.text);
+    for (const Utterance& u : synth.utterances().pending()) out.push_back(u.text);
     return out;
 }
 
