@@ -7,6 +7,9 @@
 #include <cstdint>
 
 #include "controller/core/hook_layer.h"
+#include "controller/core/idle_worker.h"
+#include "controller/core/residency.h"
+#include "controller/core/service.h"
 #include "controller/keyboard/key_map.h"
 #include "controller/settings/settings_block.h"
 #include "controller/text/text_state.h"
@@ -28,6 +31,12 @@ struct Resident {
     uint16_t data_segment;
     uint16_t psp;
     HookLayer hooks;
+    // The DOS process the controller runs in (kept while resident).
+    dos::Process* process = nullptr;
+
+    StartupState startup;
+    ServiceState service;
+    IdleState idle;
 
     SettingsBlock settings = initial_settings();
     KeyMap key_map = kDefaultKeyMap;

@@ -1,0 +1,30 @@
+#pragma once
+// The service interrupt: how the loader and the resident's own menus load
+// and save configuration and dictionary files. AL names the function, ES:SI
+// the file; AL returns the result and AH 0.
+
+#include <array>
+#include <cstdint>
+
+#include "shared/interrupt_registers.h"
+#include "shared/service_protocol.h"
+
+namespace controller {
+
+struct Resident;
+
+// A service function: the file name (NUL-terminated, at most 77 characters)
+// in, the result code out.
+using ServiceFunction = uint8_t (*)(Resident& resident, const char* name);
+
+struct ServiceState {
+    // The vector the service interrupt is installed on; the video hook
+    // reports it through INT 10h function 90h.
+    uint8_t service_vector = shared::kServiceVectorFirst;
+    // Functions 1 to 4; an empty entry answers as an unknown function.
+    std::array<ServiceFunction, 4> functions{};
+};
+
+void service_handler(Resident& resident, shared::InterruptRegisters& regs);
+
+}  // namespace controller
