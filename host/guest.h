@@ -1,0 +1,33 @@
+#pragma once
+// The operating system a scenario's machine runs, as the runner sees it:
+// DOS with the project's programs, or in the runner's own tests a stand-in.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "pc/machine.h"
+
+namespace host {
+
+class Guest {
+public:
+    virtual ~Guest() = default;
+    // Runs on the machine after the BIOS's self test, until power off (an
+    // idle handler's MachineStop) or until the system ends by itself.
+    virtual void boot() = 0;
+    // The shell is the foreground program, waiting for a command line.
+    virtual bool at_prompt() const = 0;
+    // The exit code of the last program the shell ran (ERRORLEVEL).
+    virtual int errorlevel() const = 0;
+};
+
+// Told of every piece of text programs write to the console.
+using ConsoleObserver = std::function<void(std::string_view text)>;
+
+// Makes the guest for a fresh machine whose drive C: is `drive`.
+using GuestFactory = std::function<std::unique_ptr<Guest>(pc::Machine& machine, const std::filesystem::path& drive,
+                                                          ConsoleObserver console)>;
+
+}  // namespace host

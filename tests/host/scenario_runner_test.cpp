@@ -1,0 +1,246 @@
+#include "host/scenario_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "host/drive.h"
+#include "host/scenario_parser.h"
+#include "pc/fault.h"
+#include "pc/pic.h"
+#include "pc/speaker.h"
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ScanCode {
+    uint8_t byte;
+    pc::Clocks time;
+};
+
+// A stand-in for DOS: it polls the keyboard controller itself (IRQ 1
+// masked), records the scan codes it takes, and does whatever the test's
+// `tick` does at each turn of its loop.
+struct FakeSystem {
+    std::function<void(pc::Machine&, const ConsoleObserver&)> tick;
+    std::function<void(const fs::path& drive)> at_boot;
+    std::vector<ScanCode> scan_codes;
+    fs::path drive;
+    bool returns = false;
+
+    GuestFactory factory() {
+        return [this](pc::Machine& machine, const fs::path& root, ConsoleObserver console) {
+            drive = root;
+            return std::make_unique<FakeGuest>(*this, machine, std::move(console));
+        };
+    }
+
+    class FakeGuest : public Guest {
+    public:
+        FakeGuest(FakeSystem& system, pc::Machine& machine, ConsoleObserver console)
+            : system_(system), machine_(machine), console_(std::move(console)) {}
+        void boot() override {
+            if (system_.at_boot) system_.at_boot(system_.drive);
+            machine_.ports.out(pc::kPicData, static_cast<uint8_t>(machine_.pic.imr() | 0x02));
+            while (!system_.returns || machine_.now() < 2 * pc::kClocksPerTick) {
+                machine_.idle();
+                if (!machine_.keyboard.idle()) {
+                    system_.scan_codes.push_back({machine_.ports.in(pc::kKeyboardData), machine_.now()});
+                    machine_.ports.out(pc::kSystemControl, pc::kKeyboardAcknowledge);
+                    machine_.ports.out(pc::kSystemControl, 0);
+                }
+                if (system_.tick) system_.tick(machine_, console_);
+            }
+        }
+        bool at_prompt() const override { return false; }
+        int errorlevel() const override { return 0; }
+
+    private:
+        FakeSystem& system_;
+        pc::Machine& machine_;
+        ConsoleObserver console_;
+    };
+};
+
+struct Outcome {
+    Tally tally;
+    std::string output;
+};
+
+Outcome run(std::string_view text, FakeSystem& system, bool quiet = false) {
+    Scenario scenario = parse_scenario(text);
+    EXPECT_TRUE(scenario.errors.empty()) << scenario.errors[0].line << ": " << scenario.errors[0].message;
+    std::ostringstream out;
+    EventLog log(out, quiet);
+    Tally tally = ScenarioRunner(scenario, "demo.scn", log, system.factory()).run();
+    return {tally, out.str()};
+}
+
+std::vector<uint8_t> bytes_of(const std::vector<ScanCode>& codes) {
+    std::vector<uint8_t> bytes;
+    for (const ScanCode& code : codes) bytes.push_back(code.byte);
+    return bytes;
+}
+
+TEST(ScenarioRunner, SettlesOneTickAfterTheLastScreenWriteAndNoLater) {
+    FakeSystem system;
+    // The screen changes until tick 3, then stays still.
+    system.tick = [](pc::Machine& machine, const ConsoleObserver&) {
+        if (machine.now() <= 3 * pc::kClocksPerTick) machine.memory.write8(pc::linear(0xB800, 0), 'x');
+    };
+    Outcome outcome = run(
+        "expect nothing\n"
+        "echo \"booted\"\n"
+        "press a\n"
+        "echo \"pressed\"\n"
+        "press b c\n"
+        "echo \"pressed twice\"\n"
+        "wait 5\n"
+        "echo \"waited\"\n",
+        system);
+    EXPECT_NE(outcome.output.find("\n4.00 booted\n"), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("\n5.00 pressed\n"), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("\n7.00 pressed twice\n"), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("\n12.00 waited\n"), std::string::npos) << outcome.output;
+    EXPECT_EQ(outcome.tally.passed, 1);
+    EXPECT_EQ(outcome.tally.failed, 0);
+
+    EXPECT_EQ(bytes_of(system.scan_codes), (std::vector<uint8_t>{0x1E, 0x9E, 0x30, 0xB0, 0x2E, 0xAE}));
+    // A second press follows the first after settling: exactly one tick.
+    EXPECT_EQ(system.scan_codes[4].time - system.scan_codes[2].time, pc::kClocksPerTick);
+}
+
+TEST(ScenarioRunner, ChordsPressInOrderAndReleaseInReverse) {
+    FakeSystem system;
+    run("press Ctrl+Alt+Del\ntype \"A\"\nhold KP0\nwait 11\nrelease KP0\n", system);
+    std::vector<uint8_t> expected = {0x1D, 0x38, 0xE0, 0x53, 0xE0, 0xD3, 0xB8, 0x9D,  // Ctrl+Alt+Del
+                                     0x2A, 0x1E, 0x9E, 0xAA,                          // Shift+a
+                                     0x52,                                            // hold KP0
+                                     0x52,                                            // repeat after 10 ticks
+                                     0xD2};
+    EXPECT_EQ(bytes_of(system.scan_codes), expected);
+}
+
+TEST(ScenarioRunner, RunTypesAheadAndSettlesAfterEnter) {
+    FakeSystem system;
+    Outcome outcome = run("run \"ab\"\necho \"ran\"\n", system);
+    ASSERT_EQ(bytes_of(system.scan_codes), (std::vector<uint8_t>{0x1E, 0x9E, 0x30, 0xB0, 0x1C, 0x9C}));
+    // Each key goes in as soon as the one before it has been taken.
+    EXPECT_LT(system.scan_codes[4].time - system.scan_codes[0].time, pc::kClocksPerTick / 16);
+    EXPECT_NE(outcome.output.find("\n2.0"), std::string::npos) << outcome.output;
+}
+
+TEST(ScenarioRunner, FailuresNameTheFileAndLineAndAreCounted) {
+    FakeSystem system;
+    Outcome outcome = run(
+        "cls\n"
+        "expect screen 0 0 \" \"\n"
+        "expect screen 0 0 \"x\"\n"
+        "# a comment keeps its line\n"
+        "expect prompt\n",
+        system, true);
+    EXPECT_EQ(outcome.tally.passed, 1);
+    EXPECT_EQ(outcome.tally.failed, 2);
+    EXPECT_EQ(outcome.output,
+              "1.00 FAIL demo.scn:3: the screen has \" \" at 0 0; expected \"x\"\n"
+              "1.00 FAIL demo.scn:5: the shell is not waiting at its prompt\n");
+}
+
+TEST(ScenarioRunner, UnparsableFileFailsWithItsLineNumbers) {
+    TemporaryDrive folder;
+    fs::path file = folder.root() / "bad.scn";
+    std::ofstream(file) << "cls\npress Nokey\nexpect screen 0 0 \"x\"\nwait\n";
+    std::ostringstream out;
+    EventLog log(out, true);
+    FakeSystem system;
+    Tally tally = run_scenario_file(file, log, system.factory());
+    EXPECT_EQ(tally.failed, 2);
+    EXPECT_EQ(tally.passed, 0);
+    EXPECT_NE(out.str().find(file.string() + ":2: cannot parse: unknown key \"Nokey\""), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find(file.string() + ":4: cannot parse"), std::string::npos) << out.str();
+    EXPECT_TRUE(system.scan_codes.empty());
+}
+
+TEST(ScenarioRunner, EachScenarioHasAFreshDriveRemovedAfterwards) {
+    FakeSystem system;
+    std::string seen_at_boot;
+    system.at_boot = [&](const fs::path& drive) {
+        std::ifstream in(host_path(drive, "SUB\\A.TXT"));
+        std::getline(in, seen_at_boot);
+    };
+    Outcome outcome = run(
+        "file sub\\a.txt \"from the script\"\n"
+        "cls\n"
+        "file B.TXT \"later\"\n"
+        "expect file SUB\\A.TXT \"from the script\"\n"
+        "expect size b.txt 5\n"
+        "expect nofile C.TXT\n"
+        "expect nofile SUB\\B.TXT\n",
+        system);
+    EXPECT_EQ(seen_at_boot, "from the script");
+    EXPECT_EQ(outcome.tally.passed, 4) << outcome.output;
+    EXPECT_FALSE(system.drive.empty());
+    EXPECT_FALSE(fs::exists(system.drive));
+
+    FakeSystem second;
+    run("expect nofile SUB\\A.TXT\n", second);
+    EXPECT_NE(second.drive, system.drive);
+}
+
+TEST(ScenarioRunner, ForgetDiscardsConsoleOutputAndTones) {
+    FakeSystem system;
+    // At boot: a line on the console and a short tone.
+    system.tick = [](pc::Machine& machine, const ConsoleObserver& console) {
+        if (machine.now() == pc::kClocksPerTick / 2) {
+            console("hello\r\n");
+            machine.ports.out(pc::kPitControl, pc::kPitSquareWaveChannel2);
+            machine.ports.out(pc::kPitChannel2, 0x59);  // 1193180 / 254
+            machine.ports.out(pc::kPitChannel2, 0x12);
+            machine.ports.out(pc::kSystemControl, pc::kSpeakerGate | pc::kSpeakerData);
+        }
+        if (machine.now() == pc::kClocksPerTick * 5 / 2) machine.ports.out(pc::kSystemControl, 0);
+    };
+    Outcome kept = run("expect console \"hello\\n\"\nexpect beep 254 2\n", system);
+    EXPECT_EQ(kept.tally.passed, 2) << kept.output;
+    EXPECT_NE(kept.output.find("0.50 tone 254 Hz for 2.00 ticks"), std::string::npos) << kept.output;
+
+    FakeSystem again;
+    again.tick = system.tick;
+    Outcome forgotten = run("forget\nexpect console \"\"\nexpect beep 254 2\n", again);
+    EXPECT_EQ(forgotten.tally.passed, 1) << forgotten.output;
+    EXPECT_EQ(forgotten.tally.failed, 1);
+    EXPECT_NE(forgotten.output.find("demo.scn:3: no tone sounded"), std::string::npos) << forgotten.output;
+}
+
+TEST(ScenarioRunner, AMachineThatStopsOrNeverSettlesFailsTheScenario) {
+    FakeSystem restless;
+    restless.tick = [](pc::Machine& machine, const ConsoleObserver&) {
+        machine.memory.write8(pc::linear(0xB800, 0), static_cast<uint8_t>(machine.now()));
+    };
+    Outcome never = run("cls\necho \"gave up\"\n", restless, true);
+    EXPECT_EQ(never.tally.failed, 1);
+    EXPECT_NE(never.output.find("demo.scn:1: the machine did not settle within 5460 ticks"), std::string::npos)
+        << never.output;
+
+    FakeSystem ends;
+    ends.returns = true;
+    Outcome stopped = run("wait 10\nexpect nothing\n", ends, true);
+    EXPECT_EQ(stopped.tally.failed, 1);
+    EXPECT_NE(stopped.output.find("demo.scn:1: the system stopped by itself"), std::string::npos) << stopped.output;
+
+    FakeSystem faulty;
+    faulty.tick = [](pc::Machine& machine, const ConsoleObserver&) {
+        if (machine.now() >= 3 * pc::kClocksPerTick) throw pc::MachineFault("no instruction at 1234:5678");
+    };
+    Outcome fault = run("expect nothing\nwait 5\nexpect nothing\n", faulty, true);
+    EXPECT_EQ(fault.tally.passed, 1);
+    EXPECT_EQ(fault.tally.failed, 1);
+    EXPECT_NE(fault.output.find("demo.scn:2: the machine stopped: no instruction at 1234:5678"), std::string::npos)
+        << fault.output;
+}
+
+}  // namespace
+}  // namespace host
