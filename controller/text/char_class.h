@@ -64,9 +64,15 @@ constexpr uint8_t char_class(uint8_t symbol_level, uint8_t c) {
     return char_class_table[symbol_level < kSymbolLevels ? symbol_level : kSymbolLevels - 1][c];
 }
 
-constexpr bool is_letter(uint8_t c) { return char_class_table[0][c] == kClassLetter; }
-constexpr bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
-constexpr bool is_capital(uint8_t c) { return c >= 'A' && c <= 'Z'; }
+constexpr bool is_letter(uint8_t c) {
+    return char_class_table[0][c] == kClassLetter;
+}
+constexpr bool is_digit(uint8_t c) {
+    return c >= '0' && c <= '9';
+}
+constexpr bool is_capital(uint8_t c) {
+    return c >= 'A' && c <= 'Z';
+}
 constexpr uint8_t to_upper(uint8_t c) {
     return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - ('a' - 'A')) : c;
 }

@@ -10,7 +10,9 @@ namespace controller {
 
 namespace {
 
-constexpr unsigned digit_value(uint8_t c) { return static_cast<unsigned>(c - '0'); }
+constexpr unsigned digit_value(uint8_t c) {
+    return static_cast<unsigned>(c - '0');
+}
 
 // Groups are separated by commas. A regular number has at most 15
 // significant digits with groups of three after the first, so it never

@@ -9,14 +9,14 @@ namespace controller {
 
 // Indexed by the tens digit; 0 and 1 have no tens word.
 inline constexpr std::array<std::string_view, 10> kTensWords = {
-    "", "", "  twenty ", "  thirty ", "  fourty ", "  fifty ", "  sixty ", "  seventy ", "  eighty ",
-    "  nine tee ",
+    "",         "",         "  twenty ",  "  thirty ", "  fourty ",
+    "  fifty ", "  sixty ", "  seventy ", "  eighty ", "  nine tee ",
 };
 
 // Indexed by the value minus 10.
 inline constexpr std::array<std::string_view, 10> kTeenWords = {
-    "  ten ",      "  eleven ",  "  twelve ",    "  thirteen ", "  fourteen ",
-    "  fifteen ",  "  sixteen ", "  seventeen ", "  eighteen ", "  nine teen ",
+    "  ten ",     "  eleven ",  "  twelve ",    "  thirteen ", "  fourteen ",
+    "  fifteen ", "  sixteen ", "  seventeen ", "  eighteen ", "  nine teen ",
 };
 
 // Indexed by (digits still to speak - 1) / 3.

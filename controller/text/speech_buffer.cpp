@@ -31,8 +31,9 @@ void speech_store_text(TextState& text, std::span<const uint8_t> characters) {
 }
 
 void speech_store_text(TextState& text, std::string_view characters) {
-    speech_store_text(text, std::span<const uint8_t>(
-                                reinterpret_cast<const uint8_t*>(characters.data()), characters.size()));
+    speech_store_text(text,
+                      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(characters.data()),
+                                               characters.size()));
 }
 
 void speech_terminate(TextState& text) {

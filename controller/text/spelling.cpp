@@ -9,7 +9,9 @@ namespace controller {
 
 namespace {
 
-constexpr bool is_graphic(uint8_t c) { return c < 32 || c > 127; }
+constexpr bool is_graphic(uint8_t c) {
+    return c < 32 || c > 127;
+}
 
 constexpr bool phonetic_words_are_eight_characters() {
     for (const auto& entry : phonetic_table) {
@@ -21,7 +23,9 @@ constexpr bool phonetic_words_are_eight_characters() {
 }
 static_assert(phonetic_words_are_eight_characters());
 
-void start_form(TextState& text) { text.speech_write_pos = 0; }
+void start_form(TextState& text) {
+    text.speech_write_pos = 0;
+}
 
 void store_decimal(TextState& text, uint8_t value) {
     if (value >= 100) speech_store(text, static_cast<uint8_t>('0' + value / 100));

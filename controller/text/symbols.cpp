@@ -9,7 +9,8 @@ namespace controller {
 void symbol_run_rule(TextState& text, const SettingsBlock& settings) {
     const uint8_t level = settings.general.symbol_level;
     const unsigned filter = settings.general.repeat_filter;
-    if (char_at(text, text.scan_pos) == '.' && is_digit(peek(text, text.scan_pos + scan_stride(text))))
+    if (char_at(text, text.scan_pos) == '.' &&
+        is_digit(peek(text, text.scan_pos + scan_stride(text))))
         digit_by_digit_rule(text);
 
     while (!past_end(text, text.scan_pos) &&

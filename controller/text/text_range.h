@@ -24,7 +24,9 @@ struct TextRange {
     std::span<const uint8_t> buffer;
 };
 
-constexpr uint32_t stride_of(const TextRange& range) { return range.text_stride != 0 ? 1 : 2; }
+constexpr uint32_t stride_of(const TextRange& range) {
+    return range.text_stride != 0 ? 1 : 2;
+}
 
 // The character at a position. Outside a buffer there is nothing to read and
 // the answer is 0; the PC's memory wraps as the machine does.

@@ -44,7 +44,9 @@ struct TextState {
 };
 
 // The scan as the rules see it.
-constexpr uint32_t scan_stride(const TextState& text) { return stride_of(text.range); }
+constexpr uint32_t scan_stride(const TextState& text) {
+    return stride_of(text.range);
+}
 constexpr bool past_end(const TextState& text, uint32_t position) {
     return position > text.scan_end;
 }
@@ -55,6 +57,8 @@ inline uint8_t char_at(const TextState& text, uint32_t position) {
 inline uint8_t peek(const TextState& text, uint32_t position) {
     return past_end(text, position) ? 0 : char_at(text, position);
 }
-inline void advance(TextState& text) { text.scan_pos += scan_stride(text); }
+inline void advance(TextState& text) {
+    text.scan_pos += scan_stride(text);
+}
 
 }  // namespace controller

@@ -24,6 +24,7 @@ TEST(CharClassTable, SymbolsByLevel) {
         uint8_t c;
         uint8_t all, most, some, none;
     };
+    // clang-format off
     const Row rows[] = {
         {'!', 3, 3, 0, 0},  {'"', 3, 3, 0, 0},  {'#', 3, 3, 3, 0},  {'$', 3, 3, 3, 0},
         {'\'', 3, 3, 0, 0}, {'(', 3, 3, 0, 0},  {'*', 3, 3, 3, 0},  {',', 3, 3, 0, 0},
@@ -34,6 +35,7 @@ TEST(CharClassTable, SymbolsByLevel) {
         {'|', 3, 3, 0, 0},  {'}', 3, 0, 0, 0},  {'~', 3, 3, 0, 0},  {0, 3, 0, 0, 0},
         {31, 3, 0, 0, 0},   {127, 3, 0, 0, 0},  {128, 3, 0, 0, 0},  {255, 3, 0, 0, 0},
     };
+    // clang-format on
     for (const Row& row : rows) {
         EXPECT_EQ(char_class(kSymbolLevelAll, row.c), row.all) << int{row.c};
         EXPECT_EQ(char_class(kSymbolLevelMost, row.c), row.most) << int{row.c};

@@ -42,7 +42,9 @@ struct Replacement {
     std::string_view expected;
 };
 
-void PrintTo(const Replacement& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Replacement& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DictionaryReplacement : public ::testing::TestWithParam<Replacement> {};
 
@@ -58,6 +60,7 @@ TEST_P(DictionaryReplacement, InNormalisedText) {
     EXPECT_EQ(got, c.expected) << "   got " << visible(got) << "\nwanted " << visible(c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rules, DictionaryReplacement,
     ::testing::Values(
@@ -85,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         Replacement{"ControlCodeAtLevelAll", {std::string_view("/\0/ /", 5), {}},
                     std::string_view("a\0b", 3), {}, "a" " " "b"}),
     [](const ::testing::TestParamInfo<Replacement>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(DictionarySwitch, OffNoReplacementsOnAgainSameRules) {
     auto text = with_rules({"/cat/kat/"});
@@ -126,9 +130,9 @@ TEST(DictionaryStore, StoresUpperCaseUpToTheThirdDelimiter) {
 
 TEST(DictionaryStore, RefusesTextsThatAreNotRules) {
     Dictionary dictionary;
-    for (std::string_view text : {std::string_view(""), std::string_view("\r"),
-                                  std::string_view("/cat/kat"), std::string_view("cat"),
-                                  std::string_view("//kat/")}) {
+    for (std::string_view text :
+         {std::string_view(""), std::string_view("\r"), std::string_view("/cat/kat"),
+          std::string_view("cat"), std::string_view("//kat/")}) {
         EXPECT_EQ(dictionary_add(dictionary, bytes(text)), DictionaryAdd::kNotARule)
             << visible(text);
     }
@@ -145,7 +149,9 @@ TEST(DictionaryStore, CodeZeroDelimiterEndsAtTheFollowingZeros) {
     const std::string typed("\0cat\0\0\0\0", 8);
     EXPECT_EQ(dictionary_add(text->dictionary, bytes(typed)), DictionaryAdd::kStored);
     EXPECT_EQ(rule_in_slot(text->dictionary, 0), std::string("\0CAT\0\0", 6));
-    EXPECT_EQ(normalize_plain(*text, "a cat", initial_settings()), "a" " ");
+    EXPECT_EQ(normalize_plain(*text, "a cat", initial_settings()),
+              "a"
+              " ");
 }
 
 TEST(DictionaryStore, ExactlyFullThenNoRoom) {
@@ -172,7 +178,8 @@ TEST(DictionaryStore, ExactlyFullThenNoRoom) {
 TEST(DictionaryStore, RuleThatDoesNotFitLeavesTheStoreAsItWas) {
     Dictionary dictionary;
     const std::string rule = "/abcdefghij/xy/";  // 16 bytes
-    for (int i = 0; i < 255; ++i) ASSERT_EQ(dictionary_add(dictionary, bytes(rule)), DictionaryAdd::kStored);
+    for (int i = 0; i < 255; ++i)
+        ASSERT_EQ(dictionary_add(dictionary, bytes(rule)), DictionaryAdd::kStored);
     // 4080 used; 17 more would pass 4096.
     EXPECT_EQ(dictionary_add(dictionary, bytes("/abcdefghijk/xy/")), DictionaryAdd::kNoRoom);
     EXPECT_EQ(dictionary.rule_text_used, 4080);
@@ -187,7 +194,10 @@ TEST(DictionaryErase, ByPatternInAnyCaseNotByRuleText) {
     EXPECT_FALSE(dictionary_erase(dictionary, bytes("CA")));
     EXPECT_FALSE(dictionary_erase(dictionary, bytes("CATS")));
     EXPECT_TRUE(dictionary_erase(dictionary, bytes("CAT")));
-    EXPECT_EQ(normalize_plain(*text, "cat dog", initial_settings()), "cat" " " "DAWG");
+    EXPECT_EQ(normalize_plain(*text, "cat dog", initial_settings()),
+              "cat"
+              " "
+              "DAWG");
     // A slot below the highest is emptied; the count keeps it.
     EXPECT_EQ(dictionary.rule_count, 2);
     EXPECT_TRUE(dictionary_rule(dictionary, 0).empty());

@@ -25,7 +25,9 @@ struct Case {
     std::string_view expected;
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class NormalizeText : public ::testing::TestWithParam<Case> {};
 
@@ -44,6 +46,7 @@ constexpr Reading kFull{};
 constexpr Reading kPairs{.numbers = kNumbersPairs};
 constexpr Reading kDigits{.numbers = kNumbersDigits};
 
+// clang-format off
 // Full numbers: groups of three with hundreds and scales; irregular and
 // joined numbers digit by digit.
 INSTANTIATE_TEST_SUITE_P(
@@ -181,12 +184,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"RunTimesPause", "a  b", {.pause = 2}, "a    b"},
                       Case{"LeadingAndTrailing", " a ", {.pause = 2}, "  a  "}),
     case_name);
+// clang-format on
 
 TEST(NormalizeTextLetters, FilterAllKeepsEightyLetters) {
     const std::string eighty(80, 'z');
     EXPECT_EQ(normalize_plain(eighty, {.filter = kRepeatFilterAll}), eighty);
     EXPECT_EQ(normalize_plain(eighty + "z", {.filter = kRepeatFilterAll}), eighty);
-    EXPECT_EQ(normalize_plain(std::string(81, '=') , {.filter = kRepeatFilterAll}).size(), 160u);
+    EXPECT_EQ(normalize_plain(std::string(81, '='), {.filter = kRepeatFilterAll}).size(), 160u);
 }
 
 TEST(NormalizeTextMenus, MenuOpenSilencesMixedCaseAnnouncementsOnly) {
@@ -199,7 +203,8 @@ TEST(NormalizeTextMenus, MenuOpenSilencesMixedCaseAnnouncementsOnly) {
 
 TEST(NormalizeTextWordEcho, CapitalWordInWordsModeIsMarkedNotAnnounced) {
     auto text = std::make_unique<TextState>();
-    SettingsBlock settings = testing::settings_with({.case_mode = kCaseFull, .acronyms = kAcronymsOn});
+    SettingsBlock settings =
+        testing::settings_with({.case_mode = kCaseFull, .acronyms = kAcronymsOn});
     settings.general.keyboard_echo_mode = kKeyboardEchoWords;
     text->word_echo_marker = 1;
     EXPECT_EQ(normalize_plain(*text, "USA", settings), "USA");
@@ -217,7 +222,9 @@ TEST(NormalizeTextGraphics, AnnouncedUpToTheFilterWhenAskedFor) {
     const SettingsBlock settings = testing::settings_with({});
     text->graphic_announce_flag = kFlagOn;
     EXPECT_EQ(normalize_plain(*text, "\xCD\xCD\xCD\xCD\xCD", settings),
-              " graphic " " graphic " " graphic ");
+              " graphic "
+              " graphic "
+              " graphic ");
 
     text->graphic_announce_flag = 0;
     EXPECT_EQ(normalize_plain(*text, "\xCD\xCD\xCD\xCD\xCD", settings), "");
@@ -273,8 +280,19 @@ TEST(NormalizeTextScreen, ReadsCellsWithStrideTwo) {
     set_memory_range(text->range, *memory, first, first + 2 * (line.size() - 1), kStrideCells);
     normalize_text(*text, testing::settings_with({.case_mode = kCaseFull}));
     EXPECT_EQ(testing::spoken(*text),
-              "  cap  Cat" " " "1" "  thousand " "9" " hundred " "  eighty " "7" " " ". " " "
-              "  cap    cap  NASA" "! ");
+              "  cap  Cat"
+              " "
+              "1"
+              "  thousand "
+              "9"
+              " hundred "
+              "  eighty "
+              "7"
+              " "
+              ". "
+              " "
+              "  cap    cap  NASA"
+              "! ");
     EXPECT_EQ(text->range.text_start, first + 2 * line.size());
 }
 
@@ -288,11 +306,22 @@ TEST(NormalizeTextScreen, NumbersStopAtTheEndOfTheRange) {
         normalize_text(*text, testing::settings_with(reading));
         return testing::spoken(*text);
     };
-    EXPECT_EQ(speak(2, kDigits), "1 2 " ". ");   // "12." of "12.5"
-    EXPECT_EQ(speak(2, kFull), "  twelve " ". ");
-    EXPECT_EQ(speak(1, kFull), "  twelve ");      // "12" of "12.5"
-    EXPECT_EQ(speak(0, kDigits), "1");            // a digit ending the range
-    EXPECT_EQ(speak(6, kFull), "  twelve " " point" " " "5" " " " " "  twelve ");
+    EXPECT_EQ(speak(2, kDigits),
+              "1 2 "
+              ". ");  // "12." of "12.5"
+    EXPECT_EQ(speak(2, kFull),
+              "  twelve "
+              ". ");
+    EXPECT_EQ(speak(1, kFull), "  twelve ");  // "12" of "12.5"
+    EXPECT_EQ(speak(0, kDigits), "1");        // a digit ending the range
+    EXPECT_EQ(speak(6, kFull),
+              "  twelve "
+              " point"
+              " "
+              "5"
+              " "
+              " "
+              "  twelve ");
 }
 
 TEST(NormalizeTextScreen, PlainStrideOverVideoMemoryReadsAttributesToo) {

@@ -12,7 +12,8 @@ namespace controller {
 namespace {
 
 // The file image from offset 30 on, as config_save would write it.
-std::array<uint8_t, kSettingsFileOffset + kSettingsBlockSize> file_image(const SettingsBlock& block) {
+std::array<uint8_t, kSettingsFileOffset + kSettingsBlockSize> file_image(
+    const SettingsBlock& block) {
     std::array<uint8_t, kSettingsFileOffset + kSettingsBlockSize> file{};
     std::memcpy(file.data() + kSettingsFileOffset, &block, sizeof block);
     return file;
@@ -24,6 +25,7 @@ TEST(SettingsBlock, InitialValuesAtTheirFileOffsets) {
         size_t offset;
         uint8_t value;
     };
+    // clang-format off
     const Byte expected[] = {
         {30, 0},    {31, 1},    {32, 0},    {33, 1},    {34, 0},     // reserved, interruptables
         {35, 1},    {36, 0},    {41, 1},    {42, 0},                 // rates
@@ -36,6 +38,7 @@ TEST(SettingsBlock, InitialValuesAtTheirFileOffsets) {
         {4185, 'F'}, {4186, 0}, {4187, 'S'}, {4188, 'F'}, {4189, 0}, {4190, 1},
         {4191, 0},  {4252, 0},  {5141, 0},
     };
+    // clang-format on
     for (const Byte& byte : expected) EXPECT_EQ(file[byte.offset], byte.value) << byte.offset;
 }
 

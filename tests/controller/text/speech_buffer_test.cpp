@@ -65,7 +65,8 @@ TEST(SpeechBuffer, DigitItemsOfAFullScreenNumber) {
     std::string full;
     for (char c : digits) full += std::string{c, ' '};
     auto text = std::make_unique<TextState>();
-    const std::string got = normalize_plain(*text, digits, settings_with({.numbers = kNumbersDigits}));
+    const std::string got =
+        normalize_plain(*text, digits, settings_with({.numbers = kNumbersDigits}));
     EXPECT_EQ(got, full.substr(full.size() - full.size() % 1025));
     expect_terminated(*text);
 }

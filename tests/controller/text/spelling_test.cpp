@@ -37,10 +37,11 @@ TEST(PhoneticForm, LettersDigitsAndGraphics) {
 }
 
 TEST(PhoneticTable, EveryLetterHasItsWord) {
-    const char* words[] = {"able",  "baker",   "charlie", "delta",  "echo",    "fox trot", "golf",
-                           "hotel", "india",   "jericho", "kappa",  "lima",    "mike",     "november",
-                           "oscar", "pappa",   "quebec",  "romeo",  "sierra",  "tango",    "unicorn",
-                           "victor", "whisky", "xray",    "yankee", "zebra"};
+    const char* words[] = {"able",   "baker",    "charlie", "delta",   "echo",   "fox trot",
+                           "golf",   "hotel",    "india",   "jericho", "kappa",  "lima",
+                           "mike",   "november", "oscar",   "pappa",   "quebec", "romeo",
+                           "sierra", "tango",    "unicorn", "victor",  "whisky", "xray",
+                           "yankee", "zebra"};
     for (int i = 0; i < 26; ++i) {
         std::string expected = words[i];
         expected.resize(8, ' ');

@@ -43,7 +43,8 @@ inline std::span<const uint8_t> bytes(std::string_view text) {
 
 // What the last normalisation produced, by its length.
 inline std::string spoken(const TextState& text) {
-    return std::string(reinterpret_cast<const char*>(text.speech_buffer.data()), text.speech_length);
+    return std::string(reinterpret_cast<const char*>(text.speech_buffer.data()),
+                       text.speech_length);
 }
 
 inline std::string normalize_plain(TextState& text, std::string_view input,
