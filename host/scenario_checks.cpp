@@ -8,6 +8,7 @@
 
 #include "host/cp437.h"
 #include "host/drive.h"
+#include "pc/bios_video.h"
 
 namespace host {
 
@@ -15,8 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint8_t kBlank = ' ';
-constexpr uint8_t kNormalAttribute = 0x07;
 constexpr uint32_t kPageCells = kScreenRows * kScreenColumns;
 
 std::string show_voice(const synth::Voice& voice) {
@@ -222,8 +221,8 @@ void write_screen(pc::Machine& machine, const action::Screen& screen) {
 void clear_screen(pc::Machine& machine) {
     for (uint32_t cell = 0; cell < kPageCells; ++cell) {
         uint32_t address = cell_address(machine, 0, cell);
-        machine.memory.write8(address, kBlank);
-        machine.memory.write8(address + 1, kNormalAttribute);
+        machine.memory.write8(address, pc::video::kBlank);
+        machine.memory.write8(address + 1, pc::video::kNormalAttribute);
     }
 }
 

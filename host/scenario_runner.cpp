@@ -8,6 +8,7 @@
 #include "host/cp437.h"
 #include "host/drive.h"
 #include "host/scenario_parser.h"
+#include "pc/bios_data.h"
 #include "pc/fault.h"
 #include "synth/transcript.h"
 
@@ -21,10 +22,6 @@ struct Overloaded : Ts... {
 };
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
-
-// BIOS data area: the keyboard buffer's head and tail (segment 0040).
-constexpr uint32_t kKeyboardHead = pc::linear(pc::kBiosDataSegment, 0x1A);
-constexpr uint32_t kKeyboardTail = pc::linear(pc::kBiosDataSegment, 0x1C);
 
 // Prints what the synthesizer says the moment it says it.
 class EventSink : public synth::Sink {
@@ -260,8 +257,9 @@ void ScenarioRunner::report_tones() {
 }
 
 bool ScenarioRunner::keyboard_empty() const {
+    const pc::Memory& memory = machine_->memory;
     return machine_->keyboard.idle() &&
-           machine_->memory.read16(kKeyboardHead) == machine_->memory.read16(kKeyboardTail);
+           pc::bios::read16(memory, pc::bios::kKeyboardHead) == pc::bios::read16(memory, pc::bios::kKeyboardTail);
 }
 
 void ScenarioRunner::forget() {

@@ -1,0 +1,77 @@
+#include "host/command_line.h"
+
+#include <vector>
+
+#include "host/event_log.h"
+#include "host/scenario_runner.h"
+
+namespace host {
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+void usage(std::ostream& out) {
+    out << "usage: yaro script [--quiet] FILE...\n"
+           "       yaro --help | --version\n"
+           "\n"
+           "  script FILE...  run scenario files, each on a fresh virtual PC, printing\n"
+           "                  what the machine says, sounds and shows; ends with the\n"
+           "                  line \"N passed, N failed\" and fails if anything failed\n"
+           "  --quiet         print only the failures and that last line\n";
+}
+
+int run_scripts(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
+                const GuestFactory& guest) {
+    bool quiet = false;
+    bool options_done = false;
+    std::vector<std::string_view> files;
+    for (std::string_view arg : args) {
+        if (!options_done && arg == "--") {
+            options_done = true;
+        } else if (!options_done && arg == "--quiet") {
+            quiet = true;
+        } else if (!options_done && arg.starts_with("-") && arg.size() > 1) {
+            err << "yaro script: unknown option " << arg << "\n";
+            usage(err);
+            return kUsageError;
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (files.empty()) {
+        err << "yaro script: no scenario files given\n";
+        usage(err);
+        return kUsageError;
+    }
+    EventLog log(out, quiet);
+    Tally tally;
+    for (std::string_view file : files) tally += run_scenario_file(std::string(file), log, guest);
+    log.tally(tally.passed, tally.failed);
+    return tally.failed == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int yaro_main(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
+              const GuestFactory& guest) {
+    if (args.empty()) {
+        usage(err);
+        return kUsageError;
+    }
+    std::string_view command = args[0];
+    if (command == "--help" || command == "-h") {
+        usage(out);
+        return 0;
+    }
+    if (command == "--version") {
+        out << "yaro " << kVersion << "\n";
+        return 0;
+    }
+    if (command == "script") return run_scripts(args.subspan(1), out, err, guest);
+    err << "yaro: unknown command " << command << "\n";
+    usage(err);
+    return kUsageError;
+}
+
+}  // namespace host
