@@ -17,26 +17,26 @@ TextBuffer::TextBuffer(std::vector<std::string> lines) : lines_(std::move(lines)
 }
 
 void TextBuffer::set_cursor(Position position) {
-    cursor_.line = std::clamp(position.line, 0, last_line());
-    cursor_.column = std::clamp(position.column, 0, length(cursor_.line));
+    place(position);
+    goal_column_.reset();
 }
 
-void TextBuffer::move_to(Position position) {
-    set_cursor(position);
-    goal_column_.reset();
+void TextBuffer::place(Position position) {
+    cursor_.line = std::clamp(position.line, 0, last_line());
+    cursor_.column = std::clamp(position.column, 0, length(cursor_.line));
 }
 
 void TextBuffer::insert(char character) {
     current().insert(static_cast<size_t>(cursor_.column), 1, character);
     modified_ = true;
-    move_to({cursor_.line, cursor_.column + 1});
+    set_cursor({cursor_.line, cursor_.column + 1});
 }
 
 void TextBuffer::insert_tab() {
     int blanks = kTabWidth - cursor_.column % kTabWidth;
     current().insert(static_cast<size_t>(cursor_.column), static_cast<size_t>(blanks), kBlank);
     modified_ = true;
-    move_to({cursor_.line, cursor_.column + blanks});
+    set_cursor({cursor_.line, cursor_.column + blanks});
 }
 
 void TextBuffer::split_line() {
@@ -44,14 +44,14 @@ void TextBuffer::split_line() {
     current().erase(static_cast<size_t>(cursor_.column));
     lines_.insert(lines_.begin() + cursor_.line + 1, std::move(rest));
     modified_ = true;
-    move_to({cursor_.line + 1, 0});
+    set_cursor({cursor_.line + 1, 0});
 }
 
 void TextBuffer::backspace() {
     if (cursor_.column > 0) {
         current().erase(static_cast<size_t>(cursor_.column - 1), 1);
         modified_ = true;
-        move_to({cursor_.line, cursor_.column - 1});
+        set_cursor({cursor_.line, cursor_.column - 1});
         return;
     }
     if (cursor_.line == 0) return;
@@ -59,7 +59,7 @@ void TextBuffer::backspace() {
     lines_[static_cast<size_t>(cursor_.line - 1)] += current();
     lines_.erase(lines_.begin() + cursor_.line);
     modified_ = true;
-    move_to({cursor_.line - 1, join_at});
+    set_cursor({cursor_.line - 1, join_at});
 }
 
 void TextBuffer::delete_forward() {
@@ -77,24 +77,24 @@ void TextBuffer::delete_forward() {
 }
 
 void TextBuffer::left() {
-    if (cursor_.column > 0) move_to({cursor_.line, cursor_.column - 1});
-    else if (cursor_.line > 0) move_to({cursor_.line - 1, length(cursor_.line - 1)});
+    if (cursor_.column > 0) set_cursor({cursor_.line, cursor_.column - 1});
+    else if (cursor_.line > 0) set_cursor({cursor_.line - 1, length(cursor_.line - 1)});
 }
 
 void TextBuffer::right() {
-    if (cursor_.column < length(cursor_.line)) move_to({cursor_.line, cursor_.column + 1});
-    else if (cursor_.line < last_line()) move_to({cursor_.line + 1, 0});
+    if (cursor_.column < length(cursor_.line)) set_cursor({cursor_.line, cursor_.column + 1});
+    else if (cursor_.line < last_line()) set_cursor({cursor_.line + 1, 0});
 }
 
 void TextBuffer::move_lines(int delta) {
     if (!goal_column_) goal_column_ = cursor_.column;
-    set_cursor({cursor_.line + delta, *goal_column_});
+    place({cursor_.line + delta, *goal_column_});
 }
 
-void TextBuffer::home() { move_to({cursor_.line, 0}); }
-void TextBuffer::end() { move_to({cursor_.line, length(cursor_.line)}); }
-void TextBuffer::text_start() { move_to({0, 0}); }
-void TextBuffer::text_end() { move_to({last_line(), length(last_line())}); }
+void TextBuffer::home() { set_cursor({cursor_.line, 0}); }
+void TextBuffer::end() { set_cursor({cursor_.line, length(cursor_.line)}); }
+void TextBuffer::text_start() { set_cursor({0, 0}); }
+void TextBuffer::text_end() { set_cursor({last_line(), length(last_line())}); }
 
 void TextBuffer::word_right() {
     Position at = cursor_;
@@ -107,7 +107,7 @@ void TextBuffer::word_right() {
         at.column = 0;
         text = &line(at.line);
     }
-    move_to(at);
+    set_cursor(at);
 }
 
 void TextBuffer::word_left() {
@@ -121,7 +121,7 @@ void TextBuffer::word_left() {
         at.column = static_cast<int>(text->size());
     }
     while (at.column > 0 && !blank((*text)[static_cast<size_t>(at.column - 1)])) --at.column;
-    move_to(at);
+    set_cursor(at);
 }
 
 }  // namespace apps::edit

@@ -30,7 +30,8 @@ public:
     const std::string& line(int number) const { return lines_[static_cast<size_t>(number)]; }
     int length(int line) const { return static_cast<int>(this->line(line).size()); }
     Position cursor() const { return cursor_; }
-    // Moved inside the text: the line into [0, last], the column into [0, length].
+    // Moved inside the text (the line into [0, last], the column into
+    // [0, length]); Up and Down start afresh from there.
     void set_cursor(Position position);
 
     bool modified() const { return modified_; }
@@ -65,7 +66,8 @@ public:
 
 private:
     std::string& current() { return lines_[static_cast<size_t>(cursor_.line)]; }
-    void move_to(Position position);  // a horizontal move: forgets the remembered column
+    // set_cursor without forgetting the column that Up and Down remember.
+    void place(Position position);
 
     std::vector<std::string> lines_;
     Position cursor_;
