@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+#include "controller/core/residency.h"
+
 namespace controller {
 
 namespace {
@@ -70,7 +72,7 @@ constexpr std::array<CommandHandler, kCommandCount> kCommandTable = {
     /* 0x38 announce Alt */ nullptr,
     /* 0x39 say from the cursor */ nullptr,
     /* 0x3A announce Caps Lock */ nullptr,
-    /* 0x3B remove the speech controller */ nullptr,
+    /* 0x3B remove the speech controller */ remove_resident,
     /* 0x3C toggle key repeat */ nullptr,
     /* 0x3D empty */ nullptr,
     /* 0x3E empty */ nullptr,
