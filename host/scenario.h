@@ -4,7 +4,12 @@
 
 #include <cstdint>
 #include <optional>
+// GCC 12 under the sanitizers warns of a maybe-uninitialized std::function
+// inside libstdc++'s regex compiler, wrongly; the header alone is excused.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <string>
 #include <variant>
 #include <vector>
