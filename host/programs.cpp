@@ -5,6 +5,7 @@
 #include "apps/clock.h"
 #include "apps/edit/edit.h"
 #include "apps/hook10.h"
+#include "launcher/yaro_program.h"
 
 namespace host {
 
@@ -15,10 +16,11 @@ dos::ProgramFactory factory() {
     return [] { return Make(); };
 }
 
-constexpr std::array<HostProgram, 3> kPrograms{{
+constexpr std::array<HostProgram, 4> kPrograms{{
     {"EDIT", "EDIT.COM", &factory<&apps::make_edit>},
     {"CLOCK", "CLOCK.COM", &factory<&apps::make_clock>},
     {"HOOK10", "HOOK10.COM", &factory<&apps::make_hook10>},
+    {"YARO", "YARO.EXE", &factory<&launcher::make_launcher>},
 }};
 
 }  // namespace

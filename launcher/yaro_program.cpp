@@ -43,4 +43,6 @@ int Launcher::main(dos::Process& process) {
     return launcher_main(process.argv(), system);
 }
 
+std::unique_ptr<dos::Program> make_launcher() { return std::make_unique<Launcher>(); }
+
 }  // namespace launcher

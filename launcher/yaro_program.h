@@ -3,6 +3,8 @@
 // command line to launcher_main with the run-time layer and the BIOS
 // behind LauncherSystem.
 
+#include <memory>
+
 #include "dos/program.h"
 
 namespace launcher {
@@ -11,5 +13,7 @@ class Launcher : public dos::Program {
 public:
     int main(dos::Process& process) override;
 };
+
+std::unique_ptr<dos::Program> make_launcher();
 
 }  // namespace launcher
