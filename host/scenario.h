@@ -159,8 +159,6 @@ struct Scenario {
 
 // Whether the action needs the machine powered on (and so implies `boot`).
 bool needs_machine(const Action& action);
-// Whether the action is an `expect`, counted as passed or failed.
-bool is_expectation(const Action& action);
 
 // The screen the runner writes and reads: 80 x 25 text.
 constexpr int kScreenRows = 25;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <limits>
 
 #include "host/cp437.h"
@@ -521,21 +522,6 @@ bool needs_machine(const Action& action) {
            !std::holds_alternative<action::Echo>(action) && !std::holds_alternative<action::ExpectFile>(action) &&
            !std::holds_alternative<action::ExpectNoFile>(action) &&
            !std::holds_alternative<action::ExpectSize>(action);
-}
-
-bool is_expectation(const Action& action) {
-    return std::visit(
-        [](const auto& a) {
-            using T = std::decay_t<decltype(a)>;
-            return std::is_same_v<T, action::ExpectSay> || std::is_same_v<T, action::ExpectSayMatches> ||
-                   std::is_same_v<T, action::ExpectNothing> || std::is_same_v<T, action::ExpectBeep> ||
-                   std::is_same_v<T, action::ExpectSent> || std::is_same_v<T, action::ExpectConsole> ||
-                   std::is_same_v<T, action::ExpectErrorlevel> || std::is_same_v<T, action::ExpectLine> ||
-                   std::is_same_v<T, action::ExpectScreen> || std::is_same_v<T, action::ExpectCursor> ||
-                   std::is_same_v<T, action::ExpectFile> || std::is_same_v<T, action::ExpectNoFile> ||
-                   std::is_same_v<T, action::ExpectSize> || std::is_same_v<T, action::ExpectPrompt>;
-        },
-        action);
 }
 
 }  // namespace host

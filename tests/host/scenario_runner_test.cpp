@@ -194,5 +194,54 @@ TEST(ScenarioRunner, AMachineThatStopsOrNeverSettlesFailsTheScenario) {
         << fault.output;
 }
 
+// Keys through the BIOS: INT 09h fills the buffer, INT 16h reads it, INT 10h
+// teletype echoes each character, as a shell's line input would.
+class BiosEcho : public Guest {
+public:
+    explicit BiosEcho(pc::Machine& machine) : machine_(machine) {}
+    void boot() override {
+        pc::Registers& regs = machine_.cpu.regs;
+        while (true) {
+            regs.ax = 0x0000;
+            machine_.cpu.interrupt(0x16);
+            uint8_t c = regs.al();
+            if (c == 0) continue;
+            regs.ax = static_cast<uint16_t>(0x0E00 | c);
+            regs.bx = 0;
+            machine_.cpu.interrupt(0x10);
+        }
+    }
+    bool at_prompt() const override { return true; }
+    int errorlevel() const override { return 0; }
+
+private:
+    pc::Machine& machine_;
+};
+
+TEST(ScenarioRunner, KeysTypedThroughTheBiosAreEchoedBeforeTheNextLine) {
+    Scenario scenario = parse_scenario(
+        "type \"Hi, you!\"\n"
+        "expect screen 0 0 \"Hi, you!\"\n"
+        "expect cursor 0 8\n"
+        "press Shift+a Ctrl+Shift+b Enter\n"
+        "expect screen 0 8 \"A\x02\"\n"
+        "expect cursor 0 0\n"
+        "run \"echo 123456789 123456789\"\n"
+        "expect screen 0 0 \"echo 123456789 123456789\"\n"
+        "hold x\n"
+        "wait 13\n"
+        "release x\n"
+        "expect screen 0 0 \"xxxo 1\"\n");  // the make code, then repeats at 10 and 12 ticks
+    ASSERT_TRUE(scenario.errors.empty()) << scenario.errors[0].message;
+    std::ostringstream out;
+    EventLog log(out, true);
+    GuestFactory echo = [](pc::Machine& machine, const std::filesystem::path&, ConsoleObserver) {
+        return std::make_unique<BiosEcho>(machine);
+    };
+    Tally tally = ScenarioRunner(scenario, "echo.scn", log, echo).run();
+    EXPECT_EQ(tally.failed, 0) << out.str();
+    EXPECT_EQ(tally.passed, 6) << out.str();
+}
+
 }  // namespace
 }  // namespace host
