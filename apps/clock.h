@@ -35,11 +35,11 @@ constexpr int kClockWidth = 8;
 void show_time(pc::Memory& memory, TimeOfDay time);
 
 class Clock : public dos::Program {
-public:
+  public:
     dos::ProgramImage image() const override { return {0x0040, 0x0800, 0x0600}; }
     int main(dos::Process& process) override;
 
-private:
+  private:
     void tick(pc::Machine& machine);
 
     pc::FarPtr previous_;

@@ -4,7 +4,6 @@
 // reader would. It shows that the screen reader copes with a hook above
 // its own.
 
-#include <cstdint>
 #include <memory>
 
 #include "dos/program.h"
@@ -13,17 +12,13 @@
 namespace apps {
 
 class Hook10 : public dos::Program {
-public:
+  public:
     // A PSP, one routine and a little near heap: the rest is given back.
     dos::ProgramImage image() const override { return {0x0040, 0x0800, 0x0600}; }
     int main(dos::Process& process) override;
 
-    // Calls that came through the hook.
-    uint64_t calls() const { return calls_; }
-
-private:
+  private:
     pc::FarPtr previous_;
-    uint64_t calls_ = 0;
 };
 
 std::unique_ptr<dos::Program> make_hook10();

@@ -12,7 +12,7 @@
 namespace apps::edit {
 
 class BiosVideo : public VideoOutput {
-public:
+  public:
     // Writes go to the display page that is active now (INT 10h 0Fh).
     explicit BiosVideo(pc::Cpu& cpu);
 
@@ -22,7 +22,7 @@ public:
 
     uint8_t page() const { return page_; }
 
-private:
+  private:
     pc::Cpu& cpu_;
     uint8_t page_ = 0;
 };

@@ -15,7 +15,8 @@ namespace {
 constexpr int kExitCannotOpen = 1;
 
 void save(dos::Runtime& runtime, edit::Editor& editor) {
-    uint16_t error = edit::save_text(runtime, editor.file_name(), edit::join_text(editor.text().lines()));
+    uint16_t error =
+        edit::save_text(runtime, editor.file_name(), edit::join_text(editor.text().lines()));
     if (error != 0) {
         editor.set_message("Not saved: " + edit::error_text(error));
         return;
@@ -39,7 +40,8 @@ int Edit::main(dos::Process& process) {
             message = "New file";
         } else if (loaded.error != 0) {
             // Editing on would end in overwriting a file EDIT could not read.
-            runtime.printf("EDIT: cannot open %s: %s\n", name.c_str(), edit::error_text(loaded.error).c_str());
+            runtime.printf("EDIT: cannot open %s: %s\n", name.c_str(),
+                           edit::error_text(loaded.error).c_str());
             return kExitCannotOpen;
         } else {
             text = edit::TextBuffer(std::move(loaded.lines));
@@ -61,6 +63,8 @@ int Edit::main(dos::Process& process) {
     return 0;
 }
 
-std::unique_ptr<dos::Program> make_edit() { return std::make_unique<Edit>(); }
+std::unique_ptr<dos::Program> make_edit() {
+    return std::make_unique<Edit>();
+}
 
 }  // namespace apps

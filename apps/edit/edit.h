@@ -11,7 +11,7 @@
 namespace apps {
 
 class Edit : public dos::Program {
-public:
+  public:
     int main(dos::Process& process) override;
 };
 

@@ -1,6 +1,7 @@
 #include "apps/edit/editor.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <utility>
 
@@ -21,6 +22,33 @@ void put_text(Row& row, const std::string& text, uint8_t attribute) {
         row[column] = Cell{character, attribute};
     }
 }
+
+// What a key does to the text: extended keys by their key word, the others
+// by their character.
+struct KeyAction {
+    pc::KeyWord key;
+    void (TextBuffer::*act)();
+};
+
+constexpr std::array<KeyAction, 11> kExtendedKeys{{
+    {kKeyUp, &TextBuffer::up},
+    {kKeyDown, &TextBuffer::down},
+    {kKeyLeft, &TextBuffer::left},
+    {kKeyRight, &TextBuffer::right},
+    {kKeyHome, &TextBuffer::home},
+    {kKeyEnd, &TextBuffer::end},
+    {kKeyCtrlLeft, &TextBuffer::word_left},
+    {kKeyCtrlRight, &TextBuffer::word_right},
+    {kKeyCtrlHome, &TextBuffer::text_start},
+    {kKeyCtrlEnd, &TextBuffer::text_end},
+    {kKeyDelete, &TextBuffer::delete_forward},
+}};
+
+constexpr std::array<KeyAction, 3> kCharacterKeys{{
+    {kCharBackspace, &TextBuffer::backspace},
+    {kCharTab, &TextBuffer::insert_tab},
+    {kCharEnter, &TextBuffer::split_line},
+}};
 
 }  // namespace
 
@@ -46,29 +74,14 @@ Command Editor::handle_key(pc::KeyWord key) {
 void Editor::edit_or_move(pc::KeyWord key) {
     uint8_t character = pc::key_character(key);
     if (character == 0) {
-        switch (key) {
-            case kKeyUp: text_.up(); return;
-            case kKeyDown: text_.down(); return;
-            case kKeyLeft: text_.left(); return;
-            case kKeyRight: text_.right(); return;
-            case kKeyHome: text_.home(); return;
-            case kKeyEnd: text_.end(); return;
-            case kKeyPageUp: page(-1); return;
-            case kKeyPageDown: page(1); return;
-            case kKeyCtrlLeft: text_.word_left(); return;
-            case kKeyCtrlRight: text_.word_right(); return;
-            case kKeyCtrlHome: text_.text_start(); return;
-            case kKeyCtrlEnd: text_.text_end(); return;
-            case kKeyDelete: text_.delete_forward(); return;
-            default: return;
-        }
+        if (key == kKeyPageUp) return page(-1);
+        if (key == kKeyPageDown) return page(1);
+        for (const KeyAction& action : kExtendedKeys)
+            if (action.key == key) return (text_.*action.act)();
+        return;
     }
-    switch (character) {
-        case kCharBackspace: text_.backspace(); return;
-        case kCharTab: text_.insert_tab(); return;
-        case kCharEnter: text_.split_line(); return;
-        default: break;
-    }
+    for (const KeyAction& action : kCharacterKeys)
+        if (action.key == character) return (text_.*action.act)();
     // Other control characters (Ctrl+letter) type nothing; Ctrl+Backspace
     // neither. Characters above 0x7F come from Alt + keypad digits.
     if (character < kFirstPrintable || character == kCharDelete) return;
@@ -80,17 +93,23 @@ void Editor::edit_or_move(pc::KeyWord key) {
 // row, the cursor no further than the first or the last line.
 void Editor::page(int direction) {
     int last = text_.last_line();
-    if (direction > 0) set_top(std::max(top_, std::min(top_ + kTextRows, last - kTextRows + 1)));
-    else set_top(std::max(0, top_ - kTextRows));
+    if (direction > 0)
+        set_top(std::max(top_, std::min(top_ + kTextRows, last - kTextRows + 1)));
+    else
+        set_top(std::max(0, top_ - kTextRows));
     text_.move_lines(direction * kTextRows);
 }
 
 void Editor::follow_cursor() {
     Position cursor = text_.cursor();
-    if (cursor.line < top_) set_top(cursor.line);
-    else if (cursor.line >= top_ + kTextRows) set_top(cursor.line - kTextRows + 1);
-    if (cursor.column < left_) left_ = cursor.column;
-    else if (cursor.column >= left_ + kScreenColumns) left_ = cursor.column - kScreenColumns + 1;
+    if (cursor.line < top_)
+        set_top(cursor.line);
+    else if (cursor.line >= top_ + kTextRows)
+        set_top(cursor.line - kTextRows + 1);
+    if (cursor.column < left_)
+        left_ = cursor.column;
+    else if (cursor.column >= left_ + kScreenColumns)
+        left_ = cursor.column - kScreenColumns + 1;
 }
 
 void Editor::set_top(int top) {
@@ -98,7 +117,9 @@ void Editor::set_top(int top) {
     top_ = top;
 }
 
-int Editor::take_text_shift() { return std::exchange(text_shift_, 0); }
+int Editor::take_text_shift() {
+    return std::exchange(text_shift_, 0);
+}
 
 std::string Editor::status_line() const {
     Position cursor = text_.cursor();

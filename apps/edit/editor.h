@@ -24,7 +24,7 @@ enum class Command {
 };
 
 class Editor {
-public:
+  public:
     // `file_name` as the user typed it; empty when EDIT was given none.
     Editor(std::string file_name, TextBuffer text);
 
@@ -46,7 +46,7 @@ public:
     int top() const { return top_; }
     int left() const { return left_; }
 
-private:
+  private:
     void edit_or_move(pc::KeyWord key);
     void page(int direction);
     void follow_cursor();

@@ -19,7 +19,8 @@ void ScreenWriter::clear() {
 
 void ScreenWriter::present(const Frame& frame, int text_shift) {
     if (text_shift != 0 && std::abs(text_shift) < kTextRows) scroll_text(text_shift);
-    for (int row = 0; row < kScreenRows; ++row) update_row(row, frame.rows[static_cast<size_t>(row)]);
+    for (int row = 0; row < kScreenRows; ++row)
+        update_row(row, frame.rows[static_cast<size_t>(row)]);
     move_cursor(frame.cursor_row, frame.cursor_column);
     shown_.cursor_row = frame.cursor_row;
     shown_.cursor_column = frame.cursor_column;
@@ -29,11 +30,14 @@ void ScreenWriter::scroll_text(int lines) {
     output_.scroll(0, kTextRows - 1, lines, kTextAttribute);
     auto& rows = shown_.rows;
     if (lines > 0) {
-        for (int row = 0; row + lines < kTextRows; ++row) rows[static_cast<size_t>(row)] = rows[static_cast<size_t>(row + lines)];
-        for (int row = kTextRows - lines; row < kTextRows; ++row) rows[static_cast<size_t>(row)].fill(kBlankCell);
+        for (int row = 0; row + lines < kTextRows; ++row)
+            rows[static_cast<size_t>(row)] = rows[static_cast<size_t>(row + lines)];
+        for (int row = kTextRows - lines; row < kTextRows; ++row)
+            rows[static_cast<size_t>(row)].fill(kBlankCell);
     } else {
         int down = -lines;
-        for (int row = kTextRows - 1; row - down >= 0; --row) rows[static_cast<size_t>(row)] = rows[static_cast<size_t>(row - down)];
+        for (int row = kTextRows - 1; row - down >= 0; --row)
+            rows[static_cast<size_t>(row)] = rows[static_cast<size_t>(row - down)];
         for (int row = 0; row < down; ++row) rows[static_cast<size_t>(row)].fill(kBlankCell);
     }
 }

@@ -13,7 +13,7 @@ namespace apps::edit {
 
 constexpr int kScreenColumns = 80;
 constexpr int kScreenRows = 25;
-constexpr int kTextRows = 24;               // rows 0 to 23 hold text
+constexpr int kTextRows = 24;                // rows 0 to 23 hold text
 constexpr int kStatusRow = kScreenRows - 1;  // row 24
 constexpr uint8_t kTextAttribute = 0x07;
 constexpr uint8_t kStatusAttribute = 0x70;  // reverse video, on colour and mono alike
@@ -34,7 +34,7 @@ struct Frame {
 
 // Where the writer's calls go: INT 10h on the virtual PC, or a recorder.
 class VideoOutput {
-public:
+  public:
     virtual ~VideoOutput() = default;
     virtual void set_cursor(int row, int column) = 0;
     // `count` copies of `cell` from the cursor on; the cursor stays.
@@ -46,7 +46,7 @@ public:
 };
 
 class ScreenWriter {
-public:
+  public:
     explicit ScreenWriter(VideoOutput& output) : output_(output) {}
 
     // Blanks the whole display, with the cursor at the top left.
@@ -58,7 +58,7 @@ public:
 
     const Frame& shown() const { return shown_; }
 
-private:
+  private:
     void scroll_text(int lines);
     void move_cursor(int row, int column);
     void update_row(int row, const Row& wanted);

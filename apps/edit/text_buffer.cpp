@@ -7,7 +7,9 @@ namespace apps::edit {
 
 namespace {
 constexpr char kBlank = ' ';
-bool blank(char character) { return character == kBlank; }
+bool blank(char character) {
+    return character == kBlank;
+}
 }  // namespace
 
 TextBuffer::TextBuffer() : lines_(1) {}
@@ -77,13 +79,17 @@ void TextBuffer::delete_forward() {
 }
 
 void TextBuffer::left() {
-    if (cursor_.column > 0) set_cursor({cursor_.line, cursor_.column - 1});
-    else if (cursor_.line > 0) set_cursor({cursor_.line - 1, length(cursor_.line - 1)});
+    if (cursor_.column > 0)
+        set_cursor({cursor_.line, cursor_.column - 1});
+    else if (cursor_.line > 0)
+        set_cursor({cursor_.line - 1, length(cursor_.line - 1)});
 }
 
 void TextBuffer::right() {
-    if (cursor_.column < length(cursor_.line)) set_cursor({cursor_.line, cursor_.column + 1});
-    else if (cursor_.line < last_line()) set_cursor({cursor_.line + 1, 0});
+    if (cursor_.column < length(cursor_.line))
+        set_cursor({cursor_.line, cursor_.column + 1});
+    else if (cursor_.line < last_line())
+        set_cursor({cursor_.line + 1, 0});
 }
 
 void TextBuffer::move_lines(int delta) {
@@ -91,17 +97,29 @@ void TextBuffer::move_lines(int delta) {
     place({cursor_.line + delta, *goal_column_});
 }
 
-void TextBuffer::home() { set_cursor({cursor_.line, 0}); }
-void TextBuffer::end() { set_cursor({cursor_.line, length(cursor_.line)}); }
-void TextBuffer::text_start() { set_cursor({0, 0}); }
-void TextBuffer::text_end() { set_cursor({last_line(), length(last_line())}); }
+void TextBuffer::home() {
+    set_cursor({cursor_.line, 0});
+}
+void TextBuffer::end() {
+    set_cursor({cursor_.line, length(cursor_.line)});
+}
+void TextBuffer::text_start() {
+    set_cursor({0, 0});
+}
+void TextBuffer::text_end() {
+    set_cursor({last_line(), length(last_line())});
+}
 
 void TextBuffer::word_right() {
     Position at = cursor_;
     const std::string* text = &line(at.line);
-    while (at.column < static_cast<int>(text->size()) && !blank((*text)[static_cast<size_t>(at.column)])) ++at.column;
+    while (at.column < static_cast<int>(text->size()) &&
+           !blank((*text)[static_cast<size_t>(at.column)]))
+        ++at.column;
     for (;;) {
-        while (at.column < static_cast<int>(text->size()) && blank((*text)[static_cast<size_t>(at.column)])) ++at.column;
+        while (at.column < static_cast<int>(text->size()) &&
+               blank((*text)[static_cast<size_t>(at.column)]))
+            ++at.column;
         if (at.column < static_cast<int>(text->size()) || at.line == last_line()) break;
         ++at.line;
         at.column = 0;

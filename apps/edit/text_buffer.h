@@ -18,7 +18,7 @@ struct Position {
 constexpr int kTabWidth = 8;
 
 class TextBuffer {
-public:
+  public:
     // One empty line: a new file.
     TextBuffer();
     // At least one line; an empty list is taken as one empty line.
@@ -64,7 +64,7 @@ public:
     void word_right();
     void word_left();
 
-private:
+  private:
     std::string& current() { return lines_[static_cast<size_t>(cursor_.line)]; }
     // set_cursor without forgetting the column that Up and Down remember.
     void place(Position position);

@@ -41,9 +41,12 @@ std::vector<std::string> split_text(std::string_view bytes) {
     std::vector<std::string> lines(1);
     for (size_t at = 0; at < bytes.size(); ++at) {
         char character = bytes[at];
-        if (character == kCarriageReturn && at + 1 < bytes.size() && bytes[at + 1] == kLineFeed) continue;
-        if (character == kLineFeed) lines.emplace_back();
-        else append_expanded(lines.back(), character);
+        if (character == kCarriageReturn && at + 1 < bytes.size() && bytes[at + 1] == kLineFeed)
+            continue;
+        if (character == kLineFeed)
+            lines.emplace_back();
+        else
+            append_expanded(lines.back(), character);
     }
     return lines;
 }
@@ -59,7 +62,9 @@ std::string join_text(const std::vector<std::string>& lines) {
 
 std::string temporary_name(std::string_view name) {
     size_t directory_end = name.find_last_of("\\/:");
-    std::string directory = directory_end == std::string_view::npos ? "" : std::string(name.substr(0, directory_end + 1));
+    std::string directory = directory_end == std::string_view::npos
+                                ? ""
+                                : std::string(name.substr(0, directory_end + 1));
     return directory + kTemporaryName;
 }
 
@@ -108,13 +113,20 @@ uint16_t save_text(dos::Runtime& runtime, std::string_view name, std::string_vie
 
 std::string error_text(uint16_t error) {
     switch (error) {
-        case dos::error::kFileNotFound: return "file not found";
-        case dos::error::kPathNotFound: return "path not found";
-        case dos::error::kTooManyOpenFiles: return "too many files open";
-        case dos::error::kAccessDenied: return "access denied";
-        case dos::error::kInvalidAccess: return "invalid access code";
-        case dos::error::kWriteFault: return "write fault";
-        default: return "error " + std::to_string(error);
+        case dos::error::kFileNotFound:
+            return "file not found";
+        case dos::error::kPathNotFound:
+            return "path not found";
+        case dos::error::kTooManyOpenFiles:
+            return "too many files open";
+        case dos::error::kAccessDenied:
+            return "access denied";
+        case dos::error::kInvalidAccess:
+            return "invalid access code";
+        case dos::error::kWriteFault:
+            return "write fault";
+        default:
+            return "error " + std::to_string(error);
     }
 }
 

@@ -14,13 +14,14 @@ namespace {
 std::string row_text(const pc::Machine& machine, int row, int column, int count) {
     std::string text;
     for (int n = 0; n < count; ++n)
-        text += static_cast<char>(machine.memory.read8(
-            pc::linear(machine.video_segment(), static_cast<uint16_t>((row * 80 + column + n) * 2))));
+        text += static_cast<char>(machine.memory.read8(pc::linear(
+            machine.video_segment(), static_cast<uint16_t>((row * 80 + column + n) * 2))));
     return text;
 }
 
 uint8_t attribute_at(const pc::Machine& machine, int row, int column) {
-    return machine.memory.read8(pc::linear(machine.video_segment(), static_cast<uint16_t>((row * 80 + column) * 2 + 1)));
+    return machine.memory.read8(
+        pc::linear(machine.video_segment(), static_cast<uint16_t>((row * 80 + column) * 2 + 1)));
 }
 
 // Runs `body` on a machine that has been through its self test.

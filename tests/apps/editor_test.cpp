@@ -28,7 +28,8 @@ void type(Editor& editor, const std::string& text) {
 
 std::string row_text(const Frame& frame, int row) {
     std::string text;
-    for (Cell cell : frame.rows[static_cast<size_t>(row)]) text += static_cast<char>(cell.character);
+    for (Cell cell : frame.rows[static_cast<size_t>(row)])
+        text += static_cast<char>(cell.character);
     return text;
 }
 
@@ -168,11 +169,11 @@ TEST(Editor, F2SavesOnlyANamedFileAndEscQuits) {
 TEST(Editor, KeysThatTypeAndKeysThatDoNot) {
     Editor editor("A.TXT", TextBuffer());
     type(editor, "ab");
-    editor.handle_key(pc::key_word(0x1E, 0x01));  // Ctrl+A
+    editor.handle_key(pc::key_word(0x1E, 0x01));         // Ctrl+A
     editor.handle_key(pc::key_word(0x0E, kCharDelete));  // Ctrl+Backspace
-    editor.handle_key(pc::key_word(0x1C, 0x0A));  // Ctrl+Enter
-    editor.handle_key(pc::key_word(0x3B, 0));  // F1
-    editor.handle_key(pc::key_word(0x00, 0x82));  // Alt+130 on the keypad
+    editor.handle_key(pc::key_word(0x1C, 0x0A));         // Ctrl+Enter
+    editor.handle_key(pc::key_word(0x3B, 0));            // F1
+    editor.handle_key(pc::key_word(0x00, 0x82));         // Alt+130 on the keypad
     editor.handle_key(pc::key_word(0x0E, kCharBackspace));
     editor.handle_key(pc::key_word(0x0E, kCharBackspace));
     type(editor, "c");

@@ -14,7 +14,7 @@ namespace {
 // A display that does what the video BIOS would with each call, and keeps
 // the calls.
 class DisplayModel : public VideoOutput {
-public:
+  public:
     struct Write {
         int row, column, count;
     };
@@ -33,7 +33,8 @@ public:
         writes.push_back({cursor_row, cursor_column, count});
         int at = cursor_row * kScreenColumns + cursor_column;
         for (int n = 0; n < count; ++n, ++at)
-            cells[static_cast<size_t>(at / kScreenColumns)][static_cast<size_t>(at % kScreenColumns)] = cell;
+            cells[static_cast<size_t>(at / kScreenColumns)]
+                 [static_cast<size_t>(at % kScreenColumns)] = cell;
     }
     void scroll(int top, int bottom, int lines, uint8_t attribute) override {
         scrolls.push_back(lines);
@@ -45,12 +46,16 @@ public:
         }
         if (lines > 0) {
             for (int row = top; row <= bottom; ++row)
-                cells[static_cast<size_t>(row)] = row + lines <= bottom ? cells[static_cast<size_t>(row + lines)] : Row{};
-            for (int row = bottom - lines + 1; row <= bottom; ++row) cells[static_cast<size_t>(row)].fill(blank);
+                cells[static_cast<size_t>(row)] =
+                    row + lines <= bottom ? cells[static_cast<size_t>(row + lines)] : Row{};
+            for (int row = bottom - lines + 1; row <= bottom; ++row)
+                cells[static_cast<size_t>(row)].fill(blank);
         } else {
             for (int row = bottom; row >= top; --row)
-                cells[static_cast<size_t>(row)] = row + lines >= top ? cells[static_cast<size_t>(row + lines)] : Row{};
-            for (int row = top; row < top - lines; ++row) cells[static_cast<size_t>(row)].fill(blank);
+                cells[static_cast<size_t>(row)] =
+                    row + lines >= top ? cells[static_cast<size_t>(row + lines)] : Row{};
+            for (int row = top; row < top - lines; ++row)
+                cells[static_cast<size_t>(row)].fill(blank);
         }
     }
 
@@ -76,7 +81,8 @@ std::vector<std::string> numbered_lines(int count) {
 void expect_shows(const DisplayModel& display, const Frame& frame) {
     for (int row = 0; row < kScreenRows; ++row) {
         SCOPED_TRACE("row " + std::to_string(row));
-        EXPECT_TRUE(display.cells[static_cast<size_t>(row)] == frame.rows[static_cast<size_t>(row)]);
+        EXPECT_TRUE(display.cells[static_cast<size_t>(row)] ==
+                    frame.rows[static_cast<size_t>(row)]);
     }
     EXPECT_EQ(display.cursor_row, frame.cursor_row);
     EXPECT_EQ(display.cursor_column, frame.cursor_column);
@@ -170,7 +176,8 @@ TEST(ScreenWriter, ScrollingAtTheBottomIsOneBiosScrollAndOneNewRow) {
     editor.handle_key(kKeyDown);
     writer.present(editor.frame(), editor.take_text_shift());
     EXPECT_EQ(display.scrolls, std::vector<int>{1});
-    for (const DisplayModel::Write& write : display.writes) EXPECT_TRUE(write.row == 23 || write.row == kStatusRow);
+    for (const DisplayModel::Write& write : display.writes)
+        EXPECT_TRUE(write.row == 23 || write.row == kStatusRow);
     expect_shows(display, editor.frame());
 
     for (int n = 0; n < 23; ++n) editor.handle_key(kKeyUp);
@@ -179,7 +186,8 @@ TEST(ScreenWriter, ScrollingAtTheBottomIsOneBiosScrollAndOneNewRow) {
     editor.handle_key(kKeyUp);
     writer.present(editor.frame(), editor.take_text_shift());
     EXPECT_EQ(display.scrolls, std::vector<int>{-1});
-    for (const DisplayModel::Write& write : display.writes) EXPECT_TRUE(write.row == 0 || write.row == kStatusRow);
+    for (const DisplayModel::Write& write : display.writes)
+        EXPECT_TRUE(write.row == 0 || write.row == kStatusRow);
     expect_shows(display, editor.frame());
 }
 
@@ -188,7 +196,8 @@ TEST(ScreenWriter, RunsOfEqualCellsAreOneWrite) {
     ScreenWriter writer(display);
     writer.clear();
     Frame frame;
-    for (int column = 10; column < 30; ++column) frame.rows[3][static_cast<size_t>(column)] = Cell{'-', 0x07};
+    for (int column = 10; column < 30; ++column)
+        frame.rows[3][static_cast<size_t>(column)] = Cell{'-', 0x07};
     frame.rows[3][30] = Cell{'|', 0x07};
     frame.cursor_row = 3;
     frame.cursor_column = 31;

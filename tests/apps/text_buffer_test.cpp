@@ -28,36 +28,36 @@ struct EditCase {
 };
 
 TEST(TextBuffer, EditsSplitAndJoinLines) {
-    const std::vector<EditCase> cases = {
-        {"insert in the middle", {"helo"}, {0, 3}, [](TextBuffer& t) { t.insert('l'); }, {"hello"}, {0, 4}, true},
-        {"insert at the end", {"ab"}, {0, 2}, [](TextBuffer& t) { t.insert('c'); }, {"abc"}, {0, 3}, true},
-        {"enter splits", {"hello world"}, {0, 5}, [](TextBuffer& t) { t.split_line(); }, {"hello", " world"}, {1, 0},
-         true},
-        {"enter at the end opens a line", {"a", "b"}, {0, 1}, [](TextBuffer& t) { t.split_line(); }, {"a", "", "b"},
-         {1, 0}, true},
-        {"enter at column 0", {"a"}, {0, 0}, [](TextBuffer& t) { t.split_line(); }, {"", "a"}, {1, 0}, true},
-        {"backspace deletes before", {"abc"}, {0, 2}, [](TextBuffer& t) { t.backspace(); }, {"ac"}, {0, 1}, true},
-        {"backspace at column 0 joins", {"one", "two", "x"}, {1, 0}, [](TextBuffer& t) { t.backspace(); },
-         {"onetwo", "x"}, {0, 3}, true},
-        {"backspace at the start of the text", {"one"}, {0, 0}, [](TextBuffer& t) { t.backspace(); }, {"one"},
-         {0, 0}, false},
-        {"del deletes under the cursor", {"abc"}, {0, 1}, [](TextBuffer& t) { t.delete_forward(); }, {"ac"}, {0, 1},
-         true},
-        {"del at the end of a line joins", {"one", "two"}, {0, 3}, [](TextBuffer& t) { t.delete_forward(); },
-         {"onetwo"}, {0, 3}, true},
-        {"del at the end of the text", {"one", ""}, {1, 0}, [](TextBuffer& t) { t.delete_forward(); }, {"one", ""},
-         {1, 0}, false},
-        {"split then join gives the line back", {"hello world"}, {0, 6},
-         [](TextBuffer& t) {
-             t.split_line();
-             t.backspace();
-         },
-         {"hello world"}, {0, 6}, true},
-        {"tab fills to the next stop", {"abc"}, {0, 3}, [](TextBuffer& t) { t.insert_tab(); }, {"abc     "}, {0, 8},
-         true},
-        {"tab on a stop fills a whole stop", {"12345678x"}, {0, 8}, [](TextBuffer& t) { t.insert_tab(); },
-         {"12345678        x"}, {0, 16}, true},
+    using Edit = std::function<void(TextBuffer&)>;
+    const Edit enter = [](TextBuffer& t) { t.split_line(); };
+    const Edit backspace = [](TextBuffer& t) { t.backspace(); };
+    const Edit del = [](TextBuffer& t) { t.delete_forward(); };
+    const Edit tab = [](TextBuffer& t) { t.insert_tab(); };
+    const Edit type_l = [](TextBuffer& t) { t.insert('l'); };
+    const Edit enter_backspace = [](TextBuffer& t) {
+        t.split_line();
+        t.backspace();
     };
+    // clang-format off
+    const std::vector<EditCase> cases = {
+        {"insert in the middle", {"helo"}, {0, 3}, type_l, {"hello"}, {0, 4}, true},
+        {"insert at the end", {"hel"}, {0, 3}, type_l, {"hell"}, {0, 4}, true},
+        {"enter splits", {"hello world"}, {0, 5}, enter, {"hello", " world"}, {1, 0}, true},
+        {"enter at the end opens a line", {"a", "b"}, {0, 1}, enter, {"a", "", "b"}, {1, 0}, true},
+        {"enter at column 0", {"a"}, {0, 0}, enter, {"", "a"}, {1, 0}, true},
+        {"backspace deletes before", {"abc"}, {0, 2}, backspace, {"ac"}, {0, 1}, true},
+        {"backspace at column 0 joins", {"one", "two", "x"}, {1, 0}, backspace, {"onetwo", "x"},
+         {0, 3}, true},
+        {"backspace at the start of the text", {"one"}, {0, 0}, backspace, {"one"}, {0, 0}, false},
+        {"del deletes under the cursor", {"abc"}, {0, 1}, del, {"ac"}, {0, 1}, true},
+        {"del at the end of a line joins", {"one", "two"}, {0, 3}, del, {"onetwo"}, {0, 3}, true},
+        {"del at the end of the text", {"one", ""}, {1, 0}, del, {"one", ""}, {1, 0}, false},
+        {"split then join", {"hello world"}, {0, 6}, enter_backspace, {"hello world"}, {0, 6}, true},
+        {"tab fills to the next stop", {"abc"}, {0, 3}, tab, {"abc     "}, {0, 8}, true},
+        {"tab on a stop fills a whole stop", {"12345678x"}, {0, 8}, tab, {"12345678        x"},
+         {0, 16}, true},
+    };
+    // clang-format on
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
         TextBuffer text = buffer_at(c.before, c.cursor);

@@ -26,7 +26,9 @@ TEST(TextFile, BytesBecomeLines) {
         {"empty lines", "\r\n\r\nx", {"", "", "x"}},
         {"a CR without LF stays a character", "a\rb\r\n", {"a\rb", ""}},
         {"Ctrl-Z ends the text", std::string("one\r\ntwo\x1A junk\r\n"), {"one", "two"}},
-        {"tabs expand to the next eighth column", "\tx\r\nab\tc\r\n1234567\t8", {"        x", "ab      c", "1234567 8"}},
+        {"tabs expand to the next eighth column",
+         "\tx\r\nab\tc\r\n1234567\t8",
+         {"        x", "ab      c", "1234567 8"}},
         {"a tab on a stop is a whole stop", "12345678\tx", {"12345678        x"}},
     };
     for (const SplitCase& c : cases) {
