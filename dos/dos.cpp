@@ -13,6 +13,7 @@ Dos::Dos(pc::Machine& machine, std::filesystem::path drive_c, DosOptions options
 Dos::~Dos() = default;
 
 ProgramRegistry& Dos::programs() { return kernel_->registry(); }
+DosOptions& Dos::options() { return kernel_->options(); }
 HostDrive& Dos::drive() { return kernel_->drive(); }
 pc::Machine& Dos::machine() { return kernel_->machine(); }
 Kernel& Dos::kernel() { return *kernel_; }

@@ -75,6 +75,8 @@ public:
 
     // COMMAND is registered already; the host adds the others.
     ProgramRegistry& programs();
+    // Read at boot: change them before.
+    DosOptions& options();
     HostDrive& drive();
     pc::Machine& machine();
 

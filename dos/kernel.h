@@ -103,6 +103,7 @@ public:
     const pc::Memory& memory() const { return machine_.memory; }
     pc::Cpu& cpu() { return machine_.cpu; }
     ProgramRegistry& registry() { return registry_; }
+    DosOptions& options() { return options_; }
     HostDrive& drive() { return drive_; }
     MemoryChain& chain() { return chain_; }
     const MemoryChain& chain() const { return chain_; }
