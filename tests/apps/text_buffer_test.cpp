@@ -52,7 +52,7 @@ TEST(TextBuffer, EditsSplitAndJoinLines) {
         {"del deletes under the cursor", {"abc"}, {0, 1}, del, {"ac"}, {0, 1}, true},
         {"del at the end of a line joins", {"one", "two"}, {0, 3}, del, {"onetwo"}, {0, 3}, true},
         {"del at the end of the text", {"one", ""}, {1, 0}, del, {"one", ""}, {1, 0}, false},
-        {"split then join", {"hello world"}, {0, 6}, enter_backspace, {"hello world"}, {0, 6}, true},
+        {"split, join", {"hello world"}, {0, 6}, enter_backspace, {"hello world"}, {0, 6}, true},
         {"tab fills to the next stop", {"abc"}, {0, 3}, tab, {"abc     "}, {0, 8}, true},
         {"tab on a stop fills a whole stop", {"12345678x"}, {0, 8}, tab, {"12345678        x"},
          {0, 16}, true},
