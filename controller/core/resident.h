@@ -8,10 +8,13 @@
 
 #include "controller/core/hook_layer.h"
 #include "controller/core/idle_worker.h"
+#include "controller/core/machine_routines.h"
 #include "controller/core/residency.h"
 #include "controller/core/service.h"
 #include "controller/keyboard/key_map.h"
 #include "controller/settings/settings_block.h"
+#include "controller/speech/serial_link.h"
+#include "controller/speech/synth_protocol.h"
 #include "controller/text/text_state.h"
 #include "pc/machine.h"
 
@@ -41,6 +44,10 @@ struct Resident {
     SettingsBlock settings = initial_settings();
     KeyMap key_map = kDefaultKeyMap;
     TextState text;
+    VideoAdapterInfo video_adapter;
+    SerialLink serial;
+    SynthState synth;
+    SpeakingModes modes;
 };
 
 }  // namespace controller

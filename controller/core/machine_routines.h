@@ -1,0 +1,88 @@
+#pragma once
+// The routines that touch the PC directly, shared by the whole controller:
+// the BIOS keyboard buffer, the tick count and waiting, the speaker, far
+// copies, and the text screen's rectangles that the menus save, restore and
+// paint. They keep no state beyond a description of the video adapter,
+// found on first use.
+
+#include <cstdint>
+#include <span>
+
+#include "pc/memory.h"
+
+namespace controller {
+
+struct Resident;
+
+// The display hardware, as far as snow and the row count depend on it.
+struct VideoAdapterInfo {
+    uint8_t known = 0;        // 0 until the first screen routine has looked
+    uint8_t pcjr = 0;         // model byte 0xFD
+    uint8_t convertible = 0;  // model byte 0xF9
+    uint8_t ega = 0;          // an EGA answers INT 10h function 12h
+    uint8_t ega_mono = 0;     // ...and drives a monochrome display
+};
+
+// Where key_insert puts the key.
+inline constexpr int kInsertAtHead = 0;  // in front of every waiting key
+inline constexpr int kInsertAtTail = 1;  // after them, as if typed
+// Results of key_insert.
+inline constexpr int kKeyInserted = 0;
+inline constexpr int kKeyBufferFull = 1;
+inline constexpr int kKeyBadPosition = 2;
+
+inline constexpr int kKeyBufferCapacity = 15;
+
+// Keyboard buffer. Each runs with interrupts disabled and restores the
+// interrupt flag, since the keyboard hardware hook changes the buffer too.
+uint16_t key_peek(Resident& resident);  // head key word, 0 when empty; it stays
+uint16_t key_take(Resident& resident);  // head key word, removed; only after key_peek found one
+int key_insert(Resident& resident, int position, uint8_t character, uint8_t scan);
+int key_free(Resident& resident, int& capacity);  // free slots 0..15; capacity is 15
+// Head and tail differ. Unlike key_peek this also sees a key word of 0
+// (Ctrl+Break leaves one).
+bool key_waiting(Resident& resident);
+
+// Time. ticks_read returns 1 when the BIOS midnight flag is set.
+int ticks_read(Resident& resident, uint32_t& count);
+// Busy-waits until `ticks` have passed, with interrupts enabled so that the
+// count moves; returns the ticks waited.
+uint32_t delay_ticks(Resident& resident, uint32_t ticks);
+
+// Speaker: a square wave of `frequency` Hz on timer channel 2, 0 for silence.
+void tone(Resident& resident, uint16_t frequency);
+
+// Copies `count` bytes; overlapping areas come out as the source was.
+void far_move(Resident& resident, pc::FarPtr source, pc::FarPtr destination, uint16_t count);
+
+// Video. video_mode returns 1 when the equipment word names a colour
+// display, 0 for the monochrome adapter.
+int video_mode(Resident& resident, uint8_t& mode, uint8_t& columns, uint8_t& page);
+int screen_rows(Resident& resident);
+// A cell of display page 0; null outside the screen.
+pc::FarPtr cell_address(Resident& resident, int row, int column);
+
+// Rectangles of page 0, clipped to the screen, in text modes only; each
+// returns the number of cells handled (0 in any other mode). A buffer holds
+// the cells row after row: characters, or character and attribute pairs.
+// A buffer shorter than the rectangle ends the copy where it ends.
+int screen_save(Resident& resident, int top, int left, int bottom, int right,
+                std::span<uint8_t> buffer, bool with_attributes);
+// Without attributes in the buffer: foreground and background both -1 keep
+// the screen's attributes, anything else writes background * 16 + foreground.
+int screen_restore(Resident& resident, int top, int left, int bottom, int right,
+                   std::span<const uint8_t> buffer, int foreground, int background,
+                   bool with_attributes);
+int screen_paint(Resident& resident, int top, int left, int bottom, int right, int foreground,
+                 int background);
+
+// A BIOS call from the controller's own code: the registers it takes and
+// gives back. The caller's registers are as they were afterwards.
+struct BiosRegisters {
+    uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+};
+BiosRegisters bios_call(Resident& resident, uint8_t interrupt, BiosRegisters in);
+// The BIOS equipment word, INT 11h.
+uint16_t bios_equipment(Resident& resident);
+
+}  // namespace controller
