@@ -12,7 +12,8 @@ namespace pc {
 
 namespace {
 
-// Stack for the boot code: the top of the first 64 KiB above the vectors.
+// The boot code's stack, where the IBM BIOS puts it: 0030:0100, growing
+// down over vectors C0h-FFh, which nothing uses.
 constexpr uint16_t kBootStackSegment = 0x0030;
 constexpr uint16_t kBootStackTop = 0x0100;
 
