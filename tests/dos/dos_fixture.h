@@ -123,6 +123,15 @@ protected:
         machine.run([this] { dos->boot(); });
     }
 
+    // Types `text`, then stops the machine once every key has been taken and
+    // the shell waits at its prompt again.
+    void type_then_stop_at_prompt(const std::string& text) {
+        keys.type(text);
+        keys.when_drained = [this] {
+            if (!pc::peek_key(machine.memory) && dos && dos->at_prompt()) throw pc::MachineStop();
+        };
+    }
+
     // Text of video memory row `row` of page 0, trailing blanks cut.
     std::string screen_row(int row) const {
         std::string text;
