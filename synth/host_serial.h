@@ -1,0 +1,77 @@
+#pragma once
+// A real synthesizer on a host serial port, in place of the model: every
+// byte the PC sends goes out on the host's line unchanged, and every byte
+// the synthesizer sends back (its XOFF and XON) arrives in the virtual
+// UART, one a character time as on a wire. The host line is raw, with no
+// flow control of its own, so XOFF and XON reach the PC's program. Bytes
+// the host line cannot take yet wait in order; none is dropped.
+//
+// The bytes sent are also parsed as the protocol, so sinks (the caption
+// line) hear the utterances the real synthesizer speaks.
+//
+// Registered in the UART and the clock: it must outlive the machine's run.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/clock.h"
+#include "pc/uart.h"
+#include "synth/parser.h"
+#include "synth/sink.h"
+
+namespace synth {
+
+constexpr uint32_t kDefaultSerialBaud = 9600;
+
+struct SerialDevice {
+    std::string path;
+    uint32_t baud = kDefaultSerialBaud;
+};
+// "DEVICE" or "DEVICE,BAUD".
+std::optional<SerialDevice> parse_serial_device(const std::string& text, std::string& error);
+
+class HostSerialLine : public pc::SerialPeer, public pc::TimeListener {
+  public:
+    // Opens and sets up the device; nothing, and `error` says why, when it
+    // cannot be opened, is not a serial line, or cannot take the speed.
+    static std::unique_ptr<HostSerialLine> open(pc::Uart& uart, pc::Clock& clock,
+                                                const SerialDevice& device, std::string& error);
+    ~HostSerialLine() override;
+    HostSerialLine(const HostSerialLine&) = delete;
+    HostSerialLine& operator=(const HostSerialLine&) = delete;
+
+    void add_sink(Sink& sink) { sinks_.push_back(&sink); }
+
+    void receive(uint8_t byte) override;
+    void advance_to(pc::Clocks now) override;
+
+    // Bytes handed to the host line, and those still waiting for it.
+    uint64_t bytes_written() const { return bytes_written_; }
+    std::size_t waiting() const { return outgoing_.size(); }
+    // Why the line stopped working, once it has (the device went away).
+    const std::string& failure() const { return failure_; }
+
+  private:
+    HostSerialLine(pc::Uart& uart, pc::Clock& clock, int fd);
+    void write_waiting();
+    void read_incoming();
+    void deliver_due(pc::Clocks now);
+    pc::Clocks character_time() const;
+
+    pc::Uart& uart_;
+    pc::Clock& clock_;
+    int fd_;
+    std::deque<uint8_t> outgoing_;
+    std::deque<uint8_t> incoming_;
+    pc::Clocks next_delivery_ = 0;
+    uint64_t bytes_written_ = 0;
+    std::string failure_;
+    Parser parser_;
+    std::vector<Sink*> sinks_;
+};
+
+}  // namespace synth
