@@ -28,7 +28,9 @@ void type_and_read(benchmark::State& state, pc::KeyCode key, uint8_t function) {
     if (machine.cpu.regs.ax == 0) state.SkipWithError("no key word came back");
 }
 
-void BM_KeyToInt16(benchmark::State& state) { type_and_read(state, kA, pc::keyboard_service::kRead); }
+void BM_KeyToInt16(benchmark::State& state) {
+    type_and_read(state, kA, pc::keyboard_service::kRead);
+}
 BENCHMARK(BM_KeyToInt16);
 
 // E0 4B E0 CB: four interrupts for one key word.

@@ -18,8 +18,12 @@ using KeyWord = uint16_t;
 constexpr KeyWord key_word(uint8_t scan, uint8_t character) {
     return static_cast<KeyWord>((scan << 8) | character);
 }
-constexpr uint8_t key_scan(KeyWord key) { return static_cast<uint8_t>(key >> 8); }
-constexpr uint8_t key_character(KeyWord key) { return static_cast<uint8_t>(key); }
+constexpr uint8_t key_scan(KeyWord key) {
+    return static_cast<uint8_t>(key >> 8);
+}
+constexpr uint8_t key_character(KeyWord key) {
+    return static_cast<uint8_t>(key);
+}
 
 constexpr uint8_t kPrintScreenInterrupt = 0x05;
 constexpr uint8_t kKeyboardInterrupt = 0x09;

@@ -14,22 +14,25 @@ namespace {
 // 2400, 4800 and 9600 baud.
 constexpr std::array<uint16_t, 8> kDivisors{1047, 768, 384, 192, 96, 48, 24, 12};
 
-constexpr uint8_t kLineErrors = 0x1E;  // overrun, parity, framing, break
+constexpr uint8_t kLineErrors = 0x1E;        // overrun, parity, framing, break
 constexpr uint8_t kModemReadyToSend = 0x30;  // DSR and CTS
 constexpr uint8_t kModemDataSetReady = 0x20;
 
 class Serial {
-public:
-    Serial(Machine& machine, uint16_t base) : machine_(machine), regs_(machine.cpu.regs), base_(base) {}
+  public:
+    Serial(Machine& machine, uint16_t base)
+        : machine_(machine), regs_(machine.cpu.regs), base_(base) {}
 
     void initialize();
     void send();
     void receive();
     void status();
 
-private:
+  private:
     uint8_t in(uint16_t offset) { return machine_.ports.in(static_cast<uint16_t>(base_ + offset)); }
-    void out(uint16_t offset, uint8_t value) { machine_.ports.out(static_cast<uint16_t>(base_ + offset), value); }
+    void out(uint16_t offset, uint8_t value) {
+        machine_.ports.out(static_cast<uint16_t>(base_ + offset), value);
+    }
     // Waits, one idle point after another, until all `bits` of the register
     // are set; nothing when the port's timeout runs out first.
     std::optional<uint8_t> wait_for(uint16_t offset, uint8_t bits);
@@ -54,7 +57,8 @@ void Serial::send() {
     uint8_t character = regs_.al();
     out(uart::kModemControl, uart::kMcrDtr | uart::kMcrRts);
     std::optional<uint8_t> line;
-    if (wait_for(uart::kModemStatus, kModemReadyToSend)) line = wait_for(uart::kLineStatus, uart::kLsrThrEmpty);
+    if (wait_for(uart::kModemStatus, kModemReadyToSend))
+        line = wait_for(uart::kLineStatus, uart::kLsrThrEmpty);
     if (!line) {
         regs_.set_ah(in(uart::kLineStatus) | serial_service::kTimedOut);
         return;
@@ -66,7 +70,8 @@ void Serial::send() {
 void Serial::receive() {
     out(uart::kModemControl, uart::kMcrDtr);
     std::optional<uint8_t> line;
-    if (wait_for(uart::kModemStatus, kModemDataSetReady)) line = wait_for(uart::kLineStatus, uart::kLsrDataReady);
+    if (wait_for(uart::kModemStatus, kModemDataSetReady))
+        line = wait_for(uart::kLineStatus, uart::kLsrDataReady);
     if (!line) {
         regs_.set_ah(in(uart::kLineStatus) | serial_service::kTimedOut);
         return;
@@ -97,23 +102,33 @@ void serial_service_call(Machine& machine) {
     // As the IBM BIOS: interrupts stay enabled while it waits on the line.
     machine.cpu.set_interrupt_flag(true);
     if (regs.dx >= bios::kComPortSlots) return;
-    uint16_t base = bios::read16(machine.memory, static_cast<uint16_t>(bios::kComPorts + 2 * regs.dx));
+    uint16_t base =
+        bios::read16(machine.memory, static_cast<uint16_t>(bios::kComPorts + 2 * regs.dx));
     if (base == 0) return;
     Serial serial(machine, base);
     switch (regs.ah()) {
-        case serial_service::kInitialize: serial.initialize(); return;
-        case serial_service::kSend: serial.send(); return;
-        case serial_service::kReceive: serial.receive(); return;
-        case serial_service::kStatus: serial.status(); return;
-        default: return;
+        case serial_service::kInitialize:
+            serial.initialize();
+            return;
+        case serial_service::kSend:
+            serial.send();
+            return;
+        case serial_service::kReceive:
+            serial.receive();
+            return;
+        case serial_service::kStatus:
+            serial.status();
+            return;
+        default:
+            return;
     }
 }
 
 }  // namespace
 
 void install_serial_bios(Machine& machine) {
-    FarPtr service = machine.bios_code.add("INT 14h serial", [&machine] { serial_service_call(machine); },
-                                           NativeExit::kIret);
+    FarPtr service = machine.bios_code.add(
+        "INT 14h serial", [&machine] { serial_service_call(machine); }, NativeExit::kIret);
     machine.cpu.set_vector(kSerialInterrupt, service);
 }
 

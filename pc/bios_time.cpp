@@ -36,19 +36,22 @@ void time_of_day_service(Machine& machine) {
             bios::write32(machine.memory, bios::kTickCount, (uint32_t{regs.cx} << 16) | regs.dx);
             bios::write8(machine.memory, bios::kMidnight, 0);
             return;
-        default: return;  // no real-time clock on this machine
+        default:
+            return;  // no real-time clock on this machine
     }
 }
 
 }  // namespace
 
-uint32_t tick_count(const Memory& memory) { return bios::read32(memory, bios::kTickCount); }
+uint32_t tick_count(const Memory& memory) {
+    return bios::read32(memory, bios::kTickCount);
+}
 
 void install_time_bios(Machine& machine) {
-    FarPtr timer = machine.bios_code.add("INT 08h timer", [&machine] { timer_tick(machine); }, NativeExit::kIret);
-    FarPtr time_of_day = machine.bios_code.add("INT 1Ah time of day", [&machine] {
-        time_of_day_service(machine);
-    }, NativeExit::kIret);
+    FarPtr timer = machine.bios_code.add(
+        "INT 08h timer", [&machine] { timer_tick(machine); }, NativeExit::kIret);
+    FarPtr time_of_day = machine.bios_code.add(
+        "INT 1Ah time of day", [&machine] { time_of_day_service(machine); }, NativeExit::kIret);
     machine.cpu.set_vector(kTimerInterrupt, timer);
     machine.cpu.set_vector(kTimeOfDayInterrupt, time_of_day);
 }

@@ -50,6 +50,8 @@ constexpr uint8_t kEgaInfoMemoryMask = 0x03;
 constexpr uint8_t kEgaInfoMono = 0x02;
 constexpr uint8_t kEgaInfoKeptMemory = 0x80;
 constexpr uint8_t kEgaSwitchesEnhancedColour = 0x09;
+constexpr uint8_t kEgaSwitchMask = 0x0F;  // the feature bits are above the switches
+constexpr int kEgaFeatureShift = 4;
 constexpr uint8_t kGraphicsFontVector = 0x1F;
 constexpr uint8_t kEgaFontVector = 0x43;
 
@@ -60,19 +62,21 @@ constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint32_t kBellHz = 896;
 constexpr Clocks kBellDuration = 2 * kClocksPerTick;
 
-constexpr uint16_t word(uint8_t high, uint8_t low) { return static_cast<uint16_t>((high << 8) | low); }
+constexpr uint16_t word(uint8_t high, uint8_t low) {
+    return static_cast<uint16_t>((high << 8) | low);
+}
 
 // One INT 10h call. Built afresh for each call: all its state is in the
 // BIOS data area, the CRTC and video memory.
 class Video {
-public:
+  public:
     explicit Video(Machine& machine)
         : machine_(machine), memory_(machine.memory), regs_(machine.cpu.regs) {}
 
     void service();
     void set_mode(uint8_t requested);
 
-private:
+  private:
     bool ega() const { return machine_.options().video == VideoAdapter::kEga; }
     bool mono() const { return machine_.options().video == VideoAdapter::kMono; }
     uint8_t mode() const { return bios::read8(memory_, bios::kVideoMode); }
@@ -81,7 +85,9 @@ private:
     int rows() const { return ega() ? bios::read8(memory_, bios::kEgaRows) + 1 : video::kTextRows; }
     uint8_t active_page() const { return bios::read8(memory_, bios::kActivePage); }
     uint16_t page_size() const { return bios::read16(memory_, bios::kVideoPageSize); }
-    uint32_t adapter_memory() const { return ega() ? kEgaWindow : mono() ? kMonoMemory : kCgaMemory; }
+    uint32_t adapter_memory() const {
+        return ega() ? kEgaWindow : mono() ? kMonoMemory : kCgaMemory;
+    }
     int page_count() const {
         return std::min<int>(bios::kVideoPages, static_cast<int>(adapter_memory() / page_size()));
     }
@@ -124,28 +130,53 @@ void Video::service() {
     // As the IBM BIOS: interrupts stay enabled while the video services run.
     machine_.cpu.set_interrupt_flag(true);
     switch (regs_.ah()) {
-        case video::kSetMode: set_mode(regs_.al()); return;
-        case video::kSetCursorShape: set_cursor_shape(); return;
+        case video::kSetMode:
+            set_mode(regs_.al());
+            return;
+        case video::kSetCursorShape:
+            set_cursor_shape();
+            return;
         case video::kSetCursor:
-            store_cursor(regs_.bh() & 7, {regs_.dh(), regs_.dl()});
+            store_cursor(regs_.bh() & bios::kPageMask, {regs_.dh(), regs_.dl()});
             return;
         case video::kGetCursor: {
-            bios::CursorPosition position = bios::cursor(memory_, regs_.bh() & 7);
+            bios::CursorPosition position = bios::cursor(memory_, regs_.bh() & bios::kPageMask);
             regs_.dx = word(position.row, position.column);
             regs_.cx = bios::read16(memory_, bios::kCursorShape);
             return;
         }
-        case video::kSelectPage: select_page(); return;
-        case video::kScrollUp: scroll(true); return;
-        case video::kScrollDown: scroll(false); return;
-        case video::kReadCell: read_cell(); return;
-        case video::kWriteCell: write_cells(true); return;
-        case video::kWriteChar: write_cells(false); return;
-        case video::kTeletype: teletype(); return;
-        case video::kGetMode: get_mode(); return;
-        case video::kCharacterGenerator: font_information(); return;
-        case video::kAlternateSelect: ega_information(); return;
-        default: return;
+        case video::kSelectPage:
+            select_page();
+            return;
+        case video::kScrollUp:
+            scroll(true);
+            return;
+        case video::kScrollDown:
+            scroll(false);
+            return;
+        case video::kReadCell:
+            read_cell();
+            return;
+        case video::kWriteCell:
+            write_cells(true);
+            return;
+        case video::kWriteChar:
+            write_cells(false);
+            return;
+        case video::kTeletype:
+            teletype();
+            return;
+        case video::kGetMode:
+            get_mode();
+            return;
+        case video::kCharacterGenerator:
+            font_information();
+            return;
+        case video::kAlternateSelect:
+            ega_information();
+            return;
+        default:
+            return;
     }
 }
 
@@ -153,8 +184,10 @@ void Video::set_mode(uint8_t requested) {
     bool keep_memory = ega() && (requested & video::kKeepMemory);
     uint8_t mode = requested & static_cast<uint8_t>(~video::kKeepMemory);
     // The monochrome adapter has one mode; the colour adapters have 0 to 6.
-    if (mono()) mode = video::kMonoText;
-    else if (mode >= video::kMonoText) return;
+    if (mono())
+        mode = video::kMonoText;
+    else if (mode >= video::kMonoText)
+        return;
     const ModeParameters& parameters = kModes[mode];
     uint16_t crtc_port = mono() ? kCrtcMonoIndex : kCrtcColourIndex;
     uint16_t cursor_shape = mono() ? kMonoCursorShape : kColourCursorShape;
@@ -173,12 +206,16 @@ void Video::set_mode(uint8_t requested) {
     if (ega()) {
         bios::write8(memory_, bios::kEgaRows, video::kTextRows - 1);
         bios::write16(memory_, bios::kEgaCharHeight, kEgaCharHeight);
-        bios::write8(memory_, bios::kEgaInfo, kEgaInfoMemory256K | (keep_memory ? kEgaInfoKeptMemory : 0));
+        bios::write8(memory_, bios::kEgaInfo,
+                     kEgaInfoMemory256K | (keep_memory ? kEgaInfoKeptMemory : 0));
         bios::write8(memory_, bios::kEgaSwitches, kEgaSwitchesEnhancedColour);
     }
 
-    machine_.ports.out(static_cast<uint16_t>(crtc_port + kModeControlOffset), parameters.mode_select);
-    if (!mono()) machine_.ports.out(static_cast<uint16_t>(crtc_port + kColourSelectOffset), parameters.palette);
+    machine_.ports.out(static_cast<uint16_t>(crtc_port + kModeControlOffset),
+                       parameters.mode_select);
+    if (!mono())
+        machine_.ports.out(static_cast<uint16_t>(crtc_port + kColourSelectOffset),
+                           parameters.palette);
     crtc_write(crtc::kCursorStart, static_cast<uint8_t>(cursor_shape >> 8));
     crtc_write(crtc::kCursorEnd, static_cast<uint8_t>(cursor_shape));
     crtc_write(crtc::kStartHigh, 0);
@@ -241,10 +278,12 @@ void Video::scroll(bool up) {
 
     auto copy_row = [&](int from, int to) {
         for (int column = left; column <= right; ++column)
-            memory_.write16(at(cell_offset(page, to, column)), memory_.read16(at(cell_offset(page, from, column))));
+            memory_.write16(at(cell_offset(page, to, column)),
+                            memory_.read16(at(cell_offset(page, from, column))));
     };
     auto blank_row = [&](int row) {
-        for (int column = left; column <= right; ++column) memory_.write16(at(cell_offset(page, row, column)), blank);
+        for (int column = left; column <= right; ++column)
+            memory_.write16(at(cell_offset(page, row, column)), blank);
     };
     if (up) {
         for (int row = top; row + lines <= bottom; ++row) copy_row(row + lines, row);
@@ -257,14 +296,14 @@ void Video::scroll(bool up) {
 
 void Video::read_cell() {
     if (!text_mode()) return;
-    int page = regs_.bh() & 7;
+    int page = regs_.bh() & bios::kPageMask;
     bios::CursorPosition position = bios::cursor(memory_, page);
     regs_.ax = memory_.read16(at(cell_offset(page, position.row, position.column)));
 }
 
 void Video::write_cells(bool with_attribute) {
     if (!text_mode()) return;
-    int page = regs_.bh() & 7;
+    int page = regs_.bh() & bios::kPageMask;
     bios::CursorPosition position = bios::cursor(memory_, page);
     uint32_t offset = cell_offset(page, position.row, position.column);
     // The cursor does not move; a count past the end of the row goes on
@@ -286,8 +325,10 @@ void Video::font_information() {
     // Only the EGA has a character generator to ask about.
     if (!ega() || regs_.al() != video::kFontInformation) return;
     FarPtr font;
-    if (regs_.bh() == 0) font = machine_.cpu.vector(kGraphicsFontVector);
-    else if (regs_.bh() == 1) font = machine_.cpu.vector(kEgaFontVector);
+    if (regs_.bh() == 0)
+        font = machine_.cpu.vector(kGraphicsFontVector);
+    else if (regs_.bh() == 1)
+        font = machine_.cpu.vector(kEgaFontVector);
     regs_.cx = bios::read16(memory_, bios::kEgaCharHeight);
     regs_.set_dl(bios::read8(memory_, bios::kEgaRows));
     regs_.es = font.segment;
@@ -302,8 +343,8 @@ void Video::ega_information() {
     uint8_t switches = bios::read8(memory_, bios::kEgaSwitches);
     regs_.set_bh((info & kEgaInfoMono) ? 1 : 0);
     regs_.set_bl((info >> kEgaInfoMemoryShift) & kEgaInfoMemoryMask);
-    regs_.set_ch(switches >> 4);
-    regs_.set_cl(switches & 0x0F);
+    regs_.set_ch(switches >> kEgaFeatureShift);
+    regs_.set_cl(switches & kEgaSwitchMask);
 }
 
 void Video::call(uint8_t function, uint8_t al, uint16_t bx, uint16_t cx, uint16_t dx) {
@@ -315,7 +356,8 @@ void Video::call(uint8_t function, uint8_t al, uint16_t bx, uint16_t cx, uint16_
 }
 
 void Video::call_set_cursor(uint8_t page, int row, int column) {
-    call(video::kSetCursor, 0, word(page, 0), 0, word(static_cast<uint8_t>(row), static_cast<uint8_t>(column)));
+    call(video::kSetCursor, 0, word(page, 0), 0,
+         word(static_cast<uint8_t>(row), static_cast<uint8_t>(column)));
 }
 
 void Video::call_scroll_line(uint8_t page) {
@@ -337,11 +379,15 @@ void Video::teletype() {
     int last_row = rows() - 1;
 
     switch (character) {
-        case kBell: bios_beep(machine_, kBellHz, kBellDuration); break;
+        case kBell:
+            bios_beep(machine_, kBellHz, kBellDuration);
+            break;
         case kBackspace:
             if (column > 0) call_set_cursor(page, row, column - 1);
             break;
-        case kCarriageReturn: call_set_cursor(page, row, 0); break;
+        case kCarriageReturn:
+            call_set_cursor(page, row, 0);
+            break;
         case kLineFeed:
             if (row < last_row) {
                 call_set_cursor(page, row + 1, column);
@@ -369,11 +415,13 @@ void Video::teletype() {
 }  // namespace
 
 void install_video_bios(Machine& machine) {
-    FarPtr service = machine.bios_code.add("INT 10h video", [&machine] { Video(machine).service(); },
-                                           NativeExit::kIret);
+    FarPtr service = machine.bios_code.add(
+        "INT 10h video", [&machine] { Video(machine).service(); }, NativeExit::kIret);
     machine.cpu.set_vector(kVideoInterrupt, service);
 }
 
-void set_video_mode(Machine& machine, uint8_t mode) { Video(machine).set_mode(mode); }
+void set_video_mode(Machine& machine, uint8_t mode) {
+    Video(machine).set_mode(mode);
+}
 
 }  // namespace pc

@@ -32,8 +32,8 @@ constexpr uint8_t kAlternateSelect = 0x12;
 constexpr uint8_t kFontInformation = 0x30;  // AL of function 11h
 constexpr uint8_t kEgaInformation = 0x10;   // BL of function 12h
 
-constexpr uint8_t kColourText = 3;  // 80 x 25, 16 colours
-constexpr uint8_t kMonoText = 7;    // 80 x 25 on the monochrome adapter
+constexpr uint8_t kColourText = 3;     // 80 x 25, 16 colours
+constexpr uint8_t kMonoText = 7;       // 80 x 25 on the monochrome adapter
 constexpr uint8_t kKeepMemory = 0x80;  // in the mode number: do not clear the screen (EGA)
 
 constexpr uint8_t kBlank = ' ';

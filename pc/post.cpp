@@ -30,13 +30,23 @@ constexpr uint8_t kPicMask = 0xFC;
 // 8253 channel 0: low then high byte, mode 3, divisor 0 (65536).
 constexpr uint8_t kPitChannel0SquareWave = 0x36;
 
+constexpr int kFirstUserVector = 0x60;
+constexpr int kLastUserVector = 0x6F;
+
 void install_default_vectors(Machine& machine) {
-    FarPtr ignore = machine.bios_code.add("unused interrupt", [] {}, NativeExit::kIret);
-    FarPtr hardware = machine.bios_code.add("unused hardware interrupt", [&machine] {
-        machine.ports.out(kPicCommand, kEndOfInterrupt);
-    }, NativeExit::kIret);
-    for (int number = 0; number <= 0xFF; ++number) machine.cpu.set_vector(static_cast<uint8_t>(number), ignore);
-    for (int irq = 0; irq < kIrqLines; ++irq) machine.cpu.set_vector(static_cast<uint8_t>(kFirstIrqVector + irq), hardware);
+    FarPtr ignore = machine.bios_code.add(
+        "unused interrupt", [] {}, NativeExit::kIret);
+    FarPtr hardware = machine.bios_code.add(
+        "unused hardware interrupt",
+        [&machine] { machine.ports.out(kPicCommand, kEndOfInterrupt); }, NativeExit::kIret);
+    for (int number = 0; number <= 0xFF; ++number) {
+        // The user vectors stay null, as the IBM BIOS leaves them: resident
+        // programs look for a free one there.
+        bool user = number >= kFirstUserVector && number <= kLastUserVector;
+        machine.cpu.set_vector(static_cast<uint8_t>(number), user ? FarPtr{} : ignore);
+    }
+    for (int irq = 0; irq < kIrqLines; ++irq)
+        machine.cpu.set_vector(static_cast<uint8_t>(kFirstIrqVector + irq), hardware);
 }
 
 void program_pic(Machine& machine) {
@@ -55,11 +65,13 @@ void program_pit(Machine& machine) {
 void fill_bios_data(Machine& machine) {
     Memory& memory = machine.memory;
     const MachineOptions& options = machine.options();
-    memory.fill(bios::address(0), 0x100, 0);
+    memory.fill(bios::address(0), bios::kSize, 0);
 
     for (int port = 0; port < options.serial_ports && port < bios::kComPortSlots; ++port) {
-        bios::write16(memory, static_cast<uint16_t>(bios::kComPorts + 2 * port), kSerialBases[port]);
-        bios::write8(memory, static_cast<uint16_t>(bios::kComTimeouts + port), kDefaultSerialTimeout);
+        bios::write16(memory, static_cast<uint16_t>(bios::kComPorts + 2 * port),
+                      kSerialBases[port]);
+        bios::write8(memory, static_cast<uint16_t>(bios::kComTimeouts + port),
+                     kDefaultSerialTimeout);
     }
     bios::write16(memory, bios::kEquipment, equipment_word(options));
     bios::write16(memory, bios::kMemorySize, kConventionalMemoryKib);
@@ -91,7 +103,8 @@ void post(Machine& machine) {
     install_serial_bios(machine);
     install_equipment_bios(machine);
 
-    set_video_mode(machine, machine.options().video == VideoAdapter::kMono ? video::kMonoText : video::kColourText);
+    set_video_mode(machine, machine.options().video == VideoAdapter::kMono ? video::kMonoText
+                                                                           : video::kColourText);
     machine.cpu.set_interrupt_flag(true);
 }
 

@@ -16,12 +16,16 @@
 namespace pc {
 namespace {
 
+using bios_test::ax_of;
 using bios_test::BootedMachine;
 using bios_test::IdleGuard;
-using bios_test::ax_of;
 
-constexpr KeyCode plain(uint8_t scan) { return {scan, false, false}; }
-constexpr KeyCode grey(uint8_t scan) { return {scan, true, false}; }
+constexpr KeyCode plain(uint8_t scan) {
+    return {scan, false, false};
+}
+constexpr KeyCode grey(uint8_t scan) {
+    return {scan, true, false};
+}
 
 constexpr KeyCode kShift = plain(0x2A);
 constexpr KeyCode kRightShift = plain(0x36);
@@ -71,7 +75,9 @@ struct KeyCase {
     std::optional<KeyWord> standard;  // INT 16h 00h; nothing: dropped
 };
 
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class KeyTranslation : public ::testing::TestWithParam<KeyCase> {};
 
@@ -165,7 +171,7 @@ TEST(KeyboardPath, KeyPressedWhileInt16WaitsArrivesThroughIrq1) {
     EXPECT_EQ(press.count, 5) << "INT 16h 00h waits at idle points and returns once the key is in";
     EXPECT_TRUE(pc.machine.keyboard.idle()) << "INT 09h acknowledged the make and the break code";
     EXPECT_EQ(pc.machine.pic.isr(), 0) << "INT 09h sent its EOI";
-    EXPECT_EQ(pc.machine.ports.in(kSystemControl) & kKeyboardAcknowledge, 0);
+    EXPECT_EQ(pc.machine.ports.in(kSystemControl)&kKeyboardAcknowledge, 0);
     EXPECT_EQ(pc.data16(bios::kKeyboardHead), pc.data16(bios::kKeyboardTail));
 }
 
@@ -174,7 +180,8 @@ TEST(KeyboardPath, KeysQueueInOrderAndWrapAroundTheBuffer) {
     // Go round the sixteen slots more than once.
     std::vector<KeyWord> read;
     for (int round = 0; round < 3; ++round) {
-        for (uint8_t scan : {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19}) type(pc.machine, {}, plain(scan));
+        for (uint8_t scan : {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19})
+            type(pc.machine, {}, plain(scan));
         for (int i = 0; i < 10; ++i) read.push_back(pc.call(kKeyboardService, 0).ax);
     }
     ASSERT_EQ(read.size(), 30u);
@@ -204,7 +211,8 @@ TEST(ShiftStates, ModifiersSetFlagsWhileHeld) {
     m.keyboard.press(kRightCtrl);
     m.keyboard.press(kAlt);
     m.cpu.poll_interrupts();
-    EXPECT_EQ(pc.data8(bios::kShiftFlags), bios::shift::kLeftShift | bios::shift::kCtrl | bios::shift::kAlt);
+    EXPECT_EQ(pc.data8(bios::kShiftFlags),
+              bios::shift::kLeftShift | bios::shift::kCtrl | bios::shift::kAlt);
     EXPECT_EQ(pc.data8(bios::kHeldFlags), bios::held::kLeftAlt);
     EXPECT_EQ(pc.data8(bios::kKeyboardStatus) & bios::status::kRightCtrl, bios::status::kRightCtrl);
     Registers& r = pc.call(kKeyboardService, ax_of(keyboard_service::kShiftFlagsEnhanced));
@@ -329,8 +337,10 @@ TEST(KeyService, StoreAppendsAKeyWord) {
     EXPECT_EQ(pc.call(kKeyboardService, ax_of(keyboard_service::kStore), 0, 0x4800).al(), 0);
     EXPECT_EQ(read_key(pc, false), KeyWord{0x1E61});
     EXPECT_EQ(read_key(pc, false), KeyWord{0x4800});
-    for (int i = 0; i < 15; ++i) pc.call(kKeyboardService, ax_of(keyboard_service::kStore), 0, 0x1C0D);
-    EXPECT_EQ(pc.call(kKeyboardService, ax_of(keyboard_service::kStore), 0, 0x1C0D).al(), 1) << "full";
+    for (int i = 0; i < 15; ++i)
+        pc.call(kKeyboardService, ax_of(keyboard_service::kStore), 0, 0x1C0D);
+    EXPECT_EQ(pc.call(kKeyboardService, ax_of(keyboard_service::kStore), 0, 0x1C0D).al(), 1)
+        << "full";
 }
 
 TEST(SpecialKeys, AltAndKeypadDigitsTypeACharacterOnAltRelease) {
@@ -356,7 +366,8 @@ TEST(SpecialKeys, CtrlBreakFlushesTheBufferCallsInt1bAndStoresZero) {
     BootedMachine pc;
     Machine& m = pc.machine;
     int breaks = 0;
-    m.cpu.set_vector(kBreakInterrupt, pc.code.add("break handler", [&] { ++breaks; }, NativeExit::kIret));
+    m.cpu.set_vector(kBreakInterrupt, pc.code.add(
+                                          "break handler", [&] { ++breaks; }, NativeExit::kIret));
     type(m, {}, kA);
     type(m, {}, kA);
     type(m, {kCtrl}, kPause);  // the Pause key with Ctrl is Break

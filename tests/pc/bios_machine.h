@@ -17,13 +17,15 @@ constexpr uint16_t kTestStackTop = 0xFFF0;
 // Code space for the tests' own routines (hooks, probes).
 constexpr FarPtr kTestCode{0x6000, 0x0000};
 
-constexpr uint16_t ax_of(uint8_t ah, uint8_t al = 0) { return static_cast<uint16_t>((ah << 8) | al); }
+constexpr uint16_t ax_of(uint8_t ah, uint8_t al = 0) {
+    return static_cast<uint16_t>((ah << 8) | al);
+}
 
 // Counts idle points and runs a test's step at each. A machine that idles
 // this long waits for something that will not come: the test fails
 // instead of hanging.
 class IdleGuard : public IdleHandler {
-public:
+  public:
     static constexpr int kLimit = 200000;
     void on_idle(Machine& machine) override {
         if (++count > kLimit) throw std::runtime_error("the machine waits at idle points forever");
@@ -34,7 +36,7 @@ public:
 };
 
 class BootedMachine {
-public:
+  public:
     explicit BootedMachine(MachineOptions options = {}) : machine(options) {
         post(machine);
         machine.cpu.regs.ss = kTestStackSegment;
@@ -43,7 +45,8 @@ public:
     }
 
     // INT `number` with the given registers; returns the registers after.
-    Registers& call(uint8_t number, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+    Registers& call(uint8_t number, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0,
+                    uint16_t dx = 0) {
         Registers& regs = machine.cpu.regs;
         regs.ax = ax;
         regs.bx = bx;

@@ -18,7 +18,7 @@ using bios_test::ax_of;
 using bios_test::BootedMachine;
 
 class RecordingPeer : public SerialPeer {
-public:
+  public:
     void receive(uint8_t byte) override { bytes.push_back(byte); }
     std::vector<uint8_t> bytes;
 };
@@ -34,7 +34,8 @@ TEST_P(SerialInitialize, ProgramsDivisorAndLineControl) {
     const LineCase& c = GetParam();
     BootedMachine pc;
     // COM2, to see that the port comes from the data area's table.
-    Registers& r = pc.call(kSerialInterrupt, ax_of(serial_service::kInitialize, c.parameters), 0, 0, 1);
+    Registers& r =
+        pc.call(kSerialInterrupt, ax_of(serial_service::kInitialize, c.parameters), 0, 0, 1);
     EXPECT_EQ(pc.machine.com2.line(), c.line) << to_string(pc.machine.com2.line());
     EXPECT_EQ(pc.machine.com1.line(), (LineSettings{9600, 'N', 8, 1})) << "COM1 untouched";
     EXPECT_EQ(r.ah() & uart::kLsrThrEmpty, uart::kLsrThrEmpty) << "line status in AH";
@@ -84,7 +85,8 @@ TEST(SerialService, SendTimesOutWithNoDeviceOnTheLine) {
     Clocks start = pc.machine.now();
     Registers& r = pc.call(kSerialInterrupt, ax_of(serial_service::kSend, 'x'));
     EXPECT_EQ(r.ah() & serial_service::kTimedOut, serial_service::kTimedOut);
-    EXPECT_GE(pc.machine.now() - start, kDefaultSerialTimeout * kSerialTimeoutUnit) << "it waited at idle points";
+    EXPECT_GE(pc.machine.now() - start, kDefaultSerialTimeout * kSerialTimeoutUnit)
+        << "it waited at idle points";
     EXPECT_EQ(pc.machine.com1.bytes_sent(), 0u);
 }
 

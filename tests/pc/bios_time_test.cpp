@@ -15,13 +15,16 @@ using bios_test::BootedMachine;
 
 // Runs the machine at idle points for `ticks` BIOS ticks of virtual time.
 void idle_for(Machine& machine, int ticks) {
-    for (Clocks t = 0; t < Clocks(ticks) * kClocksPerTick; t += Machine::kIdleQuantum) machine.idle();
+    for (Clocks t = 0; t < Clocks(ticks) * kClocksPerTick; t += Machine::kIdleQuantum)
+        machine.idle();
 }
 
 TEST(BiosClock, TimerInterruptCountsTicksAndCallsInt1c) {
     BootedMachine pc;
     int user_ticks = 0;
-    pc.machine.cpu.set_vector(kUserTickInterrupt, pc.code.add("user tick", [&] { ++user_ticks; }, NativeExit::kIret));
+    pc.machine.cpu.set_vector(kUserTickInterrupt,
+                              pc.code.add(
+                                  "user tick", [&] { ++user_ticks; }, NativeExit::kIret));
 
     idle_for(pc.machine, 91);  // five seconds
 
@@ -44,7 +47,8 @@ TEST(BiosClock, CountWrapsAtMidnightAndInt1aReportsItOnce) {
     EXPECT_EQ(r.al(), 1) << "midnight has passed";
     EXPECT_EQ(r.cx, 0);
     EXPECT_EQ(r.dx, 1);
-    EXPECT_EQ(pc.call(kTimeOfDayInterrupt, ax_of(time_of_day::kReadCount)).al(), 0) << "reading clears the flag";
+    EXPECT_EQ(pc.call(kTimeOfDayInterrupt, ax_of(time_of_day::kReadCount)).al(), 0)
+        << "reading clears the flag";
 }
 
 TEST(BiosClock, Int1aSetsTheCount) {

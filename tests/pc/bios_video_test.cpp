@@ -20,7 +20,7 @@ using bios_test::BootedMachine;
 constexpr uint16_t kColumns = 80;
 
 class VideoTest : public ::testing::Test {
-protected:
+  protected:
     explicit VideoTest(MachineOptions options = {}) : pc(options) {}
 
     uint16_t cell(int row, int column, int page = 0) const {
@@ -28,20 +28,25 @@ protected:
         return pc.machine.memory.read16(base + (row * kColumns + column) * 2);
     }
     void put_cell(int row, int column, uint16_t value) {
-        pc.machine.memory.write16(linear(pc.machine.video_segment(), 0) + (row * kColumns + column) * 2, value);
+        pc.machine.memory.write16(
+            linear(pc.machine.video_segment(), 0) + (row * kColumns + column) * 2, value);
     }
     std::string row_text(int row, int length) const {
         std::string text;
-        for (int column = 0; column < length; ++column) text += static_cast<char>(cell(row, column) & 0xFF);
+        for (int column = 0; column < length; ++column)
+            text += static_cast<char>(cell(row, column) & 0xFF);
         return text;
     }
     void set_cursor(int row, int column, int page = 0) {
-        pc.call(kVideoInterrupt, ax_of(video::kSetCursor), static_cast<uint16_t>(page << 8),
-                0, static_cast<uint16_t>((row << 8) | column));
+        pc.call(kVideoInterrupt, ax_of(video::kSetCursor), static_cast<uint16_t>(page << 8), 0,
+                static_cast<uint16_t>((row << 8) | column));
     }
-    bios::CursorPosition cursor(int page = 0) const { return bios::cursor(pc.machine.memory, page); }
+    bios::CursorPosition cursor(int page = 0) const {
+        return bios::cursor(pc.machine.memory, page);
+    }
     void teletype(const std::string& text) {
-        for (char c : text) pc.call(kVideoInterrupt, ax_of(video::kTeletype, static_cast<uint8_t>(c)));
+        for (char c : text)
+            pc.call(kVideoInterrupt, ax_of(video::kTeletype, static_cast<uint8_t>(c)));
     }
 
     BootedMachine pc;
@@ -55,10 +60,14 @@ TEST_F(VideoTest, TeletypeWritesThroughInt10hSoAHookSeesEveryCharacter) {
     std::vector<Call> calls;
     Cpu& cpu = pc.machine.cpu;
     FarPtr previous = cpu.vector(kVideoInterrupt);
-    cpu.set_vector(kVideoInterrupt, pc.code.add("video hook", [&] {
-        calls.push_back({cpu.regs.ah(), cpu.regs.al(), cpu.regs.dx});
-        cpu.interrupt_to(previous);
-    }, NativeExit::kIret));
+    cpu.set_vector(kVideoInterrupt,
+                   pc.code.add(
+                       "video hook",
+                       [&] {
+                           calls.push_back({cpu.regs.ah(), cpu.regs.al(), cpu.regs.dx});
+                           cpu.interrupt_to(previous);
+                       },
+                       NativeExit::kIret));
 
     teletype("Hi\r\n");
 
@@ -98,7 +107,8 @@ TEST_F(VideoTest, TeletypeControlCharacters) {
 }
 
 TEST_F(VideoTest, TeletypeWrapsAtTheRightEdgeAndScrollsAtTheBottom) {
-    for (int row = 0; row < 25; ++row) put_cell(row, 0, static_cast<uint16_t>(0x0700 | ('A' + row)));
+    for (int row = 0; row < 25; ++row)
+        put_cell(row, 0, static_cast<uint16_t>(0x0700 | ('A' + row)));
     put_cell(24, 0, 0x1E00 | 'Y');  // the last row's attribute is taken for the new line
     set_cursor(24, 79);
 
@@ -153,7 +163,8 @@ TEST_F(VideoTest, CursorShapeGoesToCrtcRegisters10And11) {
 
 TEST_F(VideoTest, ScrollWindowUpDownAndClear) {
     for (int row = 0; row < 6; ++row)
-        for (int column = 0; column < 6; ++column) put_cell(row, column, static_cast<uint16_t>(0x0700 | ('a' + row)));
+        for (int column = 0; column < 6; ++column)
+            put_cell(row, column, static_cast<uint16_t>(0x0700 | ('a' + row)));
     // Window rows 1-4, columns 1-3.
     pc.call(kVideoInterrupt, ax_of(video::kScrollUp, 2), 0x4F00, 0x0101, 0x0403);
     EXPECT_EQ(row_text(1, 6), "bdddbb");
@@ -168,7 +179,8 @@ TEST_F(VideoTest, ScrollWindowUpDownAndClear) {
     EXPECT_EQ(row_text(1, 6), "aaaaaa");
     EXPECT_EQ(row_text(2, 6), "bdddbb");
 
-    pc.call(kVideoInterrupt, ax_of(video::kScrollUp, 0), 0x1700, 0x0000, 0xFFFF);  // clear, clipped to the screen
+    pc.call(kVideoInterrupt, ax_of(video::kScrollUp, 0), 0x1700, 0x0000,
+            0xFFFF);  // clear, clipped to the screen
     EXPECT_EQ(cell(0, 0), 0x1720);
     EXPECT_EQ(cell(24, 79), 0x1720);
 }
@@ -205,31 +217,38 @@ TEST_F(VideoTest, GetModeAndSetModeClearTheScreen) {
     teletype("kept");
     pc.call(kVideoInterrupt, ax_of(video::kSetMode, video::kColourText | video::kKeepMemory));
     EXPECT_EQ(row_text(0, 4), "kept") << "the EGA keeps video memory when bit 7 asks for it";
-    EXPECT_EQ(pc.call(kVideoInterrupt, ax_of(video::kGetMode)).al(), video::kColourText | video::kKeepMemory);
+    EXPECT_EQ(pc.call(kVideoInterrupt, ax_of(video::kGetMode)).al(),
+              video::kColourText | video::kKeepMemory);
 }
 
 TEST_F(VideoTest, EgaAnswersItsInformationCalls) {
-    Registers& info = pc.call(kVideoInterrupt, ax_of(video::kAlternateSelect), video::kEgaInformation);
+    Registers& info =
+        pc.call(kVideoInterrupt, ax_of(video::kAlternateSelect), video::kEgaInformation);
     // How programs tell an EGA is present: memory code 0-3, display 0-1, switches below 12.
     EXPECT_LE(info.bl(), 3);
     EXPECT_EQ(info.bh(), 0) << "a colour display";
     EXPECT_LT(info.cl(), 12);
 
-    Registers& font = pc.call(kVideoInterrupt, ax_of(video::kCharacterGenerator, video::kFontInformation), 0, 0, 0);
+    Registers& font = pc.call(kVideoInterrupt,
+                              ax_of(video::kCharacterGenerator, video::kFontInformation), 0, 0, 0);
     EXPECT_EQ(font.dl(), 24) << "rows - 1";
     EXPECT_EQ(font.cx, 14);
 }
 
 class CgaTest : public VideoTest {
-protected:
+  protected:
     CgaTest() : VideoTest(MachineOptions{VideoAdapter::kCga}) {}
 };
 
 TEST_F(CgaTest, HasNoEgaCallsAndFourPages) {
     EXPECT_EQ(pc.call(kVideoInterrupt, ax_of(video::kAlternateSelect), video::kEgaInformation).bl(),
-              video::kEgaInformation) << "BL stays 10h: no EGA";
-    EXPECT_EQ(pc.call(kVideoInterrupt, ax_of(video::kCharacterGenerator, video::kFontInformation), 0, 0, 0x0077).dl(),
-              0x77) << "no character generator to ask";
+              video::kEgaInformation)
+        << "BL stays 10h: no EGA";
+    EXPECT_EQ(pc.call(kVideoInterrupt, ax_of(video::kCharacterGenerator, video::kFontInformation),
+                      0, 0, 0x0077)
+                  .dl(),
+              0x77)
+        << "no character generator to ask";
     pc.call(kVideoInterrupt, ax_of(video::kSelectPage, 4));
     EXPECT_EQ(pc.data8(bios::kActivePage), 0) << "16 KiB hold four 80-column pages";
     pc.call(kVideoInterrupt, ax_of(video::kSelectPage, 3));
@@ -237,7 +256,7 @@ TEST_F(CgaTest, HasNoEgaCallsAndFourPages) {
 }
 
 class MonoTest : public VideoTest {
-protected:
+  protected:
     MonoTest() : VideoTest(MachineOptions{VideoAdapter::kMono}) {}
 };
 
@@ -251,7 +270,8 @@ TEST_F(MonoTest, TextAtB000AndCursorInTheMonochromeCrtc) {
     EXPECT_EQ(pc.machine.crtc.cursor_address(), 2);
 
     pc.call(kVideoInterrupt, ax_of(video::kSetMode, video::kColourText));
-    EXPECT_EQ(pc.data8(bios::kVideoMode), video::kMonoText) << "the monochrome adapter has mode 7 only";
+    EXPECT_EQ(pc.data8(bios::kVideoMode), video::kMonoText)
+        << "the monochrome adapter has mode 7 only";
     EXPECT_EQ(pc.data16(bios::kCursorShape), 0x0B0C);
 }
 

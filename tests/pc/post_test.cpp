@@ -76,7 +76,8 @@ TEST(Post, ColourVideoData) {
     EXPECT_EQ(pc.data8(bios::kEgaRows), 24);
     uint32_t screen = linear(kColourVideoSegment, 0);
     EXPECT_EQ(pc.machine.memory.read16(screen), 0x0720);
-    EXPECT_EQ(pc.machine.memory.read16(screen + 7 * 0x1000 + 3998), 0x0720) << "all eight pages cleared";
+    EXPECT_EQ(pc.machine.memory.read16(screen + 7 * 0x1000 + 3998), 0x0720)
+        << "all eight pages cleared";
 }
 
 TEST(Post, MonochromeVideoData) {
@@ -109,8 +110,9 @@ TEST(Post, InterruptControllerAndTimer) {
 TEST(Post, VectorsPointAtTheServicesAndUnusedOnesReturn) {
     BootedMachine pc;
     Cpu& cpu = pc.machine.cpu;
-    for (uint8_t number : {kTimerInterrupt, kKeyboardInterrupt, kVideoInterrupt, kEquipmentInterrupt,
-                           kMemorySizeInterrupt, kKeyboardService, kSerialInterrupt, kTimeOfDayInterrupt})
+    for (uint8_t number :
+         {kTimerInterrupt, kKeyboardInterrupt, kVideoInterrupt, kEquipmentInterrupt,
+          kMemorySizeInterrupt, kKeyboardService, kSerialInterrupt, kTimeOfDayInterrupt})
         EXPECT_EQ(cpu.vector(number).segment, kBiosSegment) << std::hex << int{number};
     EXPECT_EQ(cpu.vector(0x60), cpu.vector(0xFF)) << "one routine for every unused vector";
 
