@@ -40,8 +40,7 @@ namespace action {
 struct Machine {
     MachineSetup setup;
 };
-// Paths are drive C: paths in upper case, without the drive, components
-// joined by a backslash ("SUB\\FILE.TXT").
+// Paths are full DOS paths on drive C: ("C:\\SUB\\FILE.TXT").
 struct File {
     std::string path;
     std::string content;

@@ -2,12 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "host/cp437.h"
-#include "host/drive.h"
 #include "pc/bios_video.h"
 
 namespace host {
@@ -40,12 +37,6 @@ std::string crlf_as_lf(std::string_view text) {
         out += text[i];
     }
     return out;
-}
-
-std::optional<std::string> read_file(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -185,25 +176,24 @@ Failure check_line(pc::Machine& machine, const action::ExpectLine& expect) {
            pc::to_string(expect.line);
 }
 
-Failure check_file(const fs::path& drive, const action::ExpectFile& expect) {
-    fs::path file = host_path(drive, expect.path);
-    std::optional<std::string> content = fs::is_regular_file(file) ? read_file(file) : std::nullopt;
+Failure check_file(const dos::HostDrive& drive, const action::ExpectFile& expect) {
+    std::optional<std::string> content = drive.read_file(expect.path);
     if (!content) return expect.path + " does not exist; expected it to hold " + show(expect.content);
     if (*content == expect.content) return std::nullopt;
     return expect.path + " holds " + show(*content) + "; expected " + show(expect.content);
 }
 
-Failure check_nofile(const fs::path& drive, const action::ExpectNoFile& expect) {
-    std::error_code error;
-    if (!fs::exists(host_path(drive, expect.path), error)) return std::nullopt;
+Failure check_nofile(const dos::HostDrive& drive, const action::ExpectNoFile& expect) {
+    if (!drive.host_path(expect.path)) return std::nullopt;
     return expect.path + " exists; expected no such file";
 }
 
-Failure check_size(const fs::path& drive, const action::ExpectSize& expect) {
-    fs::path file = host_path(drive, expect.path);
+Failure check_size(const dos::HostDrive& drive, const action::ExpectSize& expect) {
+    std::optional<fs::path> file = drive.host_path(expect.path);
     std::error_code error;
-    if (!fs::is_regular_file(file, error)) return expect.path + " does not exist; expected " + std::to_string(expect.size) + " bytes";
-    uint64_t size = fs::file_size(file, error);
+    if (!file || !fs::is_regular_file(*file, error))
+        return expect.path + " does not exist; expected " + std::to_string(expect.size) + " bytes";
+    uint64_t size = fs::file_size(*file, error);
     if (size == expect.size) return std::nullopt;
     return expect.path + " has " + std::to_string(size) + " bytes; expected " + std::to_string(expect.size);
 }

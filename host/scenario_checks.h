@@ -5,11 +5,11 @@
 // found instead.
 
 #include <cstddef>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
 
+#include "dos/files.h"
 #include "host/scenario.h"
 #include "pc/machine.h"
 #include "pc/speaker.h"
@@ -49,10 +49,10 @@ Failure check_screen(const pc::Machine& machine, const action::ExpectScreen& exp
 Failure check_cursor(const pc::Machine& machine, const action::ExpectCursor& expect);
 Failure check_line(pc::Machine& machine, const action::ExpectLine& expect);
 
-// Files on drive C:, whose root is `drive` on the host.
-Failure check_file(const std::filesystem::path& drive, const action::ExpectFile& expect);
-Failure check_nofile(const std::filesystem::path& drive, const action::ExpectNoFile& expect);
-Failure check_size(const std::filesystem::path& drive, const action::ExpectSize& expect);
+// Files on drive C:, found as DOS finds them.
+Failure check_file(const dos::HostDrive& drive, const action::ExpectFile& expect);
+Failure check_nofile(const dos::HostDrive& drive, const action::ExpectNoFile& expect);
+Failure check_size(const dos::HostDrive& drive, const action::ExpectSize& expect);
 
 // Writes into page 0 of video memory, as a program would.
 void write_screen(pc::Machine& machine, const action::Screen& screen);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "dos/errors.h"
+#include "dos/files.h"
 #include "host/cp437.h"
 #include "pc/key_names.h"
 
@@ -103,7 +105,7 @@ public:
         if (!token) throw BadLine{"expected a path"};
         ++next_;
         std::string error;
-        std::optional<std::string> path = parse_dos_path(token->text, error);
+        std::optional<std::string> path = parse_drive_path(token->text, error);
         if (!path) throw BadLine{error};
         return *path;
     }
@@ -425,41 +427,13 @@ std::optional<KeyChord> parse_chord(std::string_view text, std::string& error) {
     }
 }
 
-std::optional<std::string> parse_dos_path(std::string_view text, std::string& error) {
-    if (text.size() >= 2 && text[1] == ':') {
-        if (std::tolower(static_cast<unsigned char>(text[0])) != 'c') {
-            error = "only drive C: is there: \"" + std::string(text) + "\"";
-            return std::nullopt;
-        }
-        text.remove_prefix(2);
-    }
-    std::string path;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find_first_of("\\/", start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view part = text.substr(start, end - start);
-        start = end + 1;
-        if (part.empty()) continue;
-        if (part == "." || part == "..") {
-            error = "a path must name its directories, without . or ..: \"" + std::string(text) + "\"";
-            return std::nullopt;
-        }
-        for (char c : part) {
-            auto byte = static_cast<unsigned char>(c);
-            if (byte < 0x20 || std::string_view("*?<>|\":").find(c) != std::string_view::npos) {
-                error = "a path holds a character DOS does not allow in names: \"" + std::string(text) + "\"";
-                return std::nullopt;
-            }
-        }
-        if (!path.empty()) path += '\\';
-        for (char c : part) path += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    if (path.empty()) {
-        error = "expected a file's path";
+std::optional<std::string> parse_drive_path(std::string_view text, std::string& error) {
+    dos::DosPath path = dos::parse_dos_path(text, "\\");
+    if (path.error != dos::error::kNone || path.components.empty()) {
+        error = "not a file's path on drive C: \"" + std::string(text) + "\"";
         return std::nullopt;
     }
-    return path;
+    return path.text();
 }
 
 ParsedLine parse_line(std::string_view line) {

@@ -31,9 +31,9 @@ std::optional<std::string> unescape(std::string_view quoted_contents, std::strin
 // the longest name first. Nothing for an unknown key, named in `error`.
 std::optional<KeyChord> parse_chord(std::string_view text, std::string& error);
 
-// A drive C: path ("C:\\SUB\\A.TXT", "sub/a.txt") in the form actions
-// keep ("SUB\\A.TXT"). Nothing for a path that leaves the drive or names
-// another one.
-std::optional<std::string> parse_dos_path(std::string_view text, std::string& error);
+// A file's path on drive C: ("sub/a.txt", "C:\\SUB\\A.TXT") as DOS reads
+// it, in the form actions keep ("C:\\SUB\\A.TXT"). Nothing for a path that
+// leaves the drive, names another one or is no DOS name.
+std::optional<std::string> parse_drive_path(std::string_view text, std::string& error);
 
 }  // namespace host

@@ -47,14 +47,14 @@ ScenarioRunner::ScenarioRunner(const Scenario& scenario, std::string file_name, 
 
 Tally ScenarioRunner::run() {
     TemporaryDrive drive;
-    drive_ = drive.root();
+    drive_.emplace(drive.root());
     pc::Machine machine(scenario_.setup.machine);
     synth::SynthesizerOptions synth_options;
     synth_options.buffer_size = scenario_.setup.synth_buffer;
     synth::Synthesizer synth(machine, scenario_.setup.synth_port, synth_options);
     EventSink events(log_);
     synth.add_sink(events);
-    std::unique_ptr<Guest> guest = make_guest_(machine, drive_, [this](std::string_view text) { console_.add(text); });
+    std::unique_ptr<Guest> guest = make_guest_(machine, drive.root(), [this](std::string_view text) { console_.add(text); });
     machine_ = &machine;
     synth_ = &synth;
     guest_ = guest.get();
@@ -82,6 +82,7 @@ Tally ScenarioRunner::run() {
     }
 
     machine.set_idle_handler(nullptr);
+    drive_.reset();
     machine_ = nullptr;
     synth_ = nullptr;
     guest_ = nullptr;
@@ -191,11 +192,8 @@ void ScenarioRunner::perform(const Step& step) {
     std::visit(
         Overloaded{
             [&](const action::File& file) {
-                try {
-                    write_drive_file(drive_, file.path, file.content);
-                } catch (const std::exception& error) {
-                    fail(step.line, error.what());
-                }
+                if (!drive_->write_file(file.path, file.content))
+                    fail(step.line, "cannot write " + file.path);
             },
             [&](const action::Screen& screen) { write_screen(*machine_, screen); },
             [&](const action::Cls&) { clear_screen(*machine_); },
@@ -218,9 +216,9 @@ void ScenarioRunner::perform(const Step& step) {
             [&](const action::ExpectLine& line) { expect(check_line(*machine_, line)); },
             [&](const action::ExpectScreen& screen) { expect(check_screen(*machine_, screen)); },
             [&](const action::ExpectCursor& cursor) { expect(check_cursor(*machine_, cursor)); },
-            [&](const action::ExpectFile& file) { expect(check_file(drive_, file)); },
-            [&](const action::ExpectNoFile& file) { expect(check_nofile(drive_, file)); },
-            [&](const action::ExpectSize& file) { expect(check_size(drive_, file)); },
+            [&](const action::ExpectFile& file) { expect(check_file(*drive_, file)); },
+            [&](const action::ExpectNoFile& file) { expect(check_nofile(*drive_, file)); },
+            [&](const action::ExpectSize& file) { expect(check_size(*drive_, file)); },
             [&](const action::ExpectPrompt&) {
                 if (guest_->at_prompt())
                     pass();

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "dos/files.h"
 #include "host/event_log.h"
 #include "host/guest.h"
 #include "host/scenario.h"
@@ -76,7 +77,7 @@ private:
     pc::Machine* machine_ = nullptr;
     synth::Synthesizer* synth_ = nullptr;
     Guest* guest_ = nullptr;
-    std::filesystem::path drive_;
+    std::optional<dos::HostDrive> drive_;
 
     std::size_t next_step_ = 0;
     int current_line_ = 0;  // the line whose tasks are queued

@@ -34,9 +34,11 @@ TEST(ScenarioParser, ActionsAndTheirArguments) {
     EXPECT_EQ(parsed_as<action::Machine>("machine").setup.synth_port, 1);
 
     const auto file = parsed_as<action::File>(R"(file c:\sub\notes.txt "one\r\ntwo")");
-    EXPECT_EQ(file.path, "SUB\\NOTES.TXT");
+    EXPECT_EQ(file.path, "C:\\SUB\\NOTES.TXT");
     EXPECT_EQ(file.content, "one\r\ntwo");
-    EXPECT_EQ(parsed_as<action::File>(R"(file "A.BAT" "")").path, "A.BAT");
+    EXPECT_EQ(parsed_as<action::File>(R"(file "A.BAT" "")").path, "C:\\A.BAT");
+    // DOS's own reading: 8.3 names, "." and ".." inside the drive.
+    EXPECT_EQ(parsed_as<action::File>(R"(file sub/./x/../longfilename.text "")").path, "C:\\SUB\\LONGFILE.TEX");
 
     const auto screen = parsed_as<action::Screen>(R"(screen 24 79 "╗" 1f)");
     EXPECT_EQ(screen.row, 24);
@@ -86,8 +88,8 @@ TEST(ScenarioParser, ConsoleAndMachineStateExpectations) {
     EXPECT_EQ(screen.col, 4);
     EXPECT_EQ(screen.text, "C:\\>");
     EXPECT_EQ(parsed_as<action::ExpectCursor>("expect cursor 24 0").row, 24);
-    EXPECT_EQ(parsed_as<action::ExpectFile>(R"(expect file out.txt "x")").path, "OUT.TXT");
-    EXPECT_EQ(parsed_as<action::ExpectNoFile>(R"(expect nofile C:\GONE.TXT)").path, "GONE.TXT");
+    EXPECT_EQ(parsed_as<action::ExpectFile>(R"(expect file out.txt "x")").path, "C:\\OUT.TXT");
+    EXPECT_EQ(parsed_as<action::ExpectNoFile>(R"(expect nofile C:\GONE.TXT)").path, "C:\\GONE.TXT");
     EXPECT_EQ(parsed_as<action::ExpectSize>("expect size BIG.DAT 5142").size, 5142u);
     parsed_as<action::ExpectNothing>("expect nothing");
     parsed_as<action::ExpectPrompt>("EXPECT PROMPT");
@@ -177,8 +179,10 @@ TEST(ScenarioParser, BadLinesSayWhatIsWrong) {
         {"expect line COM1 9600 X 8 1", "parity"},
         {R"(expect say ~ "(")", "bad regular expression"},
         {R"(expect say "x" volume 3 volume 4)", "each once"},
-        {R"(expect file A:\X.TXT "")", "only drive C:"},
-        {R"(expect nofile ..\X.TXT)", "without . or .."},
+        {R"(expect file A:\X.TXT "")", "not a file's path on drive C:"},
+        {R"(expect nofile ..\X.TXT)", "not a file's path on drive C:"},
+        {R"(expect nofile *.TXT)", "not a file's path on drive C:"},
+        {R"(file C:\ "")", "not a file's path on drive C:"},
         {"expect sound", "unknown expectation \"sound\""},
         {R"(expect say "\d")", "unknown escape \\d"},
     };

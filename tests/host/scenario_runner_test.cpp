@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "dos/files.h"
 #include "host/drive.h"
 #include "tests/host/fake_system.h"
 #include "host/scenario_parser.h"
@@ -120,8 +121,7 @@ TEST(ScenarioRunner, EachScenarioHasAFreshDriveRemovedAfterwards) {
     FakeSystem system;
     std::string seen_at_boot;
     system.at_boot = [&](const fs::path& drive) {
-        std::ifstream in(host_path(drive, "SUB\\A.TXT"));
-        std::getline(in, seen_at_boot);
+        seen_at_boot = dos::HostDrive(drive).read_file("SUB\\A.TXT").value_or("");
     };
     Outcome outcome = run(
         "file sub\\a.txt \"from the script\"\n"
