@@ -6,7 +6,6 @@
 #include "apps/edit/edit.h"
 #include "apps/hook10.h"
 #include "controller/core/speech_controller.h"
-#include "controller/core/speech_controller.h"
 #include "launcher/yaro_program.h"
 
 namespace host {
@@ -15,11 +14,6 @@ namespace {
 
 std::unique_ptr<dos::Program> make_speech_controller() {
     return std::make_unique<controller::SpeechController>();
-}
-
-template <class P>
-std::unique_ptr<dos::Program> make() {
-    return std::make_unique<P>();
 }
 
 template <std::unique_ptr<dos::Program> (*Make)()>
@@ -34,11 +28,6 @@ constexpr std::array<HostProgram, 8> kPrograms{{
     {"CLOCK", "CLOCK.COM", &factory<&apps::make_clock>},
     {"HOOK10", "HOOK10.COM", &factory<&apps::make_hook10>},
     {"YARO", "YARO.EXE", &factory<&launcher::make_launcher>},
-    // The speech controller, under the name of each synthesizer it drives.
-    {"ACNTSA", "ACNTSA.EXE", &factory<&make<controller::SpeechController>>},
-    {"DECTLK", "DECTLK.EXE", &factory<&make<controller::SpeechController>>},
-    {"BNS", "BNS.EXE", &factory<&make<controller::SpeechController>>},
-    {"PSS", "PSS.EXE", &factory<&make<controller::SpeechController>>},
     {"ACNTSA", "ACNTSA.EXE", &factory<&make_speech_controller>},
     {"DECTLK", "DECTLK.EXE", &factory<&make_speech_controller>},
     {"BNS", "BNS.EXE", &factory<&make_speech_controller>},
