@@ -89,6 +89,8 @@ class Video {
         return ega() ? kEgaWindow : mono() ? kMonoMemory : kCgaMemory;
     }
     int page_count() const {
+        // A data area a program has overwritten must not stop the machine.
+        if (page_size() == 0) return 1;
         return std::min<int>(bios::kVideoPages, static_cast<int>(adapter_memory() / page_size()));
     }
 

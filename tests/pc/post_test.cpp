@@ -114,9 +114,11 @@ TEST(Post, VectorsPointAtTheServicesAndUnusedOnesReturn) {
          {kTimerInterrupt, kKeyboardInterrupt, kVideoInterrupt, kEquipmentInterrupt,
           kMemorySizeInterrupt, kKeyboardService, kSerialInterrupt, kTimeOfDayInterrupt})
         EXPECT_EQ(cpu.vector(number).segment, kBiosSegment) << std::hex << int{number};
-    EXPECT_EQ(cpu.vector(0x60), cpu.vector(0xFF)) << "one routine for every unused vector";
+    EXPECT_EQ(cpu.vector(0x50), cpu.vector(0xFF)) << "one routine for every unused vector";
+    for (uint8_t number : {0x60, 0x67, 0x6F})
+        EXPECT_TRUE(cpu.vector(number).is_null()) << "user vector " << std::hex << int{number};
 
-    Registers& r = pc.call(0x60, 0x1234, 0x5678);
+    Registers& r = pc.call(0x50, 0x1234, 0x5678);
     EXPECT_EQ(r.ax, 0x1234);
     EXPECT_EQ(r.bx, 0x5678);
 
