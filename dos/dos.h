@@ -82,7 +82,8 @@ public:
 
     // The kernel into memory: the DOS data segment, its vectors (20h-29h,
     // 2Fh), the memory chain over conventional memory, the standard devices.
-    // Needs the BIOS in place (INT 10h, INT 16h). Done once; boot calls it.
+    // Needs the BIOS in place (after POST, inside Machine::run); boot calls
+    // it. Installing again starts from nothing (resident programs go).
     void install();
     // install, then COMMAND.COM (COMSPEC) as the first process with the
     // master environment: AUTOEXEC.BAT, then the prompt. Returns when that

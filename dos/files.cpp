@@ -227,10 +227,20 @@ bool HostDrive::write_file(std::string_view dos_name, std::string_view content) 
     std::optional<fs::path> target = place(path.components);
     std::error_code ec;
     if (!target || fs::is_directory(fs::symlink_status(*target, ec))) return false;
-    std::ofstream out(*target, std::ios::binary | std::ios::trunc);
+    // Written beside the target and moved over it, so a failed write leaves
+    // the old content whole. The temporary name is no 8.3 name: DOS never
+    // sees it.
+    fs::path temporary = target->parent_path() / (target->filename().string() + ".new~");
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     out.close();
-    return static_cast<bool>(out);
+    if (!out) {
+        fs::remove(temporary, ec);
+        return false;
+    }
+    fs::rename(temporary, *target, ec);
+    if (ec) fs::remove(temporary, ec);
+    return !ec;
 }
 
 std::optional<std::string> HostDrive::read_file(std::string_view dos_name) const {

@@ -2,8 +2,11 @@
 // Drive C: on a host directory. DOS names (8.3, case-insensitive, backslash
 // or slash, "." and ".." within the drive) resolve to host paths inside the
 // root and nowhere else: a name that climbs above the root, a host entry
-// that is a symbolic link, and a host name that is not a valid upper- or
-// lower-case 8.3 name are not reachable. New entries get upper-case names.
+// that is a symbolic link (or anything but a file or directory), and a host
+// name that is not a valid upper- or lower-case 8.3 name are not reachable.
+// Valid name characters are printable ASCII but for "*+,/:;<=>?[\]| and
+// blank; a longer name or extension is cut to 8 and 3 characters, as DOS
+// does. New entries get upper-case names.
 
 #include <cstdint>
 #include <filesystem>

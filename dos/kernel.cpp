@@ -120,14 +120,26 @@ Kernel::Kernel(Dos& facade, pc::Machine& machine, std::filesystem::path drive_c,
       drive_(std::move(drive_c)),
       chain_(machine.memory) {}
 
-Kernel::~Kernel() {
+Kernel::~Kernel() { forget_everything(); }
+
+void Kernel::forget_everything() {
     for (OpenFile& file : files_)
         if (file.references > 0 && file.fd >= 0) ::close(file.fd);
-    if (!installed_) return;
-    // Nothing may reach the routines of programs whose objects go now.
-    machine_.natives.remove_range(pc::linear(chain_.first(), 0), pc::linear(chain_.end(), 0) - 1);
-    machine_.natives.remove_range(pc::linear(kDosSegment, kDosCodeOffset),
-                                  pc::linear(kDosSegment, kDosCodeOffset + kDosCodeBytes - 1));
+    files_ = {};
+    if (installed_) {
+        // Nothing may reach the routines of programs whose objects go now.
+        machine_.natives.remove_range(pc::linear(chain_.first(), 0), pc::linear(chain_.end(), 0) - 1);
+        machine_.natives.remove_range(pc::linear(kDosSegment, kDosCodeOffset),
+                                      pc::linear(kDosSegment, kDosCodeOffset + kDosCodeBytes - 1));
+    }
+    residents_.clear();
+    searched_directories_.clear();
+    console_input_.clear();
+    pending_scan_.reset();
+    console_column_ = 0;
+    errorlevel_ = 0;
+    prompt_psp_ = 0;
+    installed_ = false;
 }
 
 // ---- state in the DOS data segment ----
@@ -168,7 +180,8 @@ int64_t Kernel::clock_seconds() const {
 // ---- installation ----
 
 void Kernel::install() {
-    if (installed_) return;
+    // A second install (a machine powered on again) starts from nothing.
+    forget_everything();
     install_data_segment();
     uint16_t kib = memory().read16(pc::linear(pc::kBiosDataSegment, kBdaMemorySize));
     if (kib == 0 || kib > kDefaultMemoryKib) kib = kDefaultMemoryKib;

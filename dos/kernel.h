@@ -159,6 +159,7 @@ private:
     void record_error(uint16_t code);
     [[noreturn]] void end_process(uint8_t code, uint8_t how, uint16_t keep);
 
+    void forget_everything();
     void install_data_segment();
     void install_vectors();
     void install_standard_devices();

@@ -14,6 +14,7 @@ namespace dos {
 
 namespace {
 constexpr uint8_t kLineMax = 127;
+constexpr size_t kEnvironmentSlack = 256;  // room a moved environment gets to grow
 constexpr std::string_view kAutoexec = "C:\\AUTOEXEC.BAT";
 // Where an internal command's name may end ("CD..", "ECHO.", "CD\").
 constexpr std::string_view kNameDelimiters = " \t.\\/,;=+[]\"";
@@ -363,12 +364,22 @@ bool Shell::set_variable(const std::string& name, const std::string& value) {
                   strings.end());
     if (!value.empty()) strings.push_back(key + value);
     std::vector<uint8_t> block = environment::build(strings, program);
-    // The block's own size is in its memory control block.
+    // The block's own size is in its memory control block. A block that
+    // cannot grow where it is moves to a fresh one, as a secondary shell's
+    // environment must.
     uint32_t capacity = uint32_t{memory.read16(pc::linear(static_cast<uint16_t>(segment - 1), 3))} * 16;
     if (block.size() > capacity) {
-        auto paragraphs = static_cast<uint16_t>((block.size() + 15) / 16);
-        if (!rt_->resize(segment, paragraphs).ok()) return false;
-        capacity = uint32_t{paragraphs} * 16;
+        auto paragraphs = static_cast<uint16_t>((block.size() + kEnvironmentSlack + 15) / 16);
+        if (rt_->resize(segment, paragraphs).ok()) {
+            capacity = uint32_t{paragraphs} * 16;
+        } else {
+            Result fresh = rt_->allocate(paragraphs);
+            if (!fresh.ok()) return false;
+            rt_->free(segment);
+            segment = static_cast<uint16_t>(fresh.value);
+            memory.write16(pc::linear(process_->psp(), psp::kEnvironment), segment);
+            capacity = uint32_t{paragraphs} * 16;
+        }
     }
     memory.fill(pc::linear(segment, 0), capacity, 0);
     memory.write_block(pc::linear(segment, 0), block);

@@ -244,6 +244,23 @@ TEST_F(DosTest, NamesCannotReachOutsideTheDrive) {
     EXPECT_EQ(beside, (std::vector<std::string>{"c", "outside"}));
 }
 
+TEST_F(DosTest, TheHostWritesAndReadsDosNamesInsideTheDriveOnly) {
+    dos::HostDrive host(drive);
+    write_host("lower.txt", "old");
+    EXPECT_TRUE(host.write_file("LOWER.TXT", "new"));
+    EXPECT_EQ(read_host("lower.txt"), "new");  // the existing entry, not a second one
+    EXPECT_TRUE(host.write_file("sub\\deeper\\made.txt", "made"));
+    EXPECT_EQ(read_host("SUB/DEEPER/MADE.TXT"), "made");
+    EXPECT_EQ(host.read_file("C:\\SUB\\DEEPER\\MADE.TXT"), "made");
+    EXPECT_FALSE(host.write_file("..\\ESCAPE.TXT", "x"));
+    EXPECT_FALSE(host.write_file("A.B.C", "x"));
+    EXPECT_FALSE(fs::exists(root / "ESCAPE.TXT"));
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(drive)) entries.push_back(entry.path().filename());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"SUB", "lower.txt"}));
+}
+
 TEST_F(DosTest, ErrorsComeBackAsDosGivesThem) {
     write_host("DATA.TXT", "data");
     write_host("OTHER.TXT", "other");

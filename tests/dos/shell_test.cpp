@@ -163,6 +163,24 @@ TEST_F(ShellTest, SetAndPathChangeTheEnvironmentChildrenGet) {
     EXPECT_NE(out.find("PATH=C:\\;C:\\TOOLS\n"), std::string::npos);
 }
 
+TEST_F(ShellTest, ASecondShellGetsRoomForItsOwnVariablesAndExitsBack) {
+    make_dos();
+    dos::install_stubs(drive, {{"COMMAND.COM", "COMMAND"}});
+    std::optional<std::string> seen;
+    add_program("SHOW", [&](dos::Process& p) {
+        seen = dos::Runtime(p).getenv("LONG");
+        return 7;
+    });
+    std::string long_value(100, 'v');  // more than the copied environment has spare
+    session("COMMAND\rSET LONG=" + long_value + "\rSHOW\rEXIT\rSET\r");
+    EXPECT_EQ(seen, long_value);
+    // Back in the first shell: its own environment never had the variable,
+    // and the second shell's run was the last program.
+    EXPECT_EQ(lines(console).find("LONG="), std::string::npos);
+    EXPECT_EQ(dos->errorlevel(), 0);
+    EXPECT_TRUE(dos->chain_valid());
+}
+
 TEST_F(ShellTest, OutputRedirectionWritesTheFile) {
     session("ECHO first> OUT.TXT\rECHO second>>OUT.TXT\rTYPE OUT.TXT > COPY.TXT\r");
     EXPECT_EQ(read_host("OUT.TXT"), "first\r\nsecond\r\n");
