@@ -23,6 +23,9 @@ constexpr uint8_t kEndResident = 3;
 constexpr uint16_t kMinimumResident = 6;  // paragraphs DOS keeps at least
 constexpr uint8_t kReturn = 0x0D;
 constexpr size_t kStubReadBytes = 256;
+// Room for the first shell's SET and PATH, as a /E: switch would give it.
+constexpr uint16_t kFirstShellEnvironmentBytes = 1024;
+constexpr uint16_t kBlankFcbNameBytes = 11;
 
 namespace param {
 constexpr uint16_t kEnvironment = 0x00;
@@ -138,7 +141,7 @@ uint16_t Kernel::execute(const ExecRequest& request) {
 
     // The PSP.
     mem.fill(pc::linear(psp, 0), kPspBytes, 0);
-    mem.write16(pc::linear(psp, psp::kInt20), 0x20CD);
+    mem.write16(pc::linear(psp, psp::kInt20), psp::kInt20Instruction);
     mem.write16(pc::linear(psp, psp::kTopOfMemory), static_cast<uint16_t>(psp + needed));
     mem.write_far(pc::linear(psp, psp::kTerminate), request.return_address);
     mem.write_far(pc::linear(psp, psp::kBreak), machine_.cpu.vector(0x23));
@@ -147,16 +150,16 @@ uint16_t Kernel::execute(const ExecRequest& request) {
     inherit_handles(parent, psp);
     mem.write16(pc::linear(psp, psp::kEnvironment), environment.segment);
     mem.write_far(pc::linear(psp, psp::kPrevious), {0xFFFF, 0xFFFF});
-    mem.write16(pc::linear(psp, psp::kDosVersion), 0x0005);
-    mem.write8(pc::linear(psp, psp::kDispatch), 0xCD);
+    mem.write16(pc::linear(psp, psp::kDosVersion), psp::kReportedVersion);
+    mem.write8(pc::linear(psp, psp::kDispatch), psp::kIntOpcode);
     mem.write8(pc::linear(psp, psp::kDispatch + 1), 0x21);
-    mem.write8(pc::linear(psp, psp::kDispatch + 2), 0xCB);
+    mem.write8(pc::linear(psp, psp::kDispatch + 2), psp::kRetfOpcode);
     auto place_fcb = [&](uint16_t offset, pc::FarPtr source) {
         if (!source.is_null() && source != pc::FarPtr{0xFFFF, 0xFFFF}) {
             for (uint16_t i = 0; i < kFcbBytes; ++i) mem.write8(pc::linear(psp, offset + i), mem.read8(source.linear() + i));
             return;
         }
-        mem.fill(pc::linear(psp, static_cast<uint16_t>(offset + 1)), 11, ' ');
+        mem.fill(pc::linear(psp, static_cast<uint16_t>(offset + 1)), kBlankFcbNameBytes, ' ');
     };
     place_fcb(psp::kFcb2, request.fcb2);
     place_fcb(psp::kFcb1, request.fcb1);
@@ -234,8 +237,7 @@ void Kernel::boot() {
     request.tail = options_.shell_tail;
     request.environment = {"COMSPEC=" + options_.comspec, "PATH=" + options_.path, "PROMPT=" + options_.prompt};
     for (const std::string& extra : options_.extra_environment) request.environment.push_back(extra);
-    // Room for the shell's SET and PATH, as a /E: switch would give it.
-    request.environment_minimum = 1024;
+    request.environment_minimum = kFirstShellEnvironmentBytes;
     uint16_t result = execute(request);
     if (result != error::kNone) throw pc::MachineFault("the shell cannot be started: DOS error " + std::to_string(result));
 }

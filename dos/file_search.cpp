@@ -85,7 +85,7 @@ void Kernel::fn_find_first(Call& call) {
     memory().write8(area.linear() + dta::kSearchAttributes, call.in.cl());
     memory().write16(area.linear() + dta::kNextEntry, 0);
     memory().write16(area.linear() + dta::kDirectory, static_cast<uint16_t>(id));
-    if (!search(area, call)) call.fail(error::kFileNotFound);
+    if (!search(area)) call.fail(error::kFileNotFound);
 }
 
 void Kernel::fn_find_next(Call& call) {
@@ -93,10 +93,10 @@ void Kernel::fn_find_next(Call& call) {
     uint16_t id = memory().read16(area.linear() + dta::kDirectory);
     if (memory().read8(area.linear() + dta::kDrive) != kOurDrive || id >= searched_directories_.size())
         return call.fail(error::kNoMoreFiles);
-    if (!search(area, call)) call.fail(error::kNoMoreFiles);
+    if (!search(area)) call.fail(error::kNoMoreFiles);
 }
 
-bool Kernel::search(pc::FarPtr area, Call&) {
+bool Kernel::search(pc::FarPtr area) {
     uint32_t base = area.linear();
     const std::vector<std::string>& directory = searched_directories_[memory().read16(base + dta::kDirectory)];
     std::string pattern;

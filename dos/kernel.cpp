@@ -21,6 +21,12 @@ constexpr uint16_t kDefaultMemoryKib = 640;
 constexpr uint8_t kTeletype = 0x0E;
 constexpr uint8_t kNormalAttribute = 0x07;
 
+// Device driver header fields.
+constexpr uint16_t kDeviceAttributes = 4;
+constexpr uint16_t kDeviceName = 10;
+constexpr uint16_t kNulAttributes = 0x8004;  // character device, NUL
+constexpr uint16_t kSectorBytes = 512;
+
 // Extended error details (59h) by error code: class, suggested action, locus.
 struct ErrorDetails {
     uint16_t code;
@@ -198,14 +204,14 @@ void Kernel::install_data_segment() {
     mem.write_far(dos_address(lol::kSft).linear(), dos_address(kSftHeader));
     mem.write_far(dos_address(lol::kCds).linear(), dos_address(cds::kStart));
     mem.write_far(dos_address(lol::kConDevice).linear(), dos_address(lol::kNulDevice));
-    mem.write16(dos_address(lol::kSectorBytes).linear(), 512);
+    mem.write16(dos_address(lol::kSectorBytes).linear(), kSectorBytes);
     mem.write8(dos_address(lol::kBlockDevices).linear(), 1);
     mem.write8(dos_address(lol::kLastDrive).linear(), kLastDrive);
     // NUL device header: next FFFF:FFFF, character device, its name.
     uint32_t nul = dos_address(lol::kNulDevice).linear();
     mem.write_far(nul, {0xFFFF, 0xFFFF});
-    mem.write16(nul + 4, 0x8004);
-    mem.write_string(nul + 10, "NUL     ", false);
+    mem.write16(nul + kDeviceAttributes, kNulAttributes);
+    mem.write_string(nul + kDeviceName, "NUL     ", false);
     // SFT header: no next table, the number of entries.
     mem.write_far(dos_address(kSftHeader).linear(), {0xFFFF, 0xFFFF});
     mem.write16(dos_address(kSftHeader + 4).linear(), kSystemFiles);

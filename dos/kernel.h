@@ -235,7 +235,7 @@ private:
     // Directory search (file_search.cpp)
     void fn_find_first(Call&);        // 4Eh
     void fn_find_next(Call&);         // 4Fh
-    bool search(pc::FarPtr dta, Call& call);
+    bool search(pc::FarPtr dta);
 
     // Programs (exec.cpp)
     void fn_terminate(Call&);         // 00h

@@ -33,6 +33,10 @@ constexpr uint16_t kDefaultDta = 0x80;
 constexpr uint16_t kHandleSlots = 20;
 constexpr uint8_t kClosedHandle = 0xFF;
 constexpr uint16_t kTailMax = 126;  // characters, before the CR
+constexpr uint16_t kInt20Instruction = 0x20CD;  // CD 20, as a word
+constexpr uint8_t kIntOpcode = 0xCD;
+constexpr uint8_t kRetfOpcode = 0xCB;
+constexpr uint16_t kReportedVersion = 0x0005;  // 5.00, major in the low byte
 }  // namespace psp
 
 // An environment block: "NAME=value" strings each ended by NUL, an empty
