@@ -12,6 +12,7 @@
 #include "pc/fault.h"
 #include "pc/pic.h"
 #include "pc/speaker.h"
+#include "pc/uart.h"
 
 namespace host {
 namespace {
@@ -192,6 +193,61 @@ TEST(ScenarioRunner, AMachineThatStopsOrNeverSettlesFailsTheScenario) {
     EXPECT_EQ(fault.tally.failed, 1);
     EXPECT_NE(fault.output.find("demo.scn:2: the machine stopped: no instruction at 1234:5678"), std::string::npos)
         << fault.output;
+}
+
+// Bytes out of a serial port as a program sends them: into THR when it is
+// empty, none from XOFF to XON.
+struct SerialSender {
+    uint16_t base;
+    std::string bytes;
+    size_t next = 0;
+    std::string received;
+    bool holding = false;
+
+    void operator()(pc::Machine& machine, const ConsoleObserver&) {
+        if (machine.now() < pc::kClocksPerTick) return;
+        uint8_t status = machine.ports.in(static_cast<uint16_t>(base + pc::uart::kLineStatus));
+        if (status & pc::uart::kLsrDataReady) {
+            received += static_cast<char>(machine.ports.in(static_cast<uint16_t>(base + pc::uart::kData)));
+            holding = received.back() == '\x13';
+        }
+        if (next < bytes.size() && !holding && (status & pc::uart::kLsrThrEmpty))
+            machine.ports.out(static_cast<uint16_t>(base + pc::uart::kData), static_cast<uint8_t>(bytes[next++]));
+    }
+};
+
+TEST(ScenarioRunner, TheSynthesizerListensWhereTheMachineLineSaysAndIsHeard) {
+    std::string text = "\x05" "7V" "\x05" "3Pthe quick brown fox jumps over the lazy dog\r";
+    const char* script = R"(wait 10
+expect sent "\x057V\x053Pthe quick"
+expect say "the quick brown fox jumps over the lazy dog" volume 7 pitch 3
+expect nothing
+)";
+
+    FakeSystem com2;
+    auto sender = std::make_shared<SerialSender>(SerialSender{pc::kCom2Base, text, 0, {}, false});
+    com2.tick = [sender](pc::Machine& machine, const ConsoleObserver& console) { (*sender)(machine, console); };
+    Outcome heard = run(std::string("machine synth COM2 synth-buffer 16\n") + script, com2);
+    EXPECT_EQ(heard.tally.passed, 3) << heard.output;
+    EXPECT_EQ(heard.tally.failed, 0) << heard.output;
+    EXPECT_NE(heard.output.find(" say \"the quick brown fox jumps over the lazy dog\" volume 7 pitch 3\n"),
+              std::string::npos)
+        << heard.output;
+    // The small buffer fills: the synthesizer asks the PC to wait, then to go on.
+    EXPECT_TRUE(sender->received.starts_with("\x13\x11")) << sender->received.size();
+
+    FakeSystem roomy;
+    auto unhurried = std::make_shared<SerialSender>(SerialSender{pc::kCom2Base, text, 0, {}, false});
+    roomy.tick = [unhurried](pc::Machine& machine, const ConsoleObserver& console) { (*unhurried)(machine, console); };
+    EXPECT_EQ(run(std::string("machine synth COM2\n") + script, roomy).tally.passed, 3);
+    EXPECT_EQ(unhurried->received, "");  // the default 256 bytes take the line whole
+
+    FakeSystem com1;
+    auto unheard = std::make_shared<SerialSender>(SerialSender{pc::kCom2Base, text, 0, {}, false});
+    com1.tick = [unheard](pc::Machine& machine, const ConsoleObserver& console) { (*unheard)(machine, console); };
+    Outcome wrong_port = run(script, com1, true);
+    EXPECT_EQ(wrong_port.tally.failed, 2) << wrong_port.output;
+    EXPECT_EQ(unheard->received, "");
 }
 
 // Keys through the BIOS: INT 09h fills the buffer, INT 16h reads it, INT 10h
