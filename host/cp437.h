@@ -24,7 +24,9 @@ struct Cp437Alias {
 // ASCII stands for itself; anything else is looked up among the glyphs and
 // their aliases. Nothing when the code page has no such character.
 std::optional<uint8_t> cp437_from_unicode(char32_t unicode);
-inline char32_t unicode_from_cp437(uint8_t code) { return kCp437Glyphs[code]; }
+inline char32_t unicode_from_cp437(uint8_t code) {
+    return kCp437Glyphs[code];
+}
 
 // UTF-8 text as code page 437 bytes. On failure, nothing, and `bad` (if
 // given) holds the offending character or a note that the UTF-8 is broken.

@@ -13,11 +13,12 @@ public:
         : dos_(machine, drive) {
         install_programs(dos_);
         // What programs write, not DOS echoing what is typed.
-        dos_.set_console_observer([console = std::move(console)](uint8_t byte, dos::ConsoleSource source) {
-            if (source != dos::ConsoleSource::kOutput) return;
-            char c = static_cast<char>(byte);
-            console(std::string_view(&c, 1));
-        });
+        dos_.set_console_observer(
+            [console = std::move(console)](uint8_t byte, dos::ConsoleSource source) {
+                if (source != dos::ConsoleSource::kOutput) return;
+                char c = static_cast<char>(byte);
+                console(std::string_view(&c, 1));
+            });
     }
 
     void boot() override { dos_.boot(); }

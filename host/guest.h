@@ -27,7 +27,7 @@ public:
 using ConsoleObserver = std::function<void(std::string_view text)>;
 
 // Makes the guest for a fresh machine whose drive C: is `drive`.
-using GuestFactory = std::function<std::unique_ptr<Guest>(pc::Machine& machine, const std::filesystem::path& drive,
-                                                          ConsoleObserver console)>;
+using GuestFactory = std::function<std::unique_ptr<Guest>(
+    pc::Machine& machine, const std::filesystem::path& drive, ConsoleObserver console)>;
 
 }  // namespace host

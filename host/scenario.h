@@ -97,7 +97,7 @@ struct ExpectSent {
 struct ExpectConsole {
     enum class Form { kExactly, kMatches, kContains };
     Form form = Form::kExactly;
-    std::string text;               // kExactly, kContains
+    std::string text;                // kExactly, kContains
     std::optional<Pattern> pattern;  // kMatches
 };
 struct ExpectErrorlevel {
@@ -131,14 +131,14 @@ struct ExpectPrompt {};
 
 }  // namespace action
 
-using Action = std::variant<action::Machine, action::File, action::Boot, action::Run, action::Press,
-                            action::Type, action::Hold, action::Release, action::Wait, action::Screen,
-                            action::Cls, action::Forget, action::Echo, action::ExpectSay,
-                            action::ExpectSayMatches, action::ExpectNothing, action::ExpectBeep,
-                            action::ExpectSent, action::ExpectConsole, action::ExpectErrorlevel,
-                            action::ExpectLine, action::ExpectScreen, action::ExpectCursor,
-                            action::ExpectFile, action::ExpectNoFile, action::ExpectSize,
-                            action::ExpectPrompt>;
+using Action =
+    std::variant<action::Machine, action::File, action::Boot, action::Run, action::Press,
+                 action::Type, action::Hold, action::Release, action::Wait, action::Screen,
+                 action::Cls, action::Forget, action::Echo, action::ExpectSay,
+                 action::ExpectSayMatches, action::ExpectNothing, action::ExpectBeep,
+                 action::ExpectSent, action::ExpectConsole, action::ExpectErrorlevel,
+                 action::ExpectLine, action::ExpectScreen, action::ExpectCursor, action::ExpectFile,
+                 action::ExpectNoFile, action::ExpectSize, action::ExpectPrompt>;
 
 struct Step {
     int line = 0;

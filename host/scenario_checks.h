@@ -28,7 +28,8 @@ Failure check_nothing(const synth::Log<synth::Utterance>& spoken);
 // The received bytes not yet matched begin with these; consumed only on a match.
 Failure check_sent(synth::Log<uint8_t>& received, const action::ExpectSent& expect);
 // The tone at `next` (then consumed), HZ exactly and TICKS within one tick.
-Failure check_beep(std::span<const pc::Tone> tones, std::size_t& next, const action::ExpectBeep& expect);
+Failure check_beep(std::span<const pc::Tone> tones, std::size_t& next,
+                   const action::ExpectBeep& expect);
 
 // Console output not yet checked, collected as programs write it.
 class ConsoleRecord {

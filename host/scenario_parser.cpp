@@ -30,7 +30,9 @@ std::string lower(std::string_view text) {
     return out;
 }
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
 
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -51,7 +53,8 @@ std::vector<Token> tokenize(std::string_view line) {
             size_t start = i;
             while (i < line.size() && !is_space(line[i]) && line[i] != '"') ++i;
             if (i < line.size() && line[i] == '"')
-                throw BadLine{"a string must stand apart from \"" + std::string(line.substr(start, i - start)) + "\""};
+                throw BadLine{"a string must stand apart from \"" +
+                              std::string(line.substr(start, i - start)) + "\""};
             tokens.push_back({std::string(line.substr(start, i - start)), false});
             continue;
         }
@@ -63,7 +66,8 @@ std::vector<Token> tokenize(std::string_view line) {
         std::optional<std::string> text = unescape(line.substr(start, i - start), error);
         if (!text) throw BadLine{error};
         ++i;
-        if (i < line.size() && !is_space(line[i])) throw BadLine{"a closing quote must be followed by a blank"};
+        if (i < line.size() && !is_space(line[i]))
+            throw BadLine{"a closing quote must be followed by a blank"};
         tokens.push_back({std::move(*text), true});
     }
     return tokens;
@@ -94,7 +98,8 @@ public:
 
     std::string string(std::string_view what) {
         const Token* token = peek();
-        if (!token || !token->quoted) throw BadLine{"expected " + std::string(what) + " in double quotes"};
+        if (!token || !token->quoted)
+            throw BadLine{"expected " + std::string(what) + " in double quotes"};
         ++next_;
         return token->text;
     }
@@ -113,13 +118,16 @@ public:
     uint64_t number(std::string_view what, uint64_t max, int base = 10) {
         std::string text = word(what);
         std::string_view digits = text;
-        if (base == 16 && (digits.starts_with("0x") || digits.starts_with("0X"))) digits.remove_prefix(2);
+        if (base == 16 && (digits.starts_with("0x") || digits.starts_with("0X")))
+            digits.remove_prefix(2);
         uint64_t value = 0;
-        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+        auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
         if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size())
             throw BadLine{"expected " + std::string(what) + ", not \"" + text + "\""};
         if (value > max)
-            throw BadLine{std::string(what) + " " + text + " is out of range (at most " + std::to_string(max) + ")"};
+            throw BadLine{std::string(what) + " " + text + " is out of range (at most " +
+                          std::to_string(max) + ")"};
         return value;
     }
 
@@ -193,7 +201,8 @@ action::Machine parse_machine(Cursor& in) {
             setup.synth_port = in.com_port();
         } else if (option == "synth-buffer") {
             setup.synth_buffer = static_cast<std::size_t>(in.number("a buffer size", 1 << 20));
-            if (setup.synth_buffer == 0) throw BadLine{"the synthesizer's buffer needs at least one byte"};
+            if (setup.synth_buffer == 0)
+                throw BadLine{"the synthesizer's buffer needs at least one byte"};
         } else {
             throw BadLine{"unknown machine option \"" + option + "\""};
         }
@@ -209,7 +218,8 @@ Action parse_expect(Cursor& in) {
         while (!in.done()) {
             std::string option = lower(in.word("volume or pitch"));
             if (option == "volume" && !say.volume) {
-                say.volume = static_cast<int>(in.number("a volume", std::numeric_limits<int>::max()));
+                say.volume =
+                    static_cast<int>(in.number("a volume", std::numeric_limits<int>::max()));
             } else if (option == "pitch" && !say.pitch) {
                 say.pitch = static_cast<int>(in.number("a pitch", std::numeric_limits<int>::max()));
             } else {
@@ -226,17 +236,24 @@ Action parse_expect(Cursor& in) {
     }
     if (what == "sent") return action::ExpectSent{in.string("the bytes")};
     if (what == "console") {
-        if (in.take_word("~")) return action::ExpectConsole{action::ExpectConsole::Form::kMatches, {}, in.pattern()};
-        if (in.take_word("has")) return action::ExpectConsole{action::ExpectConsole::Form::kContains, in.string("the text"), {}};
-        return action::ExpectConsole{action::ExpectConsole::Form::kExactly, in.string("the text"), {}};
+        if (in.take_word("~"))
+            return action::ExpectConsole{action::ExpectConsole::Form::kMatches, {}, in.pattern()};
+        if (in.take_word("has"))
+            return action::ExpectConsole{
+                action::ExpectConsole::Form::kContains, in.string("the text"), {}};
+        return action::ExpectConsole{
+            action::ExpectConsole::Form::kExactly, in.string("the text"), {}};
     }
-    if (what == "errorlevel") return action::ExpectErrorlevel{static_cast<int>(in.number("an exit code", 255))};
+    if (what == "errorlevel")
+        return action::ExpectErrorlevel{static_cast<int>(in.number("an exit code", 255))};
     if (what == "line") {
         action::ExpectLine line;
         line.port = in.com_port();
         line.line.baud = static_cast<uint32_t>(in.number("a baud rate", 115200));
         std::string parity = in.word("a parity (N, O, E, M or S)");
-        char letter = parity.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(parity[0]))) : 0;
+        char letter = parity.size() == 1
+                          ? static_cast<char>(std::toupper(static_cast<unsigned char>(parity[0])))
+                          : 0;
         if (std::string_view("NOEMS").find(letter) == std::string_view::npos || letter == 0)
             throw BadLine{"expected a parity (N, O, E, M or S), not \"" + parity + "\""};
         line.line.parity = letter;
@@ -262,7 +279,8 @@ Action parse_expect(Cursor& in) {
     if (what == "nofile") return action::ExpectNoFile{in.path()};
     if (what == "size") {
         std::string path = in.path();
-        return action::ExpectSize{path, in.number("a size in bytes", std::numeric_limits<uint64_t>::max())};
+        return action::ExpectSize{
+            path, in.number("a size in bytes", std::numeric_limits<uint64_t>::max())};
     }
     if (what == "prompt") return action::ExpectPrompt{};
     throw BadLine{"unknown expectation \"" + what + "\""};
@@ -300,13 +318,15 @@ Action parse_action(Cursor& in) {
     }
     if (verb == "hold") return action::Hold{in.single_key()};
     if (verb == "release") return action::Release{in.single_key()};
-    if (verb == "wait") return action::Wait{static_cast<uint32_t>(in.number("a number of ticks", 1u << 24))};
+    if (verb == "wait")
+        return action::Wait{static_cast<uint32_t>(in.number("a number of ticks", 1u << 24))};
     if (verb == "screen") {
         action::Screen screen;
         screen.row = in.row();
         screen.col = in.col();
         screen.text = in.string("the text");
-        if (!in.done()) screen.attribute = static_cast<uint8_t>(in.number("an attribute in hex", 0xFF, 16));
+        if (!in.done())
+            screen.attribute = static_cast<uint8_t>(in.number("an attribute in hex", 0xFF, 16));
         return screen;
     }
     if (verb == "cls") return action::Cls{};
@@ -354,17 +374,39 @@ std::optional<std::string> unescape(std::string_view text, std::string& error) {
         }
         char e = text[i++];
         switch (e) {
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'a': out += '\a'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'v': out += '\v'; break;
-            case '\\': out += '\\'; break;
-            case '"': out += '"'; break;
-            case '\'': out += '\''; break;
-            case '?': out += '?'; break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'a':
+                out += '\a';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'v':
+                out += '\v';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '"':
+                out += '"';
+                break;
+            case '\'':
+                out += '\'';
+                break;
+            case '?':
+                out += '?';
+                break;
             case 'x': {
                 int value = 0;
                 int digits = 0;
@@ -382,7 +424,9 @@ std::optional<std::string> unescape(std::string_view text, std::string& error) {
             default:
                 if (e >= '0' && e <= '7') {
                     int value = e - '0';
-                    for (int digits = 1; digits < 3 && i < text.size() && text[i] >= '0' && text[i] <= '7'; ++digits)
+                    for (int digits = 1;
+                         digits < 3 && i < text.size() && text[i] >= '0' && text[i] <= '7';
+                         ++digits)
                         value = value * 8 + (text[i++] - '0');
                     if (value > 0xFF) {
                         error = "an octal escape is more than a byte";
@@ -412,7 +456,8 @@ std::optional<KeyChord> parse_chord(std::string_view text, std::string& error) {
         }
         if (!key) {
             size_t plus = text.find('+', start);
-            std::string_view name = text.substr(start, plus == std::string_view::npos ? std::string_view::npos : plus - start);
+            std::string_view name = text.substr(
+                start, plus == std::string_view::npos ? std::string_view::npos : plus - start);
             error = name.empty() ? "a key is missing in \"" + std::string(text) + "\""
                                  : "unknown key \"" + std::string(name) + "\"";
             return std::nullopt;
@@ -474,7 +519,8 @@ Scenario parse_scenario(std::string_view text) {
         if (auto* machine = std::get_if<action::Machine>(&action)) {
             if (!first) {
                 scenario.errors.push_back({line_number, "machine must be the first action (line " +
-                                                            std::to_string(first_action_line) + " is)"});
+                                                            std::to_string(first_action_line) +
+                                                            " is)"});
                 continue;
             }
             scenario.setup = machine->setup;
@@ -492,8 +538,10 @@ Scenario parse_scenario(std::string_view text) {
 }
 
 bool needs_machine(const Action& action) {
-    return !std::holds_alternative<action::Machine>(action) && !std::holds_alternative<action::File>(action) &&
-           !std::holds_alternative<action::Echo>(action) && !std::holds_alternative<action::ExpectFile>(action) &&
+    return !std::holds_alternative<action::Machine>(action) &&
+           !std::holds_alternative<action::File>(action) &&
+           !std::holds_alternative<action::Echo>(action) &&
+           !std::holds_alternative<action::ExpectFile>(action) &&
            !std::holds_alternative<action::ExpectNoFile>(action) &&
            !std::holds_alternative<action::ExpectSize>(action);
 }

@@ -27,23 +27,34 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 class EventSink : public synth::Sink {
 public:
     explicit EventSink(EventLog& log) : log_(log) {}
-    void utterance(const synth::Utterance& spoken) override { log_.line(synth::transcript_line(spoken)); }
-    void silence(const synth::Silence& silence) override { log_.line(synth::transcript_line(silence)); }
+    void utterance(const synth::Utterance& spoken) override {
+        log_.line(synth::transcript_line(spoken));
+    }
+    void silence(const synth::Silence& silence) override {
+        log_.line(synth::transcript_line(silence));
+    }
 
 private:
     EventLog& log_;
 };
 
 bool is_keyboard_action(const Action& action) {
-    return std::holds_alternative<action::Run>(action) || std::holds_alternative<action::Press>(action) ||
-           std::holds_alternative<action::Type>(action) || std::holds_alternative<action::Hold>(action) ||
-           std::holds_alternative<action::Release>(action) || std::holds_alternative<action::Wait>(action);
+    return std::holds_alternative<action::Run>(action) ||
+           std::holds_alternative<action::Press>(action) ||
+           std::holds_alternative<action::Type>(action) ||
+           std::holds_alternative<action::Hold>(action) ||
+           std::holds_alternative<action::Release>(action) ||
+           std::holds_alternative<action::Wait>(action);
 }
 
 }  // namespace
 
-ScenarioRunner::ScenarioRunner(const Scenario& scenario, std::string file_name, EventLog& log, GuestFactory guest)
-    : scenario_(scenario), file_name_(std::move(file_name)), log_(log), make_guest_(std::move(guest)) {}
+ScenarioRunner::ScenarioRunner(const Scenario& scenario, std::string file_name, EventLog& log,
+                               GuestFactory guest)
+    : scenario_(scenario),
+      file_name_(std::move(file_name)),
+      log_(log),
+      make_guest_(std::move(guest)) {}
 
 Tally ScenarioRunner::run() {
     TemporaryDrive drive;
@@ -54,7 +65,8 @@ Tally ScenarioRunner::run() {
     synth::Synthesizer synth(machine, scenario_.setup.synth_port, synth_options);
     EventSink events(log_);
     synth.add_sink(events);
-    std::unique_ptr<Guest> guest = make_guest_(machine, drive.root(), [this](std::string_view text) { console_.add(text); });
+    std::unique_ptr<Guest> guest =
+        make_guest_(machine, drive.root(), [this](std::string_view text) { console_.add(text); });
     machine_ = &machine;
     synth_ = &synth;
     guest_ = guest.get();
@@ -63,7 +75,8 @@ Tally ScenarioRunner::run() {
     log_.event(0, "scenario " + file_name_);
     const std::vector<Step>& steps = scenario_.steps;
     // Before power on, whatever needs no running machine (files to boot with).
-    while (next_step_ < steps.size() && !needs_machine(steps[next_step_].action)) perform(steps[next_step_++]);
+    while (next_step_ < steps.size() && !needs_machine(steps[next_step_].action))
+        perform(steps[next_step_++]);
 
     if (next_step_ < steps.size()) {
         current_line_ = steps[next_step_].line;
@@ -73,7 +86,8 @@ Tally ScenarioRunner::run() {
         tasks_.push_back({Task::Kind::kSettle, {}, 0});
         try {
             machine.run([&] { guest->boot(); });
-            if (!finished_) fail(current_line_, "the system stopped by itself before the scenario's end");
+            if (!finished_)
+                fail(current_line_, "the system stopped by itself before the scenario's end");
         } catch (const pc::MachineFault& fault) {
             fail(current_line_, std::string("the machine stopped: ") + fault.what());
         } catch (const std::exception& error) {
@@ -109,27 +123,30 @@ void ScenarioRunner::start(const Step& step) {
         perform(step);
         return;
     }
-    std::visit(Overloaded{
-                   [&](const action::Run& run) { queue_keys(run.keys, false); },
-                   [&](const action::Press& press) { queue_keys(press.chords, true); },
-                   [&](const action::Type& type) { queue_keys(type.keys, true); },
-                   // A held key's make code, or its break code, is in the
-                   // machine before the next line runs; nothing waits for
-                   // what the key then does.
-                   [&](const action::Hold& hold) {
-                       tasks_.push_back({Task::Kind::kHold, {hold.key}, 0});
-                       tasks_.push_back({Task::Kind::kDelivered, {}, 0});
-                   },
-                   [&](const action::Release& release) {
-                       tasks_.push_back({Task::Kind::kRelease, {release.key}, 0});
-                       tasks_.push_back({Task::Kind::kDelivered, {}, 0});
-                   },
-                   [&](const action::Wait& wait) {
-                       tasks_.push_back({Task::Kind::kUntil, {}, machine_->now() + pc::Clocks{wait.ticks} * pc::kClocksPerTick});
-                   },
-                   [](const auto&) {},
-               },
-               step.action);
+    std::visit(
+        Overloaded{
+            [&](const action::Run& run) { queue_keys(run.keys, false); },
+            [&](const action::Press& press) { queue_keys(press.chords, true); },
+            [&](const action::Type& type) { queue_keys(type.keys, true); },
+            // A held key's make code, or its break code, is in the
+            // machine before the next line runs; nothing waits for
+            // what the key then does.
+            [&](const action::Hold& hold) {
+                tasks_.push_back({Task::Kind::kHold, {hold.key}, 0});
+                tasks_.push_back({Task::Kind::kDelivered, {}, 0});
+            },
+            [&](const action::Release& release) {
+                tasks_.push_back({Task::Kind::kRelease, {release.key}, 0});
+                tasks_.push_back({Task::Kind::kDelivered, {}, 0});
+            },
+            [&](const action::Wait& wait) {
+                tasks_.push_back({Task::Kind::kUntil,
+                                  {},
+                                  machine_->now() + pc::Clocks{wait.ticks} * pc::kClocksPerTick});
+            },
+            [](const auto&) {},
+        },
+        step.action);
 }
 
 void ScenarioRunner::queue_keys(const std::vector<KeyChord>& chords, bool settle_each) {
@@ -151,7 +168,8 @@ bool ScenarioRunner::advance_task() {
     switch (task.kind) {
         case Task::Kind::kChord:
             for (pc::KeyCode key : task.keys) keyboard.press(key);
-            for (auto key = task.keys.rbegin(); key != task.keys.rend(); ++key) keyboard.release(*key);
+            for (auto key = task.keys.rbegin(); key != task.keys.rend(); ++key)
+                keyboard.release(*key);
             last_activity_ = now;
             break;
         case Task::Kind::kHold:
@@ -162,10 +180,18 @@ bool ScenarioRunner::advance_task() {
             keyboard.release(task.keys.front());
             last_activity_ = now;
             break;
-        case Task::Kind::kDelivered: done = keyboard.idle(); break;
-        case Task::Kind::kDrain: done = keyboard_empty(); break;
-        case Task::Kind::kSettle: done = keyboard_empty() && now - last_activity_ >= pc::kClocksPerTick; break;
-        case Task::Kind::kUntil: done = now >= task.until; break;
+        case Task::Kind::kDelivered:
+            done = keyboard.idle();
+            break;
+        case Task::Kind::kDrain:
+            done = keyboard_empty();
+            break;
+        case Task::Kind::kSettle:
+            done = keyboard_empty() && now - last_activity_ >= pc::kClocksPerTick;
+            break;
+        case Task::Kind::kUntil:
+            done = now >= task.until;
+            break;
     }
     if (!done && task.kind != Task::Kind::kUntil && now - *task_started_ >= kSettleLimit) {
         fail(current_line_, "the machine did not settle within " +
@@ -200,9 +226,13 @@ void ScenarioRunner::perform(const Step& step) {
             [&](const action::Forget&) { forget(); },
             [&](const action::Echo& echo) { log_.event(now, utf8_from_cp437(echo.text)); },
             [&](const action::ExpectSay& say) { expect(check_say(synth_->utterances(), say)); },
-            [&](const action::ExpectSayMatches& say) { expect(check_say(synth_->utterances(), say)); },
+            [&](const action::ExpectSayMatches& say) {
+                expect(check_say(synth_->utterances(), say));
+            },
             [&](const action::ExpectNothing&) { expect(check_nothing(synth_->utterances())); },
-            [&](const action::ExpectBeep& beep) { expect(check_beep(machine_->speaker.tones(), next_tone_, beep)); },
+            [&](const action::ExpectBeep& beep) {
+                expect(check_beep(machine_->speaker.tones(), next_tone_, beep));
+            },
             [&](const action::ExpectSent& sent) { expect(check_sent(synth_->received(), sent)); },
             [&](const action::ExpectConsole& console) { expect(console_.check(console)); },
             [&](const action::ExpectErrorlevel& errorlevel) {
@@ -249,15 +279,16 @@ void ScenarioRunner::report_tones() {
     for (; reported_tones_ < tones.size(); ++reported_tones_) {
         const pc::Tone& tone = tones[reported_tones_];
         char text[64];
-        std::snprintf(text, sizeof text, "tone %u Hz for %.2f ticks", tone.hz, pc::to_ticks(tone.end - tone.start));
+        std::snprintf(text, sizeof text, "tone %u Hz for %.2f ticks", tone.hz,
+                      pc::to_ticks(tone.end - tone.start));
         log_.event(tone.start, text);
     }
 }
 
 bool ScenarioRunner::keyboard_empty() const {
     const pc::Memory& memory = machine_->memory;
-    return machine_->keyboard.idle() &&
-           pc::bios::read16(memory, pc::bios::kKeyboardHead) == pc::bios::read16(memory, pc::bios::kKeyboardTail);
+    return machine_->keyboard.idle() && pc::bios::read16(memory, pc::bios::kKeyboardHead) ==
+                                            pc::bios::read16(memory, pc::bios::kKeyboardTail);
 }
 
 void ScenarioRunner::forget() {
@@ -266,14 +297,17 @@ void ScenarioRunner::forget() {
     console_.forget();
 }
 
-void ScenarioRunner::pass() { ++tally_.passed; }
+void ScenarioRunner::pass() {
+    ++tally_.passed;
+}
 
 void ScenarioRunner::fail(int line, const std::string& message) {
     ++tally_.failed;
     log_.failure(machine_ ? machine_->now() : 0, file_name_, line, message);
 }
 
-Tally run_scenario_file(const std::filesystem::path& file, EventLog& log, const GuestFactory& guest) {
+Tally run_scenario_file(const std::filesystem::path& file, EventLog& log,
+                        const GuestFactory& guest) {
     std::string name = file.string();
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -283,7 +317,8 @@ Tally run_scenario_file(const std::filesystem::path& file, EventLog& log, const 
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Scenario scenario = parse_scenario(text);
     if (!scenario.errors.empty()) {
-        for (const ParseError& error : scenario.errors) log.failure(0, name, error.line, "cannot parse: " + error.message);
+        for (const ParseError& error : scenario.errors)
+            log.failure(0, name, error.line, "cannot parse: " + error.message);
         return {0, static_cast<int>(scenario.errors.size())};
     }
     try {

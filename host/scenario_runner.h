@@ -37,7 +37,8 @@ constexpr pc::Clocks kSettleLimit = 5460 * pc::kClocksPerTick;  // five minutes
 
 class ScenarioRunner : public pc::IdleHandler {
 public:
-    ScenarioRunner(const Scenario& scenario, std::string file_name, EventLog& log, GuestFactory guest);
+    ScenarioRunner(const Scenario& scenario, std::string file_name, EventLog& log,
+                   GuestFactory guest);
 
     // Runs the whole scenario once; a runner is good for one run.
     Tally run();
@@ -86,7 +87,7 @@ private:
     bool finished_ = false;
 
     ConsoleRecord console_;
-    std::size_t next_tone_ = 0;      // the next tone `expect beep` checks
+    std::size_t next_tone_ = 0;       // the next tone `expect beep` checks
     std::size_t reported_tones_ = 0;  // tones already printed
 
     pc::Clocks last_activity_ = 0;
@@ -96,6 +97,7 @@ private:
 
 // Reads, parses and runs one file; a file that cannot be read or parsed
 // counts as failed.
-Tally run_scenario_file(const std::filesystem::path& file, EventLog& log, const GuestFactory& guest);
+Tally run_scenario_file(const std::filesystem::path& file, EventLog& log,
+                        const GuestFactory& guest);
 
 }  // namespace host

@@ -35,9 +35,9 @@ TEST(CommandLine, UsageHelpAndVersion) {
     Result version = yaro({"--version"}, system);
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "yaro " + std::string(kVersion) + "\n");
-    for (std::vector<std::string_view> wrong : {std::vector<std::string_view>{"play"},
-                                                std::vector<std::string_view>{"script"},
-                                                std::vector<std::string_view>{"script", "--loud", "a.scn"}}) {
+    for (std::vector<std::string_view> wrong :
+         {std::vector<std::string_view>{"play"}, std::vector<std::string_view>{"script"},
+          std::vector<std::string_view>{"script", "--loud", "a.scn"}}) {
         Result result = yaro(wrong, system);
         EXPECT_EQ(result.status, 2) << wrong[0];
         EXPECT_NE(result.err.find("usage:"), std::string::npos);
@@ -58,12 +58,15 @@ TEST(CommandLine, ScriptTalliesEveryFileAndFailsIfAnythingFailed) {
     EXPECT_NE(passing.out.find("0.00 hello\n"), std::string::npos) << passing.out;
     EXPECT_TRUE(passing.out.ends_with("\n2 passed, 0 failed\n")) << passing.out;
 
-    Result both = yaro({"script", "--quiet", good, bad, folder.root().string() + "/missing.scn"}, system);
+    Result both =
+        yaro({"script", "--quiet", good, bad, folder.root().string() + "/missing.scn"}, system);
     EXPECT_EQ(both.status, 1);
-    EXPECT_EQ(both.out,
-              "1.00 FAIL " + bad + ":2: the screen has \" \" at 0 0; expected \"C\"\n"
-              "0.00 FAIL " + folder.root().string() + "/missing.scn:0: cannot read the scenario file\n"
-              "2 passed, 2 failed\n");
+    EXPECT_EQ(both.out, "1.00 FAIL " + bad +
+                            ":2: the screen has \" \" at 0 0; expected \"C\"\n"
+                            "0.00 FAIL " +
+                            folder.root().string() +
+                            "/missing.scn:0: cannot read the scenario file\n"
+                            "2 passed, 2 failed\n");
 }
 
 }  // namespace

@@ -11,9 +11,10 @@ TEST(Cp437, GlyphsMapToTheirCodes) {
         uint8_t code;
     };
     const Row rows[] = {
-        {"☺", 0x01}, {"♪", 0x0D}, {"▼", 0x1F}, {"⌂", 0x7F}, {"Ç", 0x80}, {"é", 0x82}, {"ÿ", 0x98},
-        {"₧", 0x9E}, {"ƒ", 0x9F}, {"░", 0xB0}, {"│", 0xB3}, {"╔", 0xC9}, {"═", 0xCD}, {"█", 0xDB},
-        {"α", 0xE0}, {"ß", 0xE1}, {"µ", 0xE6}, {"∩", 0xEF}, {"√", 0xFB}, {"■", 0xFE}, {"\u00A0", 0xFF},
+        {"☺", 0x01}, {"♪", 0x0D}, {"▼", 0x1F},      {"⌂", 0x7F}, {"Ç", 0x80}, {"é", 0x82},
+        {"ÿ", 0x98}, {"₧", 0x9E}, {"ƒ", 0x9F},      {"░", 0xB0}, {"│", 0xB3}, {"╔", 0xC9},
+        {"═", 0xCD}, {"█", 0xDB}, {"α", 0xE0},      {"ß", 0xE1}, {"µ", 0xE6}, {"∩", 0xEF},
+        {"√", 0xFB}, {"■", 0xFE}, {"\u00A0", 0xFF},
     };
     for (const Row& row : rows) {
         std::optional<std::string> bytes = cp437_from_utf8(row.utf8);
@@ -27,7 +28,8 @@ TEST(Cp437, EveryGlyphOutsideAsciiComesBackToItsOwnCode) {
     // A glyph entered twice in the table would come back as the other code.
     for (int code = 1; code < 256; ++code) {
         if (code >= 0x20 && code < 0x7F) continue;
-        EXPECT_EQ(cp437_from_unicode(unicode_from_cp437(static_cast<uint8_t>(code))), code) << std::hex << code;
+        EXPECT_EQ(cp437_from_unicode(unicode_from_cp437(static_cast<uint8_t>(code))), code)
+            << std::hex << code;
     }
 }
 
@@ -41,7 +43,8 @@ TEST(Cp437, RefusesWhatTheCodePageLacksAndBrokenUtf8) {
     std::string bad;
     EXPECT_FALSE(cp437_from_utf8("price 5€", &bad));
     EXPECT_EQ(bad, "€ (U+20AC)");
-    for (const char* broken : {"\xC3", "\x80", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x95"}) {
+    for (const char* broken :
+         {"\xC3", "\x80", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x95"}) {
         EXPECT_FALSE(cp437_from_utf8(broken, &bad)) << broken;
         EXPECT_EQ(bad, "malformed UTF-8");
     }

@@ -30,7 +30,8 @@ struct FakeSystem {
     bool returns = false;
 
     GuestFactory factory() {
-        return [this](pc::Machine& machine, const std::filesystem::path& root, ConsoleObserver console) {
+        return [this](pc::Machine& machine, const std::filesystem::path& root,
+                      ConsoleObserver console) {
             drive = root;
             return std::make_unique<FakeGuest>(*this, machine, std::move(console));
         };
@@ -46,7 +47,8 @@ struct FakeSystem {
             while (!system_.returns || machine_.now() < 2 * pc::kClocksPerTick) {
                 machine_.idle();
                 if (!machine_.keyboard.idle()) {
-                    system_.scan_codes.push_back({machine_.ports.in(pc::kKeyboardData), machine_.now()});
+                    system_.scan_codes.push_back(
+                        {machine_.ports.in(pc::kKeyboardData), machine_.now()});
                     machine_.ports.out(pc::kSystemControl, pc::kKeyboardAcknowledge);
                     machine_.ports.out(pc::kSystemControl, 0);
                 }

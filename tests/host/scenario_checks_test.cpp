@@ -11,8 +11,10 @@ namespace {
 template <typename T>
 T expectation(std::string_view line) {
     ParsedLine parsed = parse_line(line);
-    EXPECT_TRUE(parsed.action && std::holds_alternative<T>(*parsed.action)) << line << parsed.error.value_or("");
-    return parsed.action && std::holds_alternative<T>(*parsed.action) ? std::get<T>(*parsed.action) : T{};
+    EXPECT_TRUE(parsed.action && std::holds_alternative<T>(*parsed.action))
+        << line << parsed.error.value_or("");
+    return parsed.action && std::holds_alternative<T>(*parsed.action) ? std::get<T>(*parsed.action)
+                                                                      : T{};
 }
 
 // A synthesizer on COM1 of a machine that is never run: bytes go straight in.
@@ -23,17 +25,23 @@ protected:
     }
     Failure say(std::string_view line) {
         ParsedLine parsed = parse_line(line);
-        if (auto* exact = std::get_if<action::ExpectSay>(&*parsed.action)) return check_say(synth.utterances(), *exact);
+        if (auto* exact = std::get_if<action::ExpectSay>(&*parsed.action))
+            return check_say(synth.utterances(), *exact);
         return check_say(synth.utterances(), std::get<action::ExpectSayMatches>(*parsed.action));
     }
-    Failure sent(std::string_view line) { return check_sent(synth.received(), expectation<action::ExpectSent>(line)); }
+    Failure sent(std::string_view line) {
+        return check_sent(synth.received(), expectation<action::ExpectSent>(line));
+    }
 
     pc::Machine machine;
     synth::Synthesizer synth{machine, 1};
 };
 
 TEST_F(SynthChecks, SayTakesUtterancesInOrderEachOnce) {
-    send("one\r\x05" "9V\x05" "3Ptwo\r\x18   \r   \rthree\r");
+    send(
+        "one\r\x05"
+        "9V\x05"
+        "3Ptwo\r\x18   \r   \rthree\r");
     EXPECT_TRUE(say(R"(expect say "two")"));  // "one" is checked, and fails, here
     EXPECT_FALSE(say(R"(expect say "two" volume 9 pitch 3)"));
     Failure wrong_pitch = say(R"(expect say "three" pitch 4)");
@@ -59,13 +67,16 @@ TEST_F(SynthChecks, SayPatternMustMatchTheWholeText) {
     send("line 12 \rline 12 \rline 12 \r");
     EXPECT_FALSE(say(R"(expect say ~ "line \\d+ ")"));
     EXPECT_TRUE(say(R"(expect say ~ "line \\d")"));  // a prefix is not a match
-    EXPECT_TRUE(say(R"(expect say ~ "\\d+ ")"));      // nor a suffix
+    EXPECT_TRUE(say(R"(expect say ~ "\\d+ ")"));     // nor a suffix
 }
 
 TEST_F(SynthChecks, SentConsumesAMatchedPrefixOnly) {
-    send("\x05" "5Vhello\r");
+    send(
+        "\x05"
+        "5Vhello\r");
     EXPECT_FALSE(sent(R"(expect sent "\x055V")"));
-    EXPECT_TRUE(sent(R"(expect sent "help")"));  // not consumed: the next check starts at "hello" again
+    EXPECT_TRUE(
+        sent(R"(expect sent "help")"));  // not consumed: the next check starts at "hello" again
     EXPECT_FALSE(sent(R"(expect sent "hel")"));
     EXPECT_TRUE(sent(R"(expect sent "lo\rmore")"));  // longer than what came
     EXPECT_FALSE(sent(R"(expect sent "lo\r")"));
@@ -77,13 +88,14 @@ TEST(BeepCheck, FrequencyExactLengthWithinATick) {
     auto tone = [](uint32_t hz, double ticks) {
         return pc::Tone{hz, 100, 100 + static_cast<pc::Clocks>(ticks * pc::kClocksPerTick)};
     };
-    std::vector<pc::Tone> tones = {tone(254, 2), tone(254, 3.0), tone(255, 2), tone(87, 0.9), tone(254, 3.2)};
+    std::vector<pc::Tone> tones = {tone(254, 2), tone(254, 3.0), tone(255, 2), tone(87, 0.9),
+                                   tone(254, 3.2)};
     std::size_t next = 0;
     EXPECT_FALSE(check_beep(tones, next, {254, 2}));
     EXPECT_FALSE(check_beep(tones, next, {254, 2}));  // one tick longer is within the margin
     EXPECT_TRUE(check_beep(tones, next, {254, 2}));   // 255 Hz is another tone
     EXPECT_FALSE(check_beep(tones, next, {87, 1}));
-    EXPECT_TRUE(check_beep(tones, next, {254, 2}));   // 1.2 ticks too long
+    EXPECT_TRUE(check_beep(tones, next, {254, 2}));  // 1.2 ticks too long
     EXPECT_EQ(next, tones.size());
     Failure none = check_beep(tones, next, {254, 1});
     ASSERT_TRUE(none);
@@ -94,15 +106,20 @@ TEST(ConsoleCheck, EveryFormTakesTheOutputSinceTheLastCheck) {
     ConsoleRecord console;
     console.add("C:\\>dir\r\n");
     console.add(" Volume in drive C\r\n");
-    EXPECT_FALSE(console.check(expectation<action::ExpectConsole>(R"(expect console has "Volume")")));
+    EXPECT_FALSE(
+        console.check(expectation<action::ExpectConsole>(R"(expect console has "Volume")")));
     EXPECT_EQ(console.pending(), "");
     console.add("A\r\nB\r\rC\n");
-    EXPECT_FALSE(console.check(expectation<action::ExpectConsole>(R"(expect console "A\nB\r\rC\n")")));
+    EXPECT_FALSE(
+        console.check(expectation<action::ExpectConsole>(R"(expect console "A\nB\r\rC\n")")));
     console.add("exit 3\r\n");
-    EXPECT_TRUE(console.check(expectation<action::ExpectConsole>(R"(expect console ~ "exit \\d")")));
+    EXPECT_TRUE(
+        console.check(expectation<action::ExpectConsole>(R"(expect console ~ "exit \\d")")));
     console.add("exit 3\r\n");
-    EXPECT_FALSE(console.check(expectation<action::ExpectConsole>(R"(expect console ~ "exit \\d\n")")));
-    EXPECT_TRUE(console.check(expectation<action::ExpectConsole>(R"(expect console has "exit")")));  // already taken
+    EXPECT_FALSE(
+        console.check(expectation<action::ExpectConsole>(R"(expect console ~ "exit \\d\n")")));
+    EXPECT_TRUE(console.check(
+        expectation<action::ExpectConsole>(R"(expect console has "exit")")));  // already taken
 }
 
 // Video memory without a BIOS: the runner's own writes, read back.
@@ -110,7 +127,8 @@ TEST(ScreenCheck, ReadsThePageOnDisplayAndWrapsRows) {
     pc::Machine machine;
     clear_screen(machine);
     write_screen(machine, expectation<action::Screen>(R"(screen 0 78 "ab═")"));
-    EXPECT_FALSE(check_screen(machine, expectation<action::ExpectScreen>(R"(expect screen 0 78 "ab═")")));
+    EXPECT_FALSE(
+        check_screen(machine, expectation<action::ExpectScreen>(R"(expect screen 0 78 "ab═")")));
     EXPECT_EQ(machine.memory.read8(pc::linear(pc::kColourVideoSegment, 80 * 2)), 0xCD);
     EXPECT_EQ(machine.memory.read8(pc::linear(pc::kColourVideoSegment, 80 * 2 + 1)), 0x07);
     write_screen(machine, expectation<action::Screen>(R"(screen 24 79 "xyz" 70)"));
@@ -119,7 +137,8 @@ TEST(ScreenCheck, ReadsThePageOnDisplayAndWrapsRows) {
 
     // Page 1 on display (start address 2048 cells): page 0's text is not there.
     machine.crtc.set_reg(pc::crtc::kStartHigh, 0x08);
-    Failure other_page = check_screen(machine, expectation<action::ExpectScreen>(R"(expect screen 0 78 "ab")"));
+    Failure other_page =
+        check_screen(machine, expectation<action::ExpectScreen>(R"(expect screen 0 78 "ab")"));
     ASSERT_TRUE(other_page);
     machine.memory.write8(pc::linear(pc::kColourVideoSegment, 2048 * 2), 'P');
     EXPECT_EQ(read_screen(machine, 0, 0, 1), "P");

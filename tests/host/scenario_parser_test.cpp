@@ -25,12 +25,14 @@ T parsed_as(std::string_view line) {
 }
 
 TEST(ScenarioParser, ActionsAndTheirArguments) {
-    const auto machine = parsed_as<action::Machine>("machine mono ports 4 synth COM2 synth-buffer 32").setup;
+    const auto machine =
+        parsed_as<action::Machine>("machine mono ports 4 synth COM2 synth-buffer 32").setup;
     EXPECT_EQ(machine.machine.video, pc::VideoAdapter::kMono);
     EXPECT_EQ(machine.machine.serial_ports, 4);
     EXPECT_EQ(machine.synth_port, 2);
     EXPECT_EQ(machine.synth_buffer, 32u);
-    EXPECT_EQ(parsed_as<action::Machine>("machine cga").setup.machine.video, pc::VideoAdapter::kCga);
+    EXPECT_EQ(parsed_as<action::Machine>("machine cga").setup.machine.video,
+              pc::VideoAdapter::kCga);
     EXPECT_EQ(parsed_as<action::Machine>("machine").setup.synth_port, 1);
 
     const auto file = parsed_as<action::File>(R"(file c:\sub\notes.txt "one\r\ntwo")");
@@ -38,7 +40,8 @@ TEST(ScenarioParser, ActionsAndTheirArguments) {
     EXPECT_EQ(file.content, "one\r\ntwo");
     EXPECT_EQ(parsed_as<action::File>(R"(file "A.BAT" "")").path, "C:\\A.BAT");
     // DOS's own reading: 8.3 names, "." and ".." inside the drive.
-    EXPECT_EQ(parsed_as<action::File>(R"(file sub/./x/../longfilename.text "")").path, "C:\\SUB\\LONGFILE.TEX");
+    EXPECT_EQ(parsed_as<action::File>(R"(file sub/./x/../longfilename.text "")").path,
+              "C:\\SUB\\LONGFILE.TEX");
 
     const auto screen = parsed_as<action::Screen>(R"(screen 24 79 "╗" 1f)");
     EXPECT_EQ(screen.row, 24);
@@ -63,11 +66,14 @@ TEST(ScenarioParser, Expectations) {
     EXPECT_EQ(say.volume, 12);
     EXPECT_EQ(say.pitch, 3);
     EXPECT_FALSE(parsed_as<action::ExpectSay>(R"(expect say "x")").volume);
-    EXPECT_EQ(parsed_as<action::ExpectSayMatches>(R"(expect say ~ "line \\d+ ")").pattern.text, "line \\d+ ");
+    EXPECT_EQ(parsed_as<action::ExpectSayMatches>(R"(expect say ~ "line \\d+ ")").pattern.text,
+              "line \\d+ ");
 
     EXPECT_EQ(parsed_as<action::ExpectBeep>("expect beep 254 2").hz, 254u);
     EXPECT_EQ(parsed_as<action::ExpectBeep>("expect beep 254 2").ticks, 2u);
-    EXPECT_EQ(parsed_as<action::ExpectSent>(R"(expect sent "\x0512V\r")").bytes, "\x05" "12V\r");
+    EXPECT_EQ(parsed_as<action::ExpectSent>(R"(expect sent "\x0512V\r")").bytes,
+              "\x05"
+              "12V\r");
 }
 
 TEST(ScenarioParser, ConsoleAndMachineStateExpectations) {
@@ -124,7 +130,8 @@ TEST(ScenarioParser, StringEscapes) {
 }
 
 TEST(ScenarioParser, ChordsPressInOrderAndKeysIgnoreCase) {
-    const auto press = parsed_as<action::Press>("press Ctrl+/ alt+SHIFT+f1 KP0+KP8 Ctrl+KP+ KP+ Shift+Space");
+    const auto press =
+        parsed_as<action::Press>("press Ctrl+/ alt+SHIFT+f1 KP0+KP8 Ctrl+KP+ KP+ Shift+Space");
     ASSERT_EQ(press.chords.size(), 6u);
     EXPECT_EQ(press.chords[0], (KeyChord{key("Ctrl"), key("/")}));
     EXPECT_EQ(press.chords[1], (KeyChord{key("Alt"), key("Shift"), key("F1")}));
@@ -190,7 +197,8 @@ TEST(ScenarioParser, BadLinesSayWhatIsWrong) {
         ParsedLine parsed = parse_line(row.line);
         EXPECT_FALSE(parsed.action) << row.line;
         ASSERT_TRUE(parsed.error) << row.line;
-        EXPECT_NE(parsed.error->find(row.says), std::string::npos) << row.line << " said: " << *parsed.error;
+        EXPECT_NE(parsed.error->find(row.says), std::string::npos)
+            << row.line << " said: " << *parsed.error;
     }
 }
 
