@@ -1,0 +1,43 @@
+#pragma once
+// What the host tells the terminal bridge: its character set, the program
+// a session runs when BRIDGE is given none, and how patient to be with the
+// program after a key.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace apps::bridge {
+
+// The PC's code page against Unicode; the host owns the table. Without
+// one, ASCII stands for itself and nothing else is known.
+struct CharacterSet {
+    std::function<std::optional<uint8_t>(char32_t)> to_pc;
+    std::function<char32_t(uint8_t)> from_pc;
+};
+
+// After a key the program gets this long to start answering, and its answer
+// is taken as complete once its output has been quiet this long. The
+// first covers an editor's redraw after a cursor key even on a busy
+// machine; the second, output written in a few pieces.
+constexpr std::chrono::milliseconds kAnswerQuiet{20};
+constexpr std::chrono::milliseconds kAnswerCap{200};
+
+struct BridgeConfig {
+    CharacterSet charset;
+    // Run when BRIDGE's command line names no program (the user's shell,
+    // or the program yaro was started with); empty: BRIDGE alone does
+    // nothing.
+    std::vector<std::string> session_command;
+    // Told the exit status when a run of the session command has ended.
+    std::function<void(int status)> on_session_end;
+    // Added to the host program's environment ("NAME=value").
+    std::vector<std::string> environment = {"TERM=xterm"};
+    std::chrono::milliseconds answer_quiet = kAnswerQuiet;
+    std::chrono::milliseconds answer_cap = kAnswerCap;
+};
+
+}  // namespace apps::bridge

@@ -1,0 +1,39 @@
+#include "apps/bridge/bridge_program.h"
+
+#include "apps/bridge/bridge_session.h"
+#include "dos/runtime.h"
+
+namespace apps::bridge {
+
+namespace {
+constexpr char kUsage[] =
+    "Runs a host program in the terminal bridge.\n"
+    "\n"
+    "BRIDGE [program [arguments]]\n"
+    "\n"
+    "With no program named, runs the session's program (your shell).\n";
+}  // namespace
+
+int Bridge::main(dos::Process& process) {
+    dos::Runtime runtime(process);
+    std::vector<std::string> argv(process.argv().begin() + 1, process.argv().end());
+    if (!argv.empty() && argv[0] == "/?") {
+        runtime.print(kUsage);
+        return 0;
+    }
+    bool session = argv.empty();
+    if (session) argv = config_->session_command;
+    if (argv.empty()) return 0;
+
+    std::string error;
+    int status = 0;
+    {
+        BridgeSession bridge(process.machine(), *config_);
+        status = bridge.run(argv, error);
+    }
+    if (!error.empty()) runtime.print("BRIDGE: " + error + "\n");
+    if (session && config_->on_session_end) config_->on_session_end(status);
+    return status & 0xFF;
+}
+
+}  // namespace apps::bridge

@@ -1,0 +1,202 @@
+#include "apps/bridge/bridge_session.h"
+
+#include <array>
+
+#include "apps/bridge/key_encoding.h"
+#include "apps/bridge/pc_attribute.h"
+#include "apps/bridge/stand_ins.h"
+#include "pc/bios_keyboard.h"
+#include "pc/bios_video.h"
+#include "pc/cpu.h"
+
+namespace apps::bridge {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One idle quantum of the machine's time in real time (about 215 us).
+constexpr auto kQuantum =
+    std::chrono::nanoseconds(1'000'000'000LL * pc::Machine::kIdleQuantum / pc::kPitHz);
+// As much output as is taken in one go before the screen is brought up to
+// date: a program printing a long file is mirrored a screenful at a time.
+constexpr size_t kReadLimit = 64 * 1024;
+constexpr uint16_t kHiddenCursor = 0x2000;  // start line with bit 5: no cursor
+
+constexpr uint16_t word(uint8_t high, uint8_t low) {
+    return static_cast<uint16_t>(high << 8 | low);
+}
+
+}  // namespace
+
+// The video BIOS as a program calls it: through the interrupt vector, so a
+// resident video hook sees every call.
+class BridgeSession::BiosVideo : public VideoCalls {
+public:
+    explicit BiosVideo(pc::Machine& machine) : cpu_(machine.cpu) {
+        pc::Registers& out = call(pc::video::kGetMode, 0, 0, 0, 0);
+        page_ = out.bh();
+        shape_ = call(pc::video::kGetCursor, 0, word(page_, 0), 0, 0).cx;
+    }
+    ~BiosVideo() override { call(pc::video::kSetCursorShape, 0, 0, shape_, 0); }
+
+    void set_cursor(int row, int column) override {
+        call(pc::video::kSetCursor, 0, word(page_, 0), 0,
+             word(static_cast<uint8_t>(row), static_cast<uint8_t>(column)));
+    }
+    void write(PcCell cell, int count) override {
+        call(pc::video::kWriteCell, cell.character, word(page_, cell.attribute),
+             static_cast<uint16_t>(count), 0);
+    }
+    void scroll(int top, int bottom, int lines, uint8_t fill) override {
+        uint8_t function = lines >= 0 ? pc::video::kScrollUp : pc::video::kScrollDown;
+        call(function, static_cast<uint8_t>(lines >= 0 ? lines : -lines), word(fill, 0),
+             word(static_cast<uint8_t>(top), 0), word(static_cast<uint8_t>(bottom), kColumns - 1));
+    }
+    void show_cursor(bool visible) override {
+        call(pc::video::kSetCursorShape, 0, 0, visible ? shape_ : kHiddenCursor, 0);
+    }
+
+private:
+    // The caller's registers are as they were afterwards, as a C library's
+    // int86 leaves them; the returned copy is what the BIOS gave back.
+    pc::Registers& call(uint8_t function, uint8_t al, uint16_t bx, uint16_t cx, uint16_t dx) {
+        const pc::Registers saved = cpu_.regs;
+        cpu_.regs.ax = word(function, al);
+        cpu_.regs.bx = bx;
+        cpu_.regs.cx = cx;
+        cpu_.regs.dx = dx;
+        cpu_.interrupt(pc::kVideoInterrupt);
+        result_ = cpu_.regs;
+        cpu_.regs = saved;
+        return result_;
+    }
+
+    pc::Cpu& cpu_;
+    uint8_t page_ = 0;
+    uint16_t shape_ = 0;
+    pc::Registers result_;
+};
+
+BridgeSession::BridgeSession(pc::Machine& machine, const BridgeConfig& config)
+    : machine_(machine),
+      config_(config),
+      video_(std::make_unique<BiosVideo>(machine)),
+      terminal_(kRows, kColumns),
+      mirror_(*video_, kRows, kColumns) {}
+
+BridgeSession::~BridgeSession() = default;
+
+int BridgeSession::run(const std::vector<std::string>& argv, std::string& error) {
+    process_ = PtyProcess::spawn(argv, kRows, kColumns, config_.environment, error);
+    if (!process_) return kCannotRun;
+    mirror_.clear();
+    last_output_ = Clock::now();
+    while (!finished()) {
+        // The keyboard is asked between reads even while output streams, so
+        // a key (Ctrl+C) reaches a program that prints without end.
+        bool output = pump();
+        if (key_waiting()) {
+            if (type_key(terminal_, read_key(), config_.charset)) {
+                process_->write(terminal_.take_input());
+                wait_for_answer();
+            }
+            continue;
+        }
+        if (!output) wait_a_moment();
+    }
+    pump();
+    return process_->exit_status().value_or(kCannotRun);
+}
+
+bool BridgeSession::finished() {
+    std::optional<int> status = process_->exit_status();
+    if (!status) return false;
+    // Output still coming after the program's end is a child of it that
+    // holds the terminal; the bridge ends when that is quiet too.
+    return process_->output_closed() || Clock::now() - last_output_ >= config_.answer_quiet;
+}
+
+bool BridgeSession::pump() {
+    std::array<char, 4096> chunk;
+    size_t total = 0;
+    while (total < kReadLimit) {
+        size_t count = process_->read(chunk);
+        if (count == 0) break;
+        terminal_.feed(std::string_view(chunk.data(), count));
+        total += count;
+    }
+    // Answers to the program's questions (where is the cursor, what
+    // terminal is this) go back at once.
+    std::string answers = terminal_.take_input();
+    if (!answers.empty()) process_->write(answers);
+    if (total == 0) return false;
+    last_output_ = Clock::now();
+    mirror();
+    return true;
+}
+
+void BridgeSession::mirror() {
+    mirror_.present(wanted_screen(), terminal_.cursor(), terminal_.cursor_visible(),
+                    terminal_.take_scrolls());
+}
+
+void BridgeSession::wait_for_answer() {
+    const Clock::time_point start = Clock::now();
+    bool answered = false;
+    for (;;) {
+        if (pump()) answered = true;
+        Clock::time_point now = Clock::now();
+        if (answered && now - last_output_ >= config_.answer_quiet) return;
+        if (now - start >= config_.answer_cap) return;
+        if (process_->output_closed()) return;
+        wait_a_moment();
+    }
+}
+
+void BridgeSession::wait_a_moment() {
+    // A busy wait of the PC's: time moves on, the host gets its turn, and
+    // the real time it takes is spent waiting for the program.
+    process_->wait_for_output(kQuantum);
+    machine_.idle();
+}
+
+std::vector<PcCell> BridgeSession::wanted_screen() const {
+    std::vector<PcCell> screen(static_cast<size_t>(kRows * kColumns));
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            TerminalCell cell = terminal_.cell(row, column);
+            screen[static_cast<size_t>(row * kColumns + column)] = {pc_character(cell.character),
+                                                                    pc_attribute(cell)};
+        }
+    }
+    return screen;
+}
+
+uint8_t BridgeSession::pc_character(char32_t c) const {
+    if (c >= 0x20 && c < 0x7F) return static_cast<uint8_t>(c);
+    if (config_.charset.to_pc) {
+        if (std::optional<uint8_t> code = config_.charset.to_pc(c)) return *code;
+    }
+    return stand_in(c);
+}
+
+bool BridgeSession::key_waiting() {
+    const pc::Registers saved = machine_.cpu.regs;
+    machine_.cpu.regs.ax = word(pc::keyboard_service::kStatusEnhanced, 0);
+    machine_.cpu.interrupt(pc::kKeyboardService);
+    bool waiting = !machine_.cpu.regs.test(pc::flag::kZero);
+    machine_.cpu.regs = saved;
+    return waiting;
+}
+
+pc::KeyWord BridgeSession::read_key() {
+    const pc::Registers saved = machine_.cpu.regs;
+    machine_.cpu.regs.ax = word(pc::keyboard_service::kReadEnhanced, 0);
+    machine_.cpu.interrupt(pc::kKeyboardService);
+    pc::KeyWord key = machine_.cpu.regs.ax;
+    machine_.cpu.regs = saved;
+    return key;
+}
+
+}  // namespace apps::bridge

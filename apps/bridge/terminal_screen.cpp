@@ -1,0 +1,114 @@
+#include "apps/bridge/terminal_screen.h"
+
+#include <vterm.h>
+
+#include <algorithm>
+
+namespace apps::bridge {
+
+namespace {
+
+Colour colour_of(const VTermColor& colour) {
+    if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return {};
+    if (VTERM_COLOR_IS_INDEXED(&colour))
+        return {Colour::Kind::kIndexed, colour.indexed.idx, 0, 0, 0};
+    return {Colour::Kind::kRgb, 0, colour.rgb.red, colour.rgb.green, colour.rgb.blue};
+}
+
+}  // namespace
+
+struct TerminalCallbacks {
+    static int moverect(VTermRect dest, VTermRect src, void* user) {
+        auto* self = static_cast<TerminalScreen*>(user);
+        bool whole_width = src.start_col == 0 && src.end_col == self->columns_ &&
+                           dest.start_col == 0 && dest.end_col == self->columns_;
+        if (whole_width && src.start_row != dest.start_row) {
+            int lines = src.start_row - dest.start_row;
+            int top = std::min(src.start_row, dest.start_row);
+            int bottom = std::max(src.end_row, dest.end_row) - 1;
+            self->scrolls_.push_back({top, bottom, lines});
+        }
+        // 0: libvterm also reports the moved cells as damaged, which this
+        // screen does not use; the mirror compares cells itself.
+        return 0;
+    }
+    static int settermprop(VTermProp prop, VTermValue* value, void* user) {
+        if (prop == VTERM_PROP_CURSORVISIBLE)
+            static_cast<TerminalScreen*>(user)->cursor_visible_ = value->boolean;
+        return 1;
+    }
+    static void output(const char* bytes, size_t length, void* user) {
+        static_cast<TerminalScreen*>(user)->to_program_.append(bytes, length);
+    }
+    static constexpr VTermScreenCallbacks screen() {
+        VTermScreenCallbacks c{};
+        c.moverect = moverect;
+        c.settermprop = settermprop;
+        return c;
+    }
+};
+
+TerminalScreen::TerminalScreen(int rows, int columns)
+    : rows_(rows),
+      columns_(columns),
+      vterm_(vterm_new(rows, columns)),
+      screen_(vterm_obtain_screen(vterm_)) {
+    vterm_set_utf8(vterm_, 1);
+    vterm_output_set_callback(vterm_, TerminalCallbacks::output, this);
+    static constexpr VTermScreenCallbacks callbacks = TerminalCallbacks::screen();
+    vterm_screen_set_callbacks(screen_, &callbacks, this);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
+}
+
+TerminalScreen::~TerminalScreen() {
+    vterm_free(vterm_);
+}
+
+void TerminalScreen::feed(std::string_view output) {
+    if (output.empty()) return;
+    vterm_input_write(vterm_, output.data(), output.size());
+    vterm_screen_flush_damage(screen_);
+}
+
+TerminalCell TerminalScreen::cell(int row, int column) const {
+    VTermScreenCell raw{};
+    vterm_screen_get_cell(screen_, VTermPos{row, column}, &raw);
+    TerminalCell cell;
+    // The right half of a wide character holds nothing; a blank stands there.
+    cell.character = raw.chars[0] == 0 ? U' ' : static_cast<char32_t>(raw.chars[0]);
+    cell.foreground = colour_of(raw.fg);
+    cell.background = colour_of(raw.bg);
+    cell.bold = raw.attrs.bold;
+    cell.blink = raw.attrs.blink;
+    cell.reverse = raw.attrs.reverse;
+    return cell;
+}
+
+TerminalPosition TerminalScreen::cursor() const {
+    VTermPos position{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+    return {position.row, position.col};
+}
+
+std::vector<TerminalScroll> TerminalScreen::take_scrolls() {
+    std::vector<TerminalScroll> taken;
+    taken.swap(scrolls_);
+    return taken;
+}
+
+void TerminalScreen::key(TerminalKeyName key, int modifiers) {
+    vterm_keyboard_key(vterm_, static_cast<VTermKey>(key), static_cast<VTermModifier>(modifiers));
+}
+
+void TerminalScreen::character(char32_t c, int modifiers) {
+    vterm_keyboard_unichar(vterm_, static_cast<uint32_t>(c), static_cast<VTermModifier>(modifiers));
+}
+
+std::string TerminalScreen::take_input() {
+    std::string taken;
+    taken.swap(to_program_);
+    return taken;
+}
+
+}  // namespace apps::bridge

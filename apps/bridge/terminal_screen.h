@@ -1,0 +1,115 @@
+#pragma once
+// The host program's terminal: libvterm decoding what the program writes
+// into a screen of cells, and encoding keys as the program's terminal modes
+// want them (cursor keys in normal or application mode, and so on). What
+// libvterm has to say back to the program (answers to its queries, the
+// keys) collects until taken.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace apps::bridge {
+
+struct Colour {
+    enum class Kind : uint8_t { kDefault, kIndexed, kRgb };
+    Kind kind = Kind::kDefault;
+    uint8_t index = 0;                     // kIndexed: 0 to 255, xterm's palette
+    uint8_t red = 0, green = 0, blue = 0;  // kRgb
+    friend bool operator==(const Colour&, const Colour&) = default;
+};
+
+struct TerminalCell {
+    char32_t character = U' ';
+    Colour foreground;
+    Colour background;
+    bool bold = false;
+    bool blink = false;
+    bool reverse = false;
+    friend bool operator==(const TerminalCell&, const TerminalCell&) = default;
+};
+
+struct TerminalPosition {
+    int row = 0;
+    int column = 0;
+    friend bool operator==(TerminalPosition, TerminalPosition) = default;
+};
+
+// Rows [top, bottom] of the whole width moved up by `lines` (down when
+// negative).
+struct TerminalScroll {
+    int top = 0;
+    int bottom = 0;
+    int lines = 0;
+    friend bool operator==(TerminalScroll, TerminalScroll) = default;
+};
+
+// Modifier bits as libvterm has them.
+namespace modifier {
+constexpr int kShift = 1;
+constexpr int kAlt = 2;
+constexpr int kCtrl = 4;
+}  // namespace modifier
+
+// The keys libvterm encodes by name (values of its VTermKey).
+enum class TerminalKeyName : int {
+    kEnter = 1,
+    kTab,
+    kBackspace,
+    kEscape,
+    kUp,
+    kDown,
+    kLeft,
+    kRight,
+    kInsert,
+    kDelete,
+    kHome,
+    kEnd,
+    kPageUp,
+    kPageDown,
+    kFunction0 = 256,  // kFunction0 + n is Fn
+};
+
+class TerminalScreen {
+public:
+    TerminalScreen(int rows, int columns);
+    ~TerminalScreen();
+    TerminalScreen(const TerminalScreen&) = delete;
+    TerminalScreen& operator=(const TerminalScreen&) = delete;
+
+    int rows() const { return rows_; }
+    int columns() const { return columns_; }
+
+    void feed(std::string_view output);
+
+    TerminalCell cell(int row, int column) const;
+    TerminalPosition cursor() const;
+    bool cursor_visible() const { return cursor_visible_; }
+
+    // The vertical moves of whole-width bands since the last call, in order.
+    std::vector<TerminalScroll> take_scrolls();
+
+    void key(TerminalKeyName key, int modifiers);
+    void character(char32_t c, int modifiers);
+    void raw(std::string_view bytes) { to_program_.append(bytes); }
+    // Bytes for the program: encoded keys, answers to its queries.
+    std::string take_input();
+
+private:
+    friend struct TerminalCallbacks;  // libvterm's callbacks, in the .cpp
+
+    int rows_;
+    int columns_;
+    VTerm* vterm_;
+    VTermScreen* screen_;
+    bool cursor_visible_ = true;
+    std::vector<TerminalScroll> scrolls_;
+    std::string to_program_;
+};
+
+}  // namespace apps::bridge

@@ -1,0 +1,166 @@
+// The bridge's two translations: the program's terminal cells to the PC's
+// characters and attributes, and the PC's keys to the bytes the program's
+// terminal sends.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "apps/bridge/key_encoding.h"
+#include "apps/bridge/pc_attribute.h"
+#include "apps/bridge/stand_ins.h"
+#include "apps/bridge/terminal_screen.h"
+
+namespace apps::bridge {
+namespace {
+
+// Enough of the PC's code page for these tests: the host has the table.
+CharacterSet test_charset() {
+    return {[](char32_t c) -> std::optional<uint8_t> {
+                if (c == U'\u00E9') return 0x82;
+                if (c == U'\u2550') return 0xCD;
+                return std::nullopt;
+            },
+            [](uint8_t code) -> char32_t { return code == 0x82 ? U'\u00E9' : U'?'; }};
+}
+
+std::string typed(pc::KeyWord key, bool application_cursor_keys) {
+    TerminalScreen terminal(25, 80);
+    terminal.feed(application_cursor_keys ? "\x1b[?1h" : "\x1b[?1l");
+    terminal.take_input();
+    if (!type_key(terminal, key, test_charset())) return "(nothing)";
+    return terminal.take_input();
+}
+
+TEST(BridgeKeys, KeysAreTypedAsTheProgramsTerminalModeWantsThem) {
+    struct Case {
+        const char* name;
+        pc::KeyWord key;
+        std::string normal;
+        std::string application;  // with the cursor keys in application mode
+    };
+    const std::vector<Case> cases = {
+        {"grey Up", 0x48E0, "\x1b[A", "\x1bOA"},
+        {"keypad Up", 0x4800, "\x1b[A", "\x1bOA"},
+        {"grey Down", 0x50E0, "\x1b[B", "\x1bOB"},
+        {"Left", 0x4BE0, "\x1b[D", "\x1bOD"},
+        {"Right", 0x4DE0, "\x1b[C", "\x1bOC"},
+        {"Home", 0x47E0, "\x1b[H", "\x1bOH"},
+        {"End", 0x4FE0, "\x1b[F", "\x1bOF"},
+        {"PgUp", 0x49E0, "\x1b[5~", "\x1b[5~"},
+        {"PgDn", 0x51E0, "\x1b[6~", "\x1b[6~"},
+        {"Ins", 0x52E0, "\x1b[2~", "\x1b[2~"},
+        {"Del", 0x53E0, "\x1b[3~", "\x1b[3~"},
+        {"Ctrl+Right", 0x74E0, "\x1b[1;5C", "\x1b[1;5C"},
+        {"Ctrl+Home", 0x7700, "\x1b[1;5H", "\x1b[1;5H"},
+        {"Alt+Up", 0x9800, "\x1b[1;3A", "\x1b[1;3A"},
+        {"F1", 0x3B00, "\x1bOP", "\x1bOP"},
+        {"F5", 0x3F00, "\x1b[15~", "\x1b[15~"},
+        {"F10", 0x4400, "\x1b[21~", "\x1b[21~"},
+        {"F12", 0x8600, "\x1b[24~", "\x1b[24~"},
+        {"Shift+F1", 0x5400, "\x1b[1;2P", "\x1b[1;2P"},
+        {"Ctrl+F5", 0x6200, "\x1b[15;5~", "\x1b[15;5~"},
+        {"Alt+F4", 0x6B00, "\x1b[1;3S", "\x1b[1;3S"},
+        {"Enter", 0x1C0D, "\r", "\r"},
+        {"keypad Enter", 0xE00D, "\r", "\r"},
+        {"Backspace", 0x0E08, "\x7f", "\x7f"},
+        {"Ctrl+Backspace", 0x0E7F, "\x08", "\x08"},
+        {"Ctrl+H", 0x2308, "\x08", "\x08"},
+        {"Tab", 0x0F09, "\t", "\t"},
+        {"Shift+Tab", 0x0F00, "\x1b[Z", "\x1b[Z"},
+        {"Esc", 0x011B, "\x1b", "\x1b"},
+        {"Ctrl+C", 0x2E03, "\x03", "\x03"},
+        {"Ctrl+2", 0x0300, std::string(1, '\0'), std::string(1, '\0')},
+        {"Alt+X", 0x2D00, "\x1bx", "\x1bx"},
+        {"Alt+1", 0x7800,
+         "\x1b"
+         "1",
+         "\x1b"
+         "1"},
+        {"Alt+.", 0x3400, "\x1b.", "\x1b."},
+        {"a", 0x1E61, "a", "a"},
+        {"Shift+A", 0x1E41, "A", "A"},
+        {"keypad 7 with NumLock", 0x4737, "7", "7"},
+        {"e acute", 0x1282, "\xC3\xA9", "\xC3\xA9"},
+        {"keypad 5 without NumLock", 0x4C00, "(nothing)", "(nothing)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(typed(c.key, false), c.normal) << c.name;
+        EXPECT_EQ(typed(c.key, true), c.application) << c.name << " in application mode";
+    }
+}
+
+TEST(BridgeCells, TerminalColoursBecomePcAttributes) {
+    auto indexed = [](uint8_t index) { return Colour{Colour::Kind::kIndexed, index, 0, 0, 0}; };
+    auto rgb = [](uint8_t r, uint8_t g, uint8_t b) {
+        return Colour{Colour::Kind::kRgb, 0, r, g, b};
+    };
+    struct Case {
+        const char* name;
+        TerminalCell cell;
+        uint8_t attribute;
+    };
+    const std::vector<Case> cases = {
+        {"default", {}, 0x07},
+        {"red", {U'x', indexed(1), {}}, 0x04},
+        {"yellow is brown", {U'x', indexed(3), {}}, 0x06},
+        {"blue", {U'x', indexed(4), {}}, 0x01},
+        {"cyan", {U'x', indexed(6), {}}, 0x03},
+        {"bright red", {U'x', indexed(9), {}}, 0x0C},
+        {"bold is bright", {U'x', {}, {}, true}, 0x0F},
+        {"white on blue", {U'x', indexed(7), indexed(4)}, 0x17},
+        {"bright background is dark", {U'x', indexed(0), indexed(14)}, 0x30},
+        {"reverse", {U'x', {}, {}, false, false, true}, 0x70},
+        {"bold reverse", {U'x', {}, {}, true, false, true}, 0x70},
+        {"blink", {U'x', {}, {}, false, true}, 0x87},
+        {"palette light red", {U'x', indexed(203), {}}, 0x0C},
+        {"palette red", {U'x', indexed(160), {}}, 0x04},
+        {"palette dark grey", {U'x', indexed(240), {}}, 0x08},
+        {"true yellow", {U'x', rgb(250, 240, 60), {}}, 0x0E},
+        {"true navy behind", {U'x', {}, rgb(0, 0, 128)}, 0x17},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pc_attribute(c.cell), c.attribute) << c.name;
+}
+
+TEST(BridgeCells, CharactersTheCodePageLacksGetTheNearestItHas) {
+    EXPECT_EQ(stand_in(U'\u2019'), '\'');
+    EXPECT_EQ(stand_in(U'\u201C'), '"');
+    EXPECT_EQ(stand_in(U'\u2014'), '-');
+    EXPECT_EQ(stand_in(U'\u256D'), 0xDA);  // rounded corner: the square one
+    EXPECT_EQ(stand_in(U'\u4E2D'), kUnknownCharacter);
+    EXPECT_EQ(stand_in(U'\x01'), kUnknownCharacter);
+}
+
+TEST(BridgeTerminal, ScreenCellsCursorAndScrollsFollowTheProgramsOutput) {
+    TerminalScreen terminal(25, 80);
+    terminal.feed(
+        "\x1b[2J\x1b[H"
+        "plain \x1b[1;31mbold red\x1b[0m caf\xC3\xA9");
+    EXPECT_EQ(terminal.cell(0, 0).character, U'p');
+    EXPECT_EQ(pc_attribute(terminal.cell(0, 0)), 0x07);
+    EXPECT_EQ(pc_attribute(terminal.cell(0, 6)), 0x0C);
+    EXPECT_EQ(terminal.cell(0, 18).character, U'\u00E9');
+    EXPECT_EQ(terminal.cursor(), (TerminalPosition{0, 19}));
+
+    terminal.feed("\x1b[?25l");
+    EXPECT_FALSE(terminal.cursor_visible());
+    terminal.take_scrolls();
+    terminal.feed("\x1b[25;1H\n\n\n");
+    std::vector<TerminalScroll> scrolls = terminal.take_scrolls();
+    ASSERT_FALSE(scrolls.empty());
+    int lines = 0;
+    for (const TerminalScroll& s : scrolls) {
+        EXPECT_EQ(s.top, 0);
+        EXPECT_EQ(s.bottom, 24);
+        lines += s.lines;
+    }
+    EXPECT_EQ(lines, 3);
+
+    // The program's question is answered: where is the cursor?
+    terminal.feed("\x1b[6n");
+    EXPECT_EQ(terminal.take_input(), "\x1b[25;1R");
+}
+
+}  // namespace
+}  // namespace apps::bridge
