@@ -16,8 +16,11 @@
 // unwinds the C++ frames of that process with an exception private to dos/
 // that only the exec which started it catches; exec then restores the
 // parent's registers, SS:SP and CS:IP, current PSP, DTA and InDOS level and
-// returns from the parent's INT 21h 4Bh. A host idle handler that throws
-// pc::MachineStop unwinds through every process to Machine::run.
+// returns from the parent's INT 21h 4Bh. The end always belongs to the
+// innermost running program (an end issued from a resident program's hook
+// would end whichever program runs), so resident programs end only from
+// their main. A host idle handler that throws pc::MachineStop unwinds
+// through every process to Machine::run.
 
 #include <cstdint>
 #include <ctime>

@@ -101,7 +101,8 @@ public:
     uint8_t current_drive();          // 0 = A:
     Result select_drive(uint8_t drive);
 
-    // The environment of this process (PSP:002C).
+    // The environment of the current process (PSP:002C); names compare
+    // without regard to case.
     std::optional<std::string> getenv(std::string_view name);
     std::vector<std::string> environment();  // "NAME=value" strings
 

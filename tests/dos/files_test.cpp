@@ -59,17 +59,22 @@ TEST_F(DosTest, HandleFunctionsReadWriteSeekTruncateAndRename) {
     EXPECT_FALSE(fs::exists(drive / "RENAMED.DAT"));
 }
 
-TEST_F(DosTest, CreatedFilesAndDirectoriesGetUpperCaseHostNames) {
+TEST_F(DosTest, CreatedFilesGetUpperCaseHostNamesAndDosClockStamps) {
+    dos::FindData found;
     run([&](dos::Process& p) {
         dos::Runtime rt(p);
         rt.make_directory("newdir");
         dos::Result made = rt.create("newdir\\note.txt");
         rt.write(static_cast<uint16_t>(made.value), std::string_view("hi"));
         rt.close(static_cast<uint16_t>(made.value));
+        rt.find_first("NEWDIR\\NOTE.TXT", 0, found);
         return 0;
     });
     EXPECT_TRUE(fs::is_directory(drive / "NEWDIR"));
     EXPECT_EQ(read_host("NEWDIR/NOTE.TXT"), "hi");
+    // DOS's clock starts at 1990-01-01 00:00 and moved only a few ticks.
+    EXPECT_EQ(found.date, ((1990 - 1980) << 9) | (1 << 5) | 1);
+    EXPECT_EQ(found.time, 0);
 }
 
 TEST_F(DosTest, DirectoryAndCurrentDirectoryFunctions) {
