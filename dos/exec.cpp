@@ -107,15 +107,8 @@ uint16_t Kernel::execute(const ExecRequest& request) {
     uint16_t parent = current_psp();
 
     // The environment copy, then the program's block, as DOS allocates them.
-    std::vector<std::string> strings = request.environment_source != 0
-                                           ? environment::read_strings(memory(), request.environment_source)
-                                           : request.environment;
-    std::vector<uint8_t> environment_block = environment::build(strings, request.path);
-    size_t environment_bytes = std::max<size_t>(environment_block.size(), request.environment_minimum);
-    if (environment_bytes > environment::kMaxBytes) return error::kBadEnvironment;
-    ChainResult environment = chain_.allocate(static_cast<uint16_t>((environment_bytes + 15) / 16), kDosOwner);
+    ChainResult environment = copy_environment(request);
     if (environment.error != error::kNone) return environment.error;
-
     std::unique_ptr<Program> program = registry_.create(request.program);
     if (!program) {
         free_block(environment.segment);
@@ -131,84 +124,113 @@ uint16_t Kernel::execute(const ExecRequest& request) {
     uint16_t psp = block.segment;
     // What a C start-up does first: give back all but the image.
     resize_block(psp, needed);
-
-    pc::Memory& mem = memory();
-    mem.fill(pc::linear(environment.segment, 0), static_cast<uint32_t>((environment_bytes + 15) / 16 * 16), 0);
-    mem.write_block(pc::linear(environment.segment, 0), environment_block);
     chain_.set_owner(environment.segment, psp);
     chain_.set_owner(psp, psp);
     chain_.set_name(psp, base_name(request.path));
-
-    // The PSP.
-    mem.fill(pc::linear(psp, 0), kPspBytes, 0);
-    mem.write16(pc::linear(psp, psp::kInt20), psp::kInt20Instruction);
-    mem.write16(pc::linear(psp, psp::kTopOfMemory), static_cast<uint16_t>(psp + needed));
-    mem.write_far(pc::linear(psp, psp::kTerminate), request.return_address);
-    mem.write_far(pc::linear(psp, psp::kBreak), machine_.cpu.vector(0x23));
-    mem.write_far(pc::linear(psp, psp::kCriticalError), machine_.cpu.vector(0x24));
-    mem.write16(pc::linear(psp, psp::kParent), parent != 0 ? parent : psp);
-    inherit_handles(parent, psp);
-    mem.write16(pc::linear(psp, psp::kEnvironment), environment.segment);
-    mem.write_far(pc::linear(psp, psp::kPrevious), {0xFFFF, 0xFFFF});
-    mem.write16(pc::linear(psp, psp::kDosVersion), psp::kReportedVersion);
-    mem.write8(pc::linear(psp, psp::kDispatch), psp::kIntOpcode);
-    mem.write8(pc::linear(psp, psp::kDispatch + 1), 0x21);
-    mem.write8(pc::linear(psp, psp::kDispatch + 2), psp::kRetfOpcode);
-    auto place_fcb = [&](uint16_t offset, pc::FarPtr source) {
-        if (!source.is_null() && source != pc::FarPtr{0xFFFF, 0xFFFF}) {
-            for (uint16_t i = 0; i < kFcbBytes; ++i) mem.write8(pc::linear(psp, offset + i), mem.read8(source.linear() + i));
-            return;
-        }
-        mem.fill(pc::linear(psp, static_cast<uint16_t>(offset + 1)), kBlankFcbNameBytes, ' ');
-    };
-    place_fcb(psp::kFcb2, request.fcb2);
-    place_fcb(psp::kFcb1, request.fcb1);
-    std::string tail = request.tail.substr(0, psp::kTailMax);
-    mem.write8(pc::linear(psp, psp::kTail), static_cast<uint8_t>(tail.size()));
-    mem.write_string(pc::linear(psp, psp::kTail + 1), tail, false);
-    mem.write8(pc::linear(psp, static_cast<uint16_t>(psp::kTail + 1 + tail.size())), kReturn);
+    build_psp(psp, needed, parent, environment.segment, request);
 
     std::vector<std::string> argv{request.path};
-    for (std::string& argument : Runtime::split_arguments(tail)) argv.push_back(std::move(argument));
-
+    for (std::string& argument : Runtime::split_arguments(request.tail.substr(0, psp::kTailMax)))
+        argv.push_back(std::move(argument));
     LoadedProgram loaded;
     loaded.psp = psp;
     loaded.program = std::move(program);
     loaded.process = std::make_unique<Process>(facade_, machine_, psp, image, std::move(argv));
 
     // The parent's state, given back when the child ends.
-    pc::Cpu& cpu = machine_.cpu;
-    pc::Registers parent_registers = cpu.regs;
+    pc::Registers parent_registers = machine_.cpu.regs;
     pc::FarPtr parent_dta = dta();
     uint8_t level = indos();
 
+    ProcessEnd end = run_child(loaded, level);
+    end_child(std::move(loaded), end);
+
+    machine_.cpu.regs = parent_registers;
+    set_current_psp(parent);
+    set_dta(parent_dta);
+    set_indos(level);
+    return error::kNone;
+}
+
+ChainResult Kernel::copy_environment(const ExecRequest& request) {
+    std::vector<std::string> strings = request.environment_source != 0
+                                           ? environment::read_strings(memory(), request.environment_source)
+                                           : request.environment;
+    std::vector<uint8_t> block = environment::build(strings, request.path);
+    size_t bytes = std::max<size_t>(block.size(), request.environment_minimum);
+    if (bytes > environment::kMaxBytes) return {error::kBadEnvironment};
+    auto paragraphs = static_cast<uint16_t>((bytes + 15) / 16);
+    ChainResult allocated = chain_.allocate(paragraphs, kDosOwner);
+    if (allocated.error != error::kNone) return allocated;
+    memory().fill(pc::linear(allocated.segment, 0), uint32_t{paragraphs} * 16, 0);
+    memory().write_block(pc::linear(allocated.segment, 0), block);
+    return allocated;
+}
+
+void Kernel::build_psp(uint16_t psp, uint16_t paragraphs, uint16_t parent, uint16_t environment,
+                       const ExecRequest& request) {
+    pc::Memory& mem = memory();
+    auto at = [psp](uint16_t offset) { return pc::linear(psp, offset); };
+    mem.fill(at(0), kPspBytes, 0);
+    mem.write16(at(psp::kInt20), psp::kInt20Instruction);
+    mem.write16(at(psp::kTopOfMemory), static_cast<uint16_t>(psp + paragraphs));
+    mem.write_far(at(psp::kTerminate), request.return_address);
+    mem.write_far(at(psp::kBreak), machine_.cpu.vector(0x23));
+    mem.write_far(at(psp::kCriticalError), machine_.cpu.vector(0x24));
+    // The first process is its own parent, as the first shell is in DOS.
+    mem.write16(at(psp::kParent), parent != 0 ? parent : psp);
+    inherit_handles(parent, psp);
+    mem.write16(at(psp::kEnvironment), environment);
+    mem.write_far(at(psp::kPrevious), {0xFFFF, 0xFFFF});
+    mem.write16(at(psp::kDosVersion), psp::kReportedVersion);
+    mem.write8(at(psp::kDispatch), psp::kIntOpcode);
+    mem.write8(at(psp::kDispatch + 1), 0x21);
+    mem.write8(at(psp::kDispatch + 2), psp::kRetfOpcode);
+    auto place_fcb = [&](uint16_t offset, pc::FarPtr source) {
+        if (!source.is_null() && source != pc::FarPtr{0xFFFF, 0xFFFF}) {
+            for (uint16_t i = 0; i < kFcbBytes; ++i) mem.write8(at(static_cast<uint16_t>(offset + i)), mem.read8(source.linear() + i));
+            return;
+        }
+        mem.fill(at(static_cast<uint16_t>(offset + 1)), kBlankFcbNameBytes, ' ');
+    };
+    // The second FCB first: the first one's 16 bytes would reach into it.
+    place_fcb(psp::kFcb2, request.fcb2);
+    place_fcb(psp::kFcb1, request.fcb1);
+    std::string tail = request.tail.substr(0, psp::kTailMax);
+    mem.write8(at(psp::kTail), static_cast<uint8_t>(tail.size()));
+    mem.write_string(at(psp::kTail + 1), tail, false);
+    mem.write8(at(static_cast<uint16_t>(psp::kTail + 1 + tail.size())), kReturn);
+}
+
+ProcessEnd Kernel::run_child(LoadedProgram& loaded, uint8_t parent_level) {
     // Into the child: DOS has returned from the parent's exec, as it does
     // when it jumps to a program's entry.
-    set_current_psp(psp);
-    set_dta({psp, psp::kDefaultDta});
-    set_indos(level > 0 ? static_cast<uint8_t>(level - 1) : 0);
-    cpu.regs = pc::Registers{};
-    cpu.regs.cs = loaded.process->code_segment();
-    cpu.regs.ip = 0;
-    cpu.regs.ds = cpu.regs.es = cpu.regs.ss = loaded.process->data_segment();
-    cpu.regs.sp = loaded.process->stack_top();
-    cpu.regs.flags = pc::flag::kAlwaysOne | pc::flag::kInterrupt;
+    set_current_psp(loaded.psp);
+    set_dta({loaded.psp, psp::kDefaultDta});
+    set_indos(parent_level > 0 ? static_cast<uint8_t>(parent_level - 1) : 0);
+    pc::Registers& regs = machine_.cpu.regs;
+    regs = pc::Registers{};
+    regs.cs = loaded.process->code_segment();
+    regs.ip = 0;
+    regs.ds = regs.es = regs.ss = loaded.process->data_segment();
+    regs.sp = loaded.process->stack_top();
+    regs.flags = pc::flag::kAlwaysOne | pc::flag::kInterrupt;
 
-    ProcessEnd end;
-    {
-        RunningGuard guard(running_, &loaded);
-        try {
-            end.code = static_cast<uint8_t>(loaded.program->main(*loaded.process));
-            end.how = kEndNormal;
-        } catch (const ProcessEnd& ended) {
-            end = ended;
-        }
+    RunningGuard guard(running_, &loaded);
+    try {
+        return {static_cast<uint8_t>(loaded.program->main(*loaded.process)), kEndNormal, 0};
+    } catch (const ProcessEnd& ended) {
+        return ended;
     }
+}
 
+void Kernel::end_child(LoadedProgram&& loaded, const ProcessEnd& end) {
+    uint16_t psp = loaded.psp;
+    pc::Memory& mem = memory();
     // DOS puts back the Ctrl-Break and critical error handlers the child
     // started with.
-    cpu.set_vector(0x23, mem.read_far(pc::linear(psp, psp::kBreak)));
-    cpu.set_vector(0x24, mem.read_far(pc::linear(psp, psp::kCriticalError)));
+    machine_.cpu.set_vector(0x23, mem.read_far(pc::linear(psp, psp::kBreak)));
+    machine_.cpu.set_vector(0x24, mem.read_far(pc::linear(psp, psp::kCriticalError)));
     if (end.how == kEndResident) {
         resize_block(psp, std::max(end.keep_paragraphs, kMinimumResident));
         residents_.push_back(std::move(loaded));
@@ -217,12 +239,6 @@ uint16_t Kernel::execute(const ExecRequest& request) {
         for (uint16_t segment : chain_.owned_by(psp)) free_block(segment);
     }
     mem.write16(dos_address(sda::kReturnCode).linear(), static_cast<uint16_t>(end.code | (end.how << 8)));
-
-    cpu.regs = parent_registers;
-    set_current_psp(parent);
-    set_dta(parent_dta);
-    set_indos(level);
-    return error::kNone;
 }
 
 void Kernel::fn_terminate(Call&) { end_process(0, kEndNormal, 0); }

@@ -242,6 +242,10 @@ private:
     void fn_keep(Call&);              // 31h
     void fn_exec(Call&);              // 4Bh
     void fn_exit(Call&);              // 4Ch
+    ChainResult copy_environment(const ExecRequest& request);
+    void build_psp(uint16_t psp, uint16_t paragraphs, uint16_t parent, uint16_t environment, const ExecRequest& request);
+    ProcessEnd run_child(LoadedProgram& loaded, uint8_t parent_level);
+    void end_child(LoadedProgram&& loaded, const ProcessEnd& end);
 
 public:
     // File table, shared with exec (inheritance and closing).
