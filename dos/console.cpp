@@ -2,8 +2,11 @@
 // shows), input from INT 16h with INT 28h issued while DOS waits for a key,
 // and the buffered line editor of function 0Ah.
 
+#include <cerrno>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "dos/kernel.h"
 
@@ -24,6 +27,7 @@ constexpr uint8_t kKeyStatus = 0x01;
 constexpr uint8_t kDirectInput = 0xFF;
 constexpr uint32_t kStringLimit = 0x10000;
 constexpr uint8_t kHandleLineMax = 128;
+constexpr uint16_t kStandardOutput = 1;
 }  // namespace
 
 void Kernel::console_write(uint8_t byte, ConsoleSource source) {
@@ -172,14 +176,25 @@ void Kernel::fn_read_echo(Call& call) {
     call.out.set_al(c);
 }
 
+void Kernel::standard_output(uint8_t byte) {
+    // The character functions write to standard output, so they follow a
+    // redirection of handle 1 as the handle functions do.
+    OpenFile* file = open_file(kStandardOutput);
+    if (file == nullptr || file->device == Device::kConsole) return console_write(byte, ConsoleSource::kOutput);
+    if (file->device == Device::kNull || (file->mode & kAccessMask) == kAccessRead) return;
+    file->written = true;
+    while (::write(file->fd, &byte, 1) < 0 && errno == EINTR) {
+    }
+}
+
 void Kernel::fn_write_char(Call& call) {
-    console_write(call.in.dl(), ConsoleSource::kOutput);
+    standard_output(call.in.dl());
     call.out.set_al(call.in.dl());
 }
 
 void Kernel::fn_direct_console(Call& call) {
     if (call.in.dl() != kDirectInput) {
-        console_write(call.in.dl(), ConsoleSource::kOutput);
+        standard_output(call.in.dl());
         call.out.set_al(call.in.dl());
         return;
     }
@@ -207,7 +222,7 @@ void Kernel::fn_write_string(Call& call) {
     for (uint32_t i = 0; i < kStringLimit; ++i) {
         uint8_t c = memory().read8(at + i);
         if (c == kStringEnd) break;
-        console_write(c, ConsoleSource::kOutput);
+        standard_output(c);
     }
     call.out.set_al(kStringEnd);
 }

@@ -20,10 +20,6 @@ namespace dos {
 namespace fs = std::filesystem;
 
 namespace {
-constexpr uint8_t kAccessRead = 0;
-constexpr uint8_t kAccessWrite = 1;
-constexpr uint8_t kAccessReadWrite = 2;
-
 // Device information words (44h 00h).
 constexpr uint16_t kConsoleInfo = 0x80D3;  // device, stdin, stdout, special (INT 29h), not EOF
 constexpr uint16_t kNullInfo = 0x8084;     // device, NUL

@@ -64,6 +64,9 @@ struct OpenFile {
 
 constexpr int kSystemFiles = 40;
 constexpr uint8_t kAccessMask = 0x07;
+constexpr uint8_t kAccessRead = 0;
+constexpr uint8_t kAccessWrite = 1;
+constexpr uint8_t kAccessReadWrite = 2;
 constexpr uint8_t kNoInherit = 0x80;
 
 // A program that runs or stays resident: its object and its process.
@@ -201,6 +204,7 @@ private:
     void fn_read_line(Call&);         // 0Ah
     void fn_input_status(Call&);      // 0Bh
     void fn_flush_and_read(Call&);    // 0Ch
+    void standard_output(uint8_t byte);   // to handle 1: the console or a redirection
     uint8_t read_char();              // a key's character, extended keys in two parts
     uint8_t read_line(pc::FarPtr buffer);  // 0Ah's editor; the count read
     uint16_t read_console(pc::FarPtr buffer, uint16_t count);  // handle read of CON

@@ -182,9 +182,27 @@ TEST_F(ShellTest, ASecondShellGetsRoomForItsOwnVariablesAndExitsBack) {
 }
 
 TEST_F(ShellTest, OutputRedirectionWritesTheFile) {
-    session("ECHO first> OUT.TXT\rECHO second>>OUT.TXT\rTYPE OUT.TXT > COPY.TXT\r");
+    make_dos();
+    // A program that writes with the character functions, not a handle.
+    add_program("DOLLAR", [](dos::Process& p) {
+        dos::Runtime rt(p);
+        pc::FarPtr text = p.data(p.near_alloc(8));
+        p.machine().memory.write_string(text.linear(), "nine$");
+        pc::Registers in;
+        in.ax = 0x0900;
+        in.ds = text.segment;
+        in.dx = text.offset;
+        rt.int21(in);
+        in.ax = 0x0200;
+        in.dx = '!';
+        rt.int21(in);
+        return 0;
+    });
+    session("ECHO first> OUT.TXT\rECHO second>>OUT.TXT\rTYPE OUT.TXT > COPY.TXT\rDOLLAR >D.TXT\r");
     EXPECT_EQ(read_host("OUT.TXT"), "first\r\nsecond\r\n");
     EXPECT_EQ(read_host("COPY.TXT"), "first\r\nsecond\r\n");
+    EXPECT_EQ(read_host("D.TXT"), "nine!");
+    EXPECT_EQ(console.find("nine"), std::string::npos);
 }
 
 TEST_F(ShellTest, ExitEndsTheFirstShellAndBoot) {
