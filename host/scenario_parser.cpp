@@ -495,6 +495,9 @@ ParsedLine parse_line(std::string_view line) {
 
 Scenario parse_scenario(std::string_view text) {
     Scenario scenario;
+    // An editor's UTF-8 signature is not part of the first line.
+    constexpr std::string_view kUtf8Signature = "\xEF\xBB\xBF";
+    if (text.starts_with(kUtf8Signature)) text.remove_prefix(kUtf8Signature.size());
     int line_number = 0;
     int first_action_line = 0;
     int machine_on_line = 0;  // the line of `boot`, or of the first action that implied it

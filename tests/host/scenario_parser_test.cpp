@@ -221,6 +221,10 @@ TEST(ScenarioParser, FileKeepsLineNumbersAndReportsEveryBadLine) {
     EXPECT_EQ(scenario.steps[0].line, 4);
     EXPECT_EQ(scenario.steps[1].line, 7);
     EXPECT_EQ(scenario.steps[2].line, 9);
+
+    Scenario signed_utf8 = parse_scenario("\xEF\xBB\xBF" "cls\n");
+    EXPECT_TRUE(signed_utf8.errors.empty());
+    EXPECT_EQ(signed_utf8.steps.size(), 1u);
 }
 
 TEST(ScenarioParser, MachineComesFirstAndBootOnlyOnce) {
