@@ -12,6 +12,8 @@
 #include "controller/core/residency.h"
 #include "controller/core/service.h"
 #include "controller/keyboard/key_map.h"
+#include "controller/keyboard/keyboard_hooks.h"
+#include "controller/keyboard/mode_commands.h"
 #include "controller/settings/settings_block.h"
 #include "controller/speech/serial_link.h"
 #include "controller/speech/synth_protocol.h"
@@ -48,6 +50,8 @@ struct Resident {
     SerialLink serial;
     SynthState synth;
     SpeakingModes modes;
+    KeyboardState keyboard;
+    ModeState mode_state;
 };
 
 }  // namespace controller

@@ -33,9 +33,9 @@ void store_decimal(TextState& text, uint8_t value) {
     speech_store(text, static_cast<uint8_t>('0' + value % 10));
 }
 
-Voice store_capital_or_character(TextState& text, uint8_t c, uint8_t case_mode) {
+FormVoice store_capital_or_character(TextState& text, uint8_t c, uint8_t case_mode) {
     speech_store(text, c);
-    return is_capital(c) && case_mode != kCaseOff ? Voice::kRaisedCapital : Voice::kNormal;
+    return is_capital(c) && case_mode != kCaseOff ? FormVoice::kRaisedCapital : FormVoice::kNormal;
 }
 
 }  // namespace
@@ -54,9 +54,9 @@ void phonetic_form(TextState& text, uint8_t c) {
     speech_terminate(text);
 }
 
-Voice single_character_form(TextState& text, uint8_t c, uint8_t case_mode) {
+FormVoice single_character_form(TextState& text, uint8_t c, uint8_t case_mode) {
     start_form(text);
-    Voice voice = Voice::kNormal;
+    FormVoice voice = FormVoice::kNormal;
     if (is_graphic(c)) {
         speech_store_text(text, kGraphicAlone);
     } else if (c == ' ') {
@@ -68,9 +68,9 @@ Voice single_character_form(TextState& text, uint8_t c, uint8_t case_mode) {
     return voice;
 }
 
-Voice spell_character_form(TextState& text, uint8_t c, uint8_t case_mode) {
+FormVoice spell_character_form(TextState& text, uint8_t c, uint8_t case_mode) {
     start_form(text);
-    Voice voice = Voice::kNormal;
+    FormVoice voice = FormVoice::kNormal;
     if (is_graphic(c)) {
         speech_store_text(text, kGraphicWord);
     } else {

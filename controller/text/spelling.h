@@ -25,12 +25,12 @@ inline constexpr std::string_view kSpaceWord = " space ";
 inline constexpr std::string_view kGraphicAlone = " graphic";
 
 // Whether a form is to be spoken in the raised capital voice.
-enum class Voice : uint8_t { kNormal = 0, kRaisedCapital = 1 };
+enum class FormVoice : uint8_t { kNormal = 0, kRaisedCapital = 1 };
 
 // Each fills speech_buffer with the form of c, sets speech_length to its
 // length and ends it with two codes 0.
 void phonetic_form(TextState& text, uint8_t c);
-Voice single_character_form(TextState& text, uint8_t c, uint8_t case_mode);
-Voice spell_character_form(TextState& text, uint8_t c, uint8_t case_mode);
+FormVoice single_character_form(TextState& text, uint8_t c, uint8_t case_mode);
+FormVoice spell_character_form(TextState& text, uint8_t c, uint8_t case_mode);
 
 }  // namespace controller

@@ -51,18 +51,18 @@ TEST(PhoneticTable, EveryLetterHasItsWord) {
 
 struct Form {
     std::string text;
-    Voice voice;
+    FormVoice voice;
 };
 
 Form alone(uint8_t c, uint8_t case_mode) {
     auto text = std::make_unique<TextState>();
-    const Voice voice = single_character_form(*text, c, case_mode);
+    const FormVoice voice = single_character_form(*text, c, case_mode);
     return {spoken(*text), voice};
 }
 
 Form spelled(uint8_t c, uint8_t case_mode) {
     auto text = std::make_unique<TextState>();
-    const Voice voice = spell_character_form(*text, c, case_mode);
+    const FormVoice voice = spell_character_form(*text, c, case_mode);
     return {spoken(*text), voice};
 }
 
@@ -71,23 +71,23 @@ TEST(SingleCharacterForm, BlankGraphicCapitalAndOthers) {
     EXPECT_EQ(alone(200, kCaseSpell).text, " graphic");
     EXPECT_EQ(alone(1, kCaseSpell).text, " graphic");
     EXPECT_EQ(alone('!', kCaseSpell).text, "!");
-    EXPECT_EQ(alone('!', kCaseSpell).voice, Voice::kNormal);
+    EXPECT_EQ(alone('!', kCaseSpell).voice, FormVoice::kNormal);
 
     for (uint8_t mode : {kCaseSpell, kCaseFull}) {
         EXPECT_EQ(alone('H', mode).text, "H");
-        EXPECT_EQ(alone('H', mode).voice, Voice::kRaisedCapital);
+        EXPECT_EQ(alone('H', mode).voice, FormVoice::kRaisedCapital);
     }
-    EXPECT_EQ(alone('H', kCaseOff).voice, Voice::kNormal);
-    EXPECT_EQ(alone('h', kCaseFull).voice, Voice::kNormal);
+    EXPECT_EQ(alone('H', kCaseOff).voice, FormVoice::kNormal);
+    EXPECT_EQ(alone('h', kCaseFull).voice, FormVoice::kNormal);
 }
 
 TEST(SpellCharacterForm, GraphicKeepsItsTrailingBlank) {
     EXPECT_EQ(spelled(205, kCaseSpell).text, " graphic ");
     EXPECT_EQ(spelled(' ', kCaseSpell).text, " ");
-    EXPECT_EQ(spelled('A', kCaseSpell).voice, Voice::kRaisedCapital);
-    EXPECT_EQ(spelled('A', kCaseOff).voice, Voice::kNormal);
+    EXPECT_EQ(spelled('A', kCaseSpell).voice, FormVoice::kRaisedCapital);
+    EXPECT_EQ(spelled('A', kCaseOff).voice, FormVoice::kNormal);
     EXPECT_EQ(spelled('a', kCaseFull).text, "a");
-    EXPECT_EQ(spelled('a', kCaseFull).voice, Voice::kNormal);
+    EXPECT_EQ(spelled('a', kCaseFull).voice, FormVoice::kNormal);
 }
 
 }  // namespace
