@@ -21,6 +21,31 @@ void write_record(pc::Memory& memory, uint32_t at, const InterruptRegisters& reg
     memory.write_block(at, bytes);
 }
 
+// AX, BX, CX, DX, SI, DI, DS, ES and BP: what the record hands over both ways.
+void load_general_registers(pc::Registers& r, const InterruptRegisters& regs) {
+    r.ax = regs.ax;
+    r.bx = regs.bx;
+    r.cx = regs.cx;
+    r.dx = regs.dx;
+    r.si = regs.si;
+    r.di = regs.di;
+    r.ds = regs.ds;
+    r.es = regs.es;
+    r.bp = regs.bp;
+}
+
+void store_general_registers(InterruptRegisters& regs, const pc::Registers& r) {
+    regs.ax = r.ax;
+    regs.bx = r.bx;
+    regs.cx = r.cx;
+    regs.dx = r.dx;
+    regs.si = r.si;
+    regs.di = r.di;
+    regs.ds = r.ds;
+    regs.es = r.es;
+    regs.bp = r.bp;
+}
+
 }  // namespace
 
 HookLayer::HookLayer(pc::Machine& machine, pc::CodeArea& code, uint16_t data_segment, uint16_t psp)
@@ -154,15 +179,7 @@ void HookLayer::dispatch(Kind kind) {
     memory.write16(out, regs.ip);
     memory.write16(out + 2, regs.cs);
     memory.write16(out + 4, regs.flags);
-    r.ax = regs.ax;
-    r.bx = regs.bx;
-    r.cx = regs.cx;
-    r.dx = regs.dx;
-    r.si = regs.si;
-    r.di = regs.di;
-    r.ds = regs.ds;
-    r.es = regs.es;
-    r.bp = regs.bp;
+    load_general_registers(r, regs);
     if (kind == Kind::kHardware && action == kActionSwallow) acknowledge_keyboard();
     // The IRET that follows the trap returns through the frame just written.
 }
@@ -180,28 +197,12 @@ int HookLayer::hook_chain(pc::FarPtr previous, InterruptRegisters& regs) {
     pc::Cpu& cpu = machine_.cpu;
     pc::Registers saved = cpu.regs;
     pc::Registers& r = cpu.regs;
-    r.ax = regs.ax;
-    r.bx = regs.bx;
-    r.cx = regs.cx;
-    r.dx = regs.dx;
-    r.si = regs.si;
-    r.di = regs.di;
-    r.ds = regs.ds;
-    r.es = regs.es;
-    r.bp = regs.bp;
+    load_general_registers(r, regs);
     // The frame carries the record's flags; the handler starts with IF and
     // TF cleared, as after an INT.
     r.flags = regs.flags;
     cpu.interrupt_to(previous);
-    regs.ax = r.ax;
-    regs.bx = r.bx;
-    regs.cx = r.cx;
-    regs.dx = r.dx;
-    regs.si = r.si;
-    regs.di = r.di;
-    regs.ds = r.ds;
-    regs.es = r.es;
-    regs.bp = r.bp;
+    store_general_registers(regs, r);
     regs.flags = r.flags;
     cpu.regs = saved;
     return 0;
