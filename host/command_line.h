@@ -9,7 +9,7 @@
 
 namespace host {
 
-constexpr std::string_view kVersion = "0.1.0";
+constexpr std::string_view kVersion = YARO_VERSION;
 
 // `args` without the program's name. Returns the exit status: for `script`,
 // 0 only when no expectation failed; 2 for a command line it cannot use.
