@@ -55,6 +55,24 @@ TEST_F(DosTest, FirstProgramGetsItsOwnPspEnvironmentAndStandardHandles) {
     EXPECT_TRUE(console_handles);
 }
 
+// Read byte by byte, as a C start-up finds argv[0]: the strings, the empty
+// one that ends them, a word count of 1, then the full name.
+TEST_F(DosTest, TheEnvironmentEndsWithACountOfOneAndTheProgramsFullName) {
+    std::vector<uint8_t> bytes;
+    run([&](dos::Process& p) {
+        const pc::Memory& memory = p.machine().memory;
+        uint16_t segment = memory.read16(pc::linear(p.psp(), 0x2C));
+        for (uint16_t offset = 0; offset < 0x400; ++offset) bytes.push_back(memory.read8(pc::linear(segment, offset)));
+        return 0;
+    });
+    std::string block(bytes.begin(), bytes.end());
+    size_t end = block.find(std::string("\0\0", 2));
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_NE(block.substr(0, end).find("COMSPEC=C:\\COMMAND.COM"), std::string::npos);
+    EXPECT_EQ(block.substr(end + 2, 2), std::string("\x01\x00", 2));
+    EXPECT_EQ(block.substr(end + 4, 12), std::string("C:\\TEST.EXE\0", 12));
+}
+
 TEST_F(DosTest, ProgramOutputReachesTheObserverAndTheScreenThroughTheBiosTeletype) {
     run([](dos::Process& p) {
         dos::Runtime rt(p);
