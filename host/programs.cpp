@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "apps/bridge/bridge_program.h"
 #include "apps/clock.h"
 #include "apps/edit/edit.h"
 #include "apps/hook10.h"
@@ -23,10 +24,11 @@ dos::ProgramFactory factory() {
 
 // The speech controller is one program under the names of the synthesizers
 // it drives.
-constexpr std::array<HostProgram, 8> kPrograms{{
+constexpr std::array<HostProgram, 9> kPrograms{{
     {"EDIT", "EDIT.EXE", &factory<&apps::make_edit>},
     {"CLOCK", "CLOCK.COM", &factory<&apps::make_clock>},
     {"HOOK10", "HOOK10.COM", &factory<&apps::make_hook10>},
+    {"BRIDGE", "BRIDGE.EXE", &factory<&apps::bridge::make_bridge>},
     {"YARO", "YARO.EXE", &factory<&launcher::make_launcher>},
     {"ACNTSA", "ACNTSA.EXE", &factory<&make_speech_controller>},
     {"DECTLK", "DECTLK.EXE", &factory<&make_speech_controller>},

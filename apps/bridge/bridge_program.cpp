@@ -36,4 +36,8 @@ int Bridge::main(dos::Process& process) {
     return status & 0xFF;
 }
 
+std::unique_ptr<dos::Program> make_bridge() {
+    return std::make_unique<Bridge>();
+}
+
 }  // namespace apps::bridge

@@ -25,4 +25,8 @@ private:
     std::shared_ptr<const BridgeConfig> config_;
 };
 
+// BRIDGE with no session program and ASCII only, as a drive without a
+// host front end has it.
+std::unique_ptr<dos::Program> make_bridge();
+
 }  // namespace apps::bridge

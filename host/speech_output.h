@@ -1,0 +1,51 @@
+#pragma once
+// Where the controller's speech goes, as `--synth` names it:
+//   espeak                  espeak-ng on the host's audio device
+//   speechd                 speech-dispatcher
+//   serial:DEVICE[,BAUD]    a real synthesizer on a host serial line
+//   transcript:FILE         a transcript of every utterance and silence
+//   captions                the caption line only
+// and, with no choice made, espeak-ng when an audio device opens and the
+// caption line otherwise. The caption line shows what is said in every
+// case. Except for the serial line, the synthesizer on COM1 is the
+// project's model, which paces the bytes and answers XOFF and XON.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/machine.h"
+#include "synth/caption_sink.h"
+#include "synth/host_serial.h"
+#include "synth/sink.h"
+#include "synth/synthesizer.h"
+
+namespace host {
+
+class SpeechOutput {
+public:
+    // Nothing, and `error` says why, when the sink asked for cannot be had.
+    static std::unique_ptr<SpeechOutput> open(const std::optional<std::string>& choice,
+                                              pc::Machine& machine, std::string& error);
+    ~SpeechOutput();
+
+    synth::CaptionSink& captions() { return captions_; }
+    // Which output is in use, in a few words: shown once on start.
+    const std::string& description() const { return description_; }
+
+private:
+    SpeechOutput() = default;
+
+    synth::CaptionSink captions_;
+    std::vector<std::unique_ptr<synth::Sink>> sinks_;
+    std::unique_ptr<synth::Synthesizer> model_;
+    std::unique_ptr<synth::HostSerialLine> serial_;
+    std::string description_;
+};
+
+// Utterance bytes as text for a speech engine: the PC's code page decoded,
+// control characters as blanks.
+std::string speakable_text(std::string_view pc_bytes);
+
+}  // namespace host
