@@ -113,6 +113,108 @@ TEST_F(HookLayerTest, HandlerRunsOnItsSliceWithTheInterruptedRegisters) {
     EXPECT_EQ(shared::read_hook_block(machine.memory, kBlock).stack_top, kStacks.offset);
 }
 
+TEST_F(HookLayerTest, HandlerGetsTheProgramsSegmentsAndEveryRegisterButSsGoesBack) {
+    bool direction_in_handler = true;
+    uint16_t es_in_handler = 0;
+    pc::FarPtr handler = hooks.place_handler("h", [&](InterruptRegisters& regs, pc::FarPtr, uint16_t&) {
+        direction_in_handler = machine.cpu.regs.test(pc::flag::kDirection);
+        es_in_handler = machine.cpu.regs.es;
+        regs = {0xA001, 0xA002, 0xA003, 0xA004, 0xA005, 0xA006, 0xA007, 0xA008,
+                /*ss*/ 0x1234, regs.cs, static_cast<uint16_t>(regs.flags | pc::flag::kCarry),
+                0xA00B, regs.sp, regs.ip};
+    });
+    hooks.hook_install_service(0x10, handler, shared::kIdentVideo, kBlock, kStacks, 250, 2);
+    pc::Registers& r = machine.cpu.regs;
+    r.ax = 0x1111, r.bx = 0x2222, r.cx = 0x3333, r.dx = 0x4444, r.si = 0x5555, r.di = 0x6666;
+    r.ds = 0x7777, r.es = 0x8888, r.bp = 0x9999;
+    r.flags = pc::flag::kAlwaysOne | pc::flag::kDirection | pc::flag::kZero;
+
+    machine.cpu.interrupt(0x10);
+
+    EXPECT_FALSE(direction_in_handler);
+    EXPECT_EQ(es_in_handler, kProgramSegment);
+    EXPECT_EQ((std::vector<uint16_t>{r.ax, r.bx, r.cx, r.dx, r.si, r.di, r.ds, r.es, r.bp}),
+              (std::vector<uint16_t>{0xA001, 0xA002, 0xA003, 0xA004, 0xA005, 0xA006, 0xA007, 0xA008, 0xA00B}));
+    EXPECT_EQ(r.ss, 0x3000) << "SS is never written back";
+    EXPECT_EQ(r.sp, 0x2000);
+    EXPECT_TRUE(r.test(pc::flag::kCarry));
+    EXPECT_TRUE(r.test(pc::flag::kDirection)) << "the caller's flags come back from its frame";
+
+    // Under the interrupt frame, on the interrupted stack: AX, BX, CX, DX,
+    // DS, the flags, ES, SI and BP as they were at entry.
+    std::vector<uint16_t> saved;
+    for (uint16_t at = 0x2000 - 6 - 2; saved.size() < 9; at = static_cast<uint16_t>(at - 2))
+        saved.push_back(machine.memory.read16(pc::linear(0x3000, at)));
+    EXPECT_EQ(saved, (std::vector<uint16_t>{0x1111, 0x2222, 0x3333, 0x4444, 0x7777,
+                                            pc::flag::kAlwaysOne | pc::flag::kDirection | pc::flag::kZero,
+                                            0x8888, 0x5555, 0x9999}));
+}
+
+TEST_F(HookLayerTest, EachNestingLevelRunsOnItsOwnSlice) {
+    struct Seen {
+        uint16_t level, sp, top;
+        uint16_t record_ax;  // the record on the slice, read from memory
+    };
+    std::vector<Seen> seen;
+    pc::FarPtr handler = hooks.place_handler("h", [&](InterruptRegisters& regs, pc::FarPtr block, uint16_t&) {
+        HookBlock b = shared::read_hook_block(machine.memory, block);
+        uint16_t sp = machine.cpu.regs.sp;
+        seen.push_back({b.level, sp, b.stack_top, machine.memory.read16(pc::linear(machine.cpu.regs.ss, sp))});
+        if (b.level == 1) {
+            machine.cpu.regs.ax = 0x0202;
+            machine.cpu.interrupt(0x10);
+        }
+        regs.ax = static_cast<uint16_t>(regs.ax + 1);
+    });
+    hooks.hook_install_service(0x10, handler, shared::kIdentVideo, kBlock, kStacks, 250, 2);
+    machine.cpu.regs.ax = 0x0101;
+
+    machine.cpu.interrupt(0x10);
+
+    constexpr uint16_t kRecord = sizeof(InterruptRegisters);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].level, 1);
+    EXPECT_EQ(seen[0].top, kStacks.offset + 250);
+    EXPECT_EQ(seen[0].sp, kStacks.offset + 250 - kRecord);
+    EXPECT_EQ(seen[0].record_ax, 0x0101);
+    EXPECT_EQ(seen[1].level, 2);
+    EXPECT_EQ(seen[1].top, kStacks.offset + 500);
+    EXPECT_EQ(seen[1].sp, kStacks.offset + 500 - kRecord);
+    EXPECT_EQ(seen[1].record_ax, 0x0202);
+    EXPECT_EQ(machine.cpu.regs.ax, 0x0102);
+}
+
+TEST_F(HookLayerTest, ChainEntersWithIfAndTfClearedAndTheRecordsFlagsInItsFrame) {
+    bool interrupts_in_previous = true, trace_in_previous = true;
+    uint16_t frame_flags = 0;
+    pc::FarPtr previous = bios_code.add("previous", [&] {
+        pc::Registers& r = machine.cpu.regs;
+        interrupts_in_previous = r.test(pc::flag::kInterrupt);
+        trace_in_previous = r.test(pc::flag::kTrap);
+        frame_flags = machine.memory.read16(pc::linear(r.ss, static_cast<uint16_t>(r.sp + 4)));
+        r.di = static_cast<uint16_t>(r.di + 1);
+        r.bp = static_cast<uint16_t>(r.bp + 1);
+        r.es = static_cast<uint16_t>(r.es + 1);
+        r.ds = static_cast<uint16_t>(r.ds + 1);
+    }, pc::NativeExit::kIret);
+    constexpr uint16_t kRecordFlags =
+        pc::flag::kAlwaysOne | pc::flag::kInterrupt | pc::flag::kTrap | pc::flag::kCarry;
+    InterruptRegisters regs{};
+    regs.di = 0x10, regs.bp = 0x20, regs.es = 0x30, regs.ds = 0x40;
+    regs.flags = kRecordFlags;
+    machine.cpu.regs.flags = pc::flag::kAlwaysOne;
+
+    EXPECT_EQ(hooks.hook_chain(previous, regs), 0);
+
+    EXPECT_FALSE(interrupts_in_previous);
+    EXPECT_FALSE(trace_in_previous);
+    EXPECT_EQ(frame_flags, kRecordFlags);
+    EXPECT_EQ(regs.flags, kRecordFlags) << "an IRET gives back the frame's flags";
+    EXPECT_EQ((std::vector<uint16_t>{regs.di, regs.bp, regs.es, regs.ds}),
+              (std::vector<uint16_t>{0x11, 0x21, 0x31, 0x41}));
+    EXPECT_FALSE(machine.cpu.interrupts_enabled()) << "the caller's own flags are left alone";
+}
+
 TEST_F(HookLayerTest, ChangedAhAndZeroFlagReachTheCaller) {
     pc::FarPtr handler = hooks.place_handler("h", [](InterruptRegisters& regs, pc::FarPtr, uint16_t&) {
         regs.set_ah(0x55);
@@ -215,6 +317,56 @@ TEST_F(HardwareHookTest, SwallowedKeyIsAcknowledgedWithoutTheBios) {
     machine.cpu.poll_interrupts();
     EXPECT_EQ(bios_calls, 1);
     EXPECT_TRUE(machine.keyboard.idle());
+}
+
+// Forwards to the device that owns the port and notes every access.
+class PortLog : public pc::PortDevice {
+public:
+    explicit PortLog(pc::PortDevice& device) : device_(device) {}
+    uint8_t in(uint16_t port) override {
+        uint8_t value = device_.in(port);
+        log.push_back({port, value, false});
+        return value;
+    }
+    void out(uint16_t port, uint8_t value) override {
+        log.push_back({port, value, true});
+        device_.out(port, value);
+    }
+    struct Access {
+        uint16_t port;
+        uint8_t value;
+        bool write;
+        friend bool operator==(const Access&, const Access&) = default;
+    };
+    std::vector<Access> log;
+
+private:
+    pc::PortDevice& device_;
+};
+
+TEST_F(HardwareHookTest, SwallowPulsesBit7OfPort61AndEndsTheInterrupt) {
+    pc::FarPtr handler = hooks.place_handler("h", [&](InterruptRegisters&, pc::FarPtr, uint16_t& action) {
+        machine.ports.in(pc::kKeyboardData);
+        action = kActionSwallow;
+    });
+    hooks.hook_install_hardware(0x09, handler, shared::kIdentKeyboardHardware, kBlock, kStacks, 350, 4);
+    constexpr uint8_t kOtherBits = 0x0C;  // bits of port 61h the pulse must keep
+    machine.ports.out(pc::kSystemControl, kOtherBits);
+    PortLog system_control{machine.speaker};
+    PortLog pic{machine.pic};
+    machine.ports.map(pc::kSystemControl, pc::kSystemControl, system_control);
+    machine.ports.map(pc::kPicCommand, pc::kPicCommand, pic);
+    machine.cpu.regs.set(pc::flag::kInterrupt, true);
+
+    machine.keyboard.press(pc::KeyCode{0x48});
+    machine.cpu.poll_interrupts();
+
+    using Access = PortLog::Access;
+    EXPECT_EQ(system_control.log, (std::vector<Access>{{pc::kSystemControl, kOtherBits, false},
+                                                       {pc::kSystemControl, kOtherBits | 0x80, true},
+                                                       {pc::kSystemControl, kOtherBits, true}}));
+    EXPECT_EQ(pic.log, (std::vector<Access>{{pc::kPicCommand, pc::kEndOfInterrupt, true}}));
+    EXPECT_EQ(bios_calls, 0);
 }
 
 TEST_F(HardwareHookTest, EntryBeyondTheLevelLimitDropsTheKeystroke) {
