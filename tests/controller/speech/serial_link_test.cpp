@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "pc/pic.h"
 #include "tests/controller/speech/speech_test_support.h"
@@ -75,6 +78,71 @@ TEST(SerialOpen, TakesTheIrqVectorUnmasksItAndEnablesTheUart) {
         EXPECT_EQ(pc->machine.cpu.vector(port.vector), previous);
         EXPECT_EQ(pc->machine.pic.imr(), mask);
         EXPECT_FALSE(serial_is_open(pc->resident));
+    }
+}
+
+// One port access: port, value written (-1 for a read), and whether the
+// IRQ's vector was already taken at that moment.
+using Access = std::tuple<uint16_t, int, bool>;
+
+// Forwards to the device behind the ports and notes every access in a log
+// shared with other such spies, so their order shows.
+class PortLog : public pc::PortDevice {
+public:
+    PortLog(pc::PortDevice& device, std::vector<Access>& log, std::function<bool()> vector_taken)
+        : device_(device), log_(log), vector_taken_(std::move(vector_taken)) {}
+    uint8_t in(uint16_t port) override {
+        log_.emplace_back(port, -1, vector_taken_());
+        return device_.in(port);
+    }
+    void out(uint16_t port, uint8_t value) override {
+        log_.emplace_back(port, value, vector_taken_());
+        device_.out(port, value);
+    }
+
+private:
+    pc::PortDevice& device_;
+    std::vector<Access>& log_;
+    std::function<bool()> vector_taken_;
+};
+
+TEST(SerialOpen, SetsThePortUpInItsOrder) {
+    for (const Port& port : {kCom1, kCom2}) {
+        auto pc = speech_pc();
+        pc::Machine& machine = pc->machine;
+        pc::PortDevice& uart = port.com == 1 ? static_cast<pc::PortDevice&>(machine.com1) : machine.com2;
+        pc::FarPtr original = machine.cpu.vector(port.vector);
+        auto vector_taken = [&machine, &port, original] { return machine.cpu.vector(port.vector) != original; };
+        std::vector<Access> log;
+        PortLog uart_log{uart, log, vector_taken};
+        PortLog pic_log{machine.pic, log, vector_taken};
+        const uint16_t last = static_cast<uint16_t>(port.base + 7);
+        machine.ports.map(port.base, last, uart_log);
+        machine.ports.map(pc::kPicData, pc::kPicData, pic_log);
+        const int mask = machine.pic.imr();
+
+        ASSERT_NE(serial_open(pc->resident, port.com), 0);
+
+        machine.ports.map(port.base, last, uart);
+        machine.ports.map(pc::kPicData, pc::kPicData, machine.pic);
+        auto at = [&](int offset) { return static_cast<uint16_t>(port.base + offset); };
+        // The vector first; then the data register read once, received-data
+        // interrupts on, the IRQ unmasked, the six registers read, and DTR,
+        // RTS and OUT2 on.
+        const std::vector<Access> expected{
+            {at(0), -1, true},
+            {at(1), 0x01, true},
+            {pc::kPicData, -1, true},
+            {pc::kPicData, mask & ~port.mask_bit, true},
+            {at(0), -1, true},
+            {at(1), -1, true},
+            {at(2), -1, true},
+            {at(3), -1, true},
+            {at(4), -1, true},
+            {at(5), -1, true},
+            {at(4), 0x0B, true},
+        };
+        EXPECT_EQ(log, expected) << "COM" << port.com;
     }
 }
 
