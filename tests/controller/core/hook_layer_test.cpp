@@ -344,6 +344,23 @@ private:
     pc::PortDevice& device_;
 };
 
+TEST_F(HardwareHookTest, InterruptsEnableReturnsThePreviousStateAndLetsAPendingKeyIn) {
+    for (int before : {0, 1}) {
+        for (int on : {0, 1}) {
+            machine.cpu.regs.set(pc::flag::kInterrupt, before != 0);
+            EXPECT_EQ(hooks.interrupts_enable(on), before) << before << " " << on;
+            EXPECT_EQ(machine.cpu.interrupts_enabled(), on != 0) << before << " " << on;
+        }
+    }
+    // A key that came while a critical section had interrupts off is taken
+    // as soon as they are turned back on.
+    hooks.interrupts_enable(0);
+    machine.keyboard.press(pc::KeyCode{0x1E});
+    EXPECT_EQ(bios_calls, 0);
+    hooks.interrupts_enable(1);
+    EXPECT_EQ(bios_calls, 1);
+}
+
 TEST_F(HardwareHookTest, SwallowPulsesBit7OfPort61AndEndsTheInterrupt) {
     pc::FarPtr handler = hooks.place_handler("h", [&](InterruptRegisters&, pc::FarPtr, uint16_t& action) {
         machine.ports.in(pc::kKeyboardData);
