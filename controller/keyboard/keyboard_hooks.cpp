@@ -1,18 +1,639 @@
 #include "controller/keyboard/keyboard_hooks.h"
 
+#include <span>
+#include <string_view>
+
+#include "controller/core/machine_routines.h"
 #include "controller/core/resident.h"
+#include "controller/keyboard/command_table.h"
+#include "controller/keyboard/hook_links.h"
+#include "controller/keyboard/key_labels.h"
+#include "controller/keyboard/key_map.h"
+#include "controller/speech/synth_protocol.h"
+#include "controller/text/speak_text.h"
+#include "pc/bios_data.h"
+#include "pc/bios_keyboard.h"
+#include "pc/cpu.h"
+#include "pc/keyboard_controller.h"
 
 namespace controller {
 
-void keyboard_hardware_hook(Resident& resident, shared::InterruptRegisters& regs, pc::FarPtr block,
-                            uint16_t&) {
+namespace {
+
+namespace bios = pc::bios;
+namespace service = pc::keyboard_service;
+
+constexpr uint8_t kOn = 0xFF;
+
+constexpr uint8_t kExtendedPrefix = 0xE0;
+constexpr uint8_t kPausePrefix = 0xE1;
+constexpr uint8_t kBreakBit = 0x80;
+// The hooks look at keys up to F12; the key map and the macro index have
+// rows up to 0x57 only.
+constexpr uint8_t kLastKeyScan = 0x58;
+
+constexpr uint8_t kEscScan = 0x01;
+constexpr uint8_t kCtrlScan = 0x1D;
+constexpr uint8_t kLeftShiftScan = 0x2A;
+constexpr uint8_t kRightShiftScan = 0x36;
+constexpr uint8_t kPrintScreenScan = 0x37;
+constexpr uint8_t kAltScan = 0x38;
+constexpr uint8_t kSpaceScan = 0x39;
+constexpr uint8_t kCapsLockScan = 0x3A;
+constexpr uint8_t kF1Scan = 0x3B;
+constexpr uint8_t kF2Scan = 0x3C;
+constexpr uint8_t kNumLockScan = 0x45;
+constexpr uint8_t kScrollLockScan = 0x46;
+
+// A key a menu tells apart from the same key without Shift: Ctrl+Shift
+// combinations go in with this character.
+constexpr uint8_t kMenuCtrlShiftMarker = 0xFE;
+// Alt+Esc in a menu.
+constexpr uint8_t kMenuAltEscCharacter = 0x00;
+
+// The grey keys of the enhanced read functions carry this character; their
+// names are those of the keys without a character.
+constexpr uint8_t kGreyKeyCharacter = 0xE0;
+constexpr uint8_t kBackspace = 0x08;
+constexpr uint8_t kFirstTypedCharacter = 0x20;
+constexpr uint8_t kFirstWordCharacter = 0x21;
+// What ends a typed word, kept as the end of it (the blank only ends it).
+constexpr std::string_view kWordEnders = " .,<>/?;:!@#$*+%^&()[]{}=-_|";
+
+constexpr uint16_t kRefusedHz = 254;
+constexpr uint32_t kRefusedTicks = 1;  // input dropped or refused
+constexpr uint16_t kEmptyCommandHz = 254;
+constexpr uint32_t kEmptyCommandTicks = 2;
+
+constexpr bool is_make(uint8_t byte) { return (byte & kBreakBit) == 0; }
+constexpr uint8_t break_of(uint8_t scan) { return static_cast<uint8_t>(scan | kBreakBit); }
+
+constexpr uint8_t key_character(uint16_t key) { return static_cast<uint8_t>(key); }
+constexpr uint8_t key_scan(uint16_t key) { return static_cast<uint8_t>(key >> 8); }
+constexpr bool is_command_token(uint16_t key) { return key_character(key) == kCommandMarker; }
+
+uint8_t toggled(uint8_t flag) { return flag ? 0 : kOn; }
+
+void beep(Resident& resident, uint16_t frequency, uint32_t ticks) {
+    tone(resident, frequency);
+    delay_ticks(resident, ticks);
+    tone(resident, 0);
+}
+
+// A key the buffer has no room for is lost; the user hears that it was.
+void insert_key(Resident& resident, int position, uint8_t character, uint8_t scan) {
+    if (key_insert(resident, position, character, scan) == kKeyBufferFull)
+        beep(resident, kRefusedHz, kRefusedTicks);
+}
+
+void insert_command(Resident& resident, int position, uint8_t number) {
+    insert_key(resident, position, kCommandMarker, number);
+}
+
+uint8_t bios_shift_flags(Resident& resident) {
+    return bios::read8(resident.machine.memory, bios::kShiftFlags);
+}
+
+bool help_mode(const Resident& resident) { return resident.modes.help_mode_flag != 0; }
+
+void toggle_speech(Resident& resident) {
+    resident.synth.speech_on = toggled(resident.synth.speech_on);
+    mute_apply(resident);
+}
+
+// The mute ends with any key but Alt; in help mode quietly, without the
+// "alt silence" of the mute command.
+void end_mute_by_key(Resident& resident) {
+    resident.synth.speech_on = kOn;
+    if (!help_mode(resident)) mute_apply(resident);
+}
+
+// ---- INT 09h -----------------------------------------------------------
+
+void track_shift(KeyboardState& keyboard, uint8_t byte) {
+    // After E0 a Shift code is the enhanced keyboard's own around a grey
+    // key, not the user's Shift.
+    if (keyboard.previous_byte != kExtendedPrefix) {
+        if (byte == kLeftShiftScan || byte == kRightShiftScan) keyboard.shift_down = 1;
+        else if (byte == break_of(kLeftShiftScan) || byte == break_of(kRightShiftScan)) keyboard.shift_down = 0;
+    }
+    keyboard.previous_byte = byte;
+}
+
+bool is_yaro_key_press(Resident& resident, uint8_t byte) {
+    const KeyboardState& keyboard = resident.keyboard;
+    if (macro_definition_active(resident)) return false;
+    constexpr uint8_t kNotWith = kStateShift | kStateLeftShift | kStateAlt | kStateKeypadLayer;
+    if (byte == keyboard.yaro_key_scan && (keyboard.shift_state & kNotWith) == 0) return true;
+    return keyboard.home_row_layer && byte == kSpaceScan && (keyboard.shift_state & kStateShift) == 0;
+}
+
+// While a macro plays only Alt (the mute) and releases get through; keys
+// typed over it are refused.
+void quiet_mode_key(HardwareKey& key) {
+    Resident& resident = key.resident;
+    if (key.byte == kAltScan) {
+        key.pass();
+        toggle_speech(resident);
+        return;
+    }
+    if (key.byte == break_of(resident.keyboard.yaro_key_scan)) resident.keyboard.yaro_key_held = 0;
+    if (key.byte > kLastKeyScan) {
+        key.pass();
+        return;
+    }
+    beep(resident, kRefusedHz, kRefusedTicks);
+    key.swallow();
+}
+
+// In help mode the lock keys are named without being switched.
+void pass_unless_help_mode(HardwareKey& key) {
+    if (help_mode(key.resident)) key.swallow();
+    else key.pass();
+}
+
+bool modifier_step(HardwareKey& key) {
+    Resident& resident = key.resident;
+    const uint8_t byte = key.byte;
+    if (byte != kCtrlScan && byte != kLeftShiftScan && byte != kRightShiftScan && byte != kAltScan) return false;
+    // The commands with these numbers name the keys.
+    if (help_mode(resident)) insert_command(resident, kInsertAtHead, byte);
+    key.pass();
+    if (byte == kAltScan) {
+        toggle_speech(resident);
+        echo_restart_quiet_time(resident);
+    }
+    return true;
+}
+
+void pass_and_record(HardwareKey& key) {
+    key.pass();
+    macro_record_key(key.resident);
+}
+
+void insert_and_record(HardwareKey& key, uint8_t character, uint8_t scan) {
+    insert_key(key.resident, kInsertAtTail, character, scan);
+    macro_record_key(key.resident);
+    key.swallow();
+}
+
+void normal_key(HardwareKey& key) {
+    Resident& resident = key.resident;
+    KeyboardState& keyboard = resident.keyboard;
+    const uint8_t byte = key.byte;
+
+    if (lock_key_step(resident, key) || modifier_step(key)) return;
+
+    if (byte == keyboard.macro_key_scan && keyboard.yaro_key_held) {
+        if (help_mode(resident)) insert_command(resident, kInsertAtHead, command::kMacroEnd);
+        else macro_definition_key(resident);
+        key.swallow();
+        return;
+    }
+    if (byte == break_of(keyboard.yaro_key_scan)) keyboard.yaro_key_held = 0;
+    if (byte > kLastKeyScan) {
+        key.pass();
+        return;
+    }
+
+    if (keyboard.pass_through) {
+        pass_and_record(key);
+        keyboard.pass_through = 0;
+        return;
+    }
+
+    const uint8_t menu_open = resident.idle.menu_open;
+    KeyColumn column =
+        keymap_column(byte, keyboard.shift_state, keyboard.yaro_key_held, keyboard.home_row_layer, menu_open);
+    switch (column.choice) {
+        case ColumnChoice::kPass: key.pass(); return;
+        case ColumnChoice::kMenuCtrlShift:
+            insert_key(resident, kInsertAtTail, kMenuCtrlShiftMarker, byte);
+            key.swallow();
+            return;
+        case ColumnChoice::kCommandToken: insert_and_record(key, kCommandMarker, byte); return;
+        case ColumnChoice::kCell: break;
+    }
+
+    if (menu_open && byte == kEscScan && column.column == kColumnAlt) {
+        insert_and_record(key, kMenuAltEscCharacter, kEscScan);
+        return;
+    }
+    if (byte == kLastKeyScan) {
+        pass_and_record(key);
+        return;
+    }
+
+    const int cell_index = keymap_cell_index(byte, column.column);
+    if (resident.settings.general.macros_enabled && !macro_recording(resident) &&
+        macro_defined_for(resident, cell_index)) {
+        // In help mode a macro key is only swallowed: it has no name to say.
+        if (!help_mode(resident)) macro_start_for(resident, cell_index);
+        key.swallow();
+        return;
+    }
+
+    KeyCell cell = keymap_cell(resident.key_map, byte, column.column);
+    if (cell != kCellUnmapped) {
+        insert_and_record(key, cell_character(cell), cell_scan(cell));
+        return;
+    }
+    if (help_mode(resident) && byte == kPrintScreenScan) {
+        insert_command(resident, kInsertAtHead, command::kPrintScreen);
+        key.swallow();
+        return;
+    }
+    pass_and_record(key);
+}
+
+// ---- INT 16h -----------------------------------------------------------
+
+enum class PassEnd { kReturn, kRestart };
+
+// The BIOS below the hook, called with the application's registers and
+// another function number.
+class KeyService {
+public:
+    KeyService(Resident& resident, shared::InterruptRegisters& regs, pc::FarPtr previous)
+        : resident_(resident), regs_(regs), previous_(previous) {}
+
+    shared::InterruptRegisters call(uint8_t function) {
+        shared::InterruptRegisters call = regs_;
+        call.set_ah(function);
+        resident_.hooks.hook_chain(previous_, call);
+        return call;
+    }
+    // The key at the head, left there, or 0 with `available` false.
+    uint16_t status(uint8_t function, bool& available) {
+        shared::InterruptRegisters result = call(function);
+        available = (result.flags & pc::flag::kZero) == 0;
+        return result.ax;
+    }
+    void return_result(const shared::InterruptRegisters& result) {
+        regs_.ax = result.ax;
+        regs_.flags = result.flags;
+    }
+    void return_key(uint16_t key) { regs_.ax = key; }
+    void pass_on() { resident_.hooks.hook_chain(previous_, regs_); }
+
+private:
+    Resident& resident_;
+    shared::InterruptRegisters& regs_;
+    pc::FarPtr previous_;
+};
+
+// The status and read functions that go together: the old ones do not know
+// the enhanced keyboard's keys and drop them from the buffer.
+uint8_t status_function_for(uint8_t read) {
+    return read == service::kReadEnhanced ? service::kStatusEnhanced : service::kStatus;
+}
+uint8_t read_function_for(uint8_t status) {
+    return status == service::kStatusEnhanced || status == service::kShiftFlagsEnhanced ? service::kReadEnhanced
+                                                                                          : service::kRead;
+}
+
+// The application's waiting time: the monitored spots, screen echo's
+// quiet-time flush and the macro pump.
+void background_work(Resident& resident) {
+    const bool emulation = resident.mode_state.emulation != 0;
+    if (!emulation) monitor_check(resident);
+    if (screen_quiet(resident)) {
+        echo_flush(resident);
+        if (emulation) monitor_check(resident);
+    }
+    macro_pump(resident);
+}
+
+// A key has come: the mute it ends, unless say all keeps it.
+void end_mute_for_key(Resident& resident) {
+    if (resident.synth.speech_on || say_all_holds_mute(resident)) return;
+    resident.synth.speech_on = kOn;
+    mute_apply(resident);
+}
+
+// False when the handler cleared the continue flag: the pass starts again.
+bool run_command(Resident& resident, uint8_t number) {
+    resident.keyboard.continue_flag = kOn;
+    command_run(resident, number);
+    return resident.keyboard.continue_flag != 0;
+}
+
+// A token met by a status call: an empty entry only beeps.
+bool run_command_from_status(Resident& resident, uint8_t number) {
+    if (command_handler(number) == nullptr) {
+        beep(resident, kEmptyCommandHz, kEmptyCommandTicks);
+        return true;
+    }
+    return run_command(resident, number);
+}
+
+uint8_t echo_character(uint16_t key) {
+    uint8_t character = key_character(key);
+    return character == kGreyKeyCharacter && key_scan(key) != 0 ? 0 : character;
+}
+
+void speak_typed_key(Resident& resident, uint16_t key) {
+    uint8_t character = echo_character(key);
+    speak_key(resident, character != 0, character != 0 ? character : key_scan(key), kChannelKeyboard);
+}
+
+PassEnd read_key(Resident& resident, KeyService& bios, uint8_t function) {
+    const uint8_t status_function = status_function_for(function);
+    for (;;) {
+        // The application waits here, and speech goes on meanwhile.
+        bool available = false;
+        bios.status(status_function, available);
+        while (!available) {
+            background_work(resident);
+            bios.status(status_function, available);
+        }
+        uint16_t key = bios.call(function).ax;
+        end_mute_for_key(resident);
+        if (is_command_token(key)) {
+            uint8_t number = key_scan(key);
+            if (command_handler(number) == nullptr) {
+                bios.return_key(key);
+                return PassEnd::kReturn;
+            }
+            if (!run_command(resident, number)) return PassEnd::kRestart;
+            continue;
+        }
+        pc_cursor_give_back(resident);
+        if (help_mode(resident)) {
+            speak_typed_key(resident, key);
+            continue;
+        }
+        keyboard_echo(resident, key);
+        bios.return_key(key);
+        return PassEnd::kReturn;
+    }
+}
+
+PassEnd key_status(Resident& resident, KeyService& bios, uint8_t function) {
+    const uint8_t read_function = read_function_for(function);
+    for (;;) {
+        shared::InterruptRegisters status = bios.call(function);
+        if (status.flags & pc::flag::kZero) {
+            bios.return_result(status);
+            return PassEnd::kReturn;
+        }
+        end_mute_for_key(resident);
+        if (is_command_token(status.ax)) {
+            bios.call(read_function);
+            if (!run_command_from_status(resident, key_scan(status.ax))) return PassEnd::kRestart;
+            macro_pump(resident);
+            continue;
+        }
+        if (help_mode(resident)) {
+            bios.call(read_function);
+            speak_typed_key(resident, status.ax);
+            continue;
+        }
+        bios.return_result(bios.call(function));
+        return PassEnd::kReturn;
+    }
+}
+
+PassEnd shift_status(Resident& resident, KeyService& bios, uint8_t function) {
+    const uint8_t read_function = read_function_for(function);
+    for (;;) {
+        bool available = false;
+        uint16_t key = bios.status(status_function_for(read_function), available);
+        if (!available || !is_command_token(key)) break;
+        bios.call(read_function);
+        if (!run_command_from_status(resident, key_scan(key))) return PassEnd::kRestart;
+        macro_pump(resident);
+    }
+    bios.return_result(bios.call(function));
+    return PassEnd::kReturn;
+}
+
+PassEnd dispatch(Resident& resident, KeyService& bios, uint8_t function) {
+    switch (function) {
+        case service::kRead:
+        case service::kReadEnhanced: return read_key(resident, bios, function);
+        case service::kStatus:
+        case service::kStatusEnhanced: return key_status(resident, bios, function);
+        case service::kShiftFlags:
+        case service::kShiftFlagsEnhanced: return shift_status(resident, bios, function);
+        default: bios.pass_on(); return PassEnd::kReturn;
+    }
+}
+
+// ---- keyboard echo -----------------------------------------------------
+
+bool ends_word(uint8_t character) {
+    return character < kFirstWordCharacter || kWordEnders.find(static_cast<char>(character)) != std::string_view::npos;
+}
+
+void speak_word(Resident& resident) {
+    KeyboardState& keyboard = resident.keyboard;
+    if (keyboard.word_count == 0) return;
+    set_plain_text(resident.text.range, std::span<const uint8_t>(keyboard.word_buffer.data(), keyboard.word_count));
+    resident.text.word_echo_marker = 1;
+    speak_text(resident, kChannelKeyboard, resident.settings.general.interruptable_keyboard.get());
+    resident.text.word_echo_marker = 0;
+    keyboard.word_count = 0;
+}
+
+// A word longer than the buffer is spoken in pieces of the buffer's length.
+void word_append(Resident& resident, std::string_view characters) {
+    KeyboardState& keyboard = resident.keyboard;
+    if (keyboard.word_count + characters.size() > keyboard.word_buffer.size()) speak_word(resident);
+    for (char c : characters) keyboard.word_buffer[keyboard.word_count++] = static_cast<uint8_t>(c);
+}
+
+void word_echo(Resident& resident, uint16_t key) {
+    const uint8_t character = echo_character(key);
+    if (!ends_word(character)) {
+        const char typed = static_cast<char>(character);
+        word_append(resident, std::string_view(&typed, 1));
+        return;
+    }
+    if (character != ' ' && kWordEnders.find(static_cast<char>(character)) != std::string_view::npos) {
+        const char typed = static_cast<char>(character);
+        word_append(resident, std::string_view(&typed, 1));
+    } else if (character != ' ') {
+        KeyLabel label = key_label(character != 0 ? character : key_scan(key));
+        if (label.flag && label.label != nullptr) {
+            std::string_view name(label.label);
+            // The blank and the name go in together, or not split by a piece.
+            if (resident.keyboard.word_count + 1 + name.size() > resident.keyboard.word_buffer.size())
+                speak_word(resident);
+            word_append(resident, " ");
+            word_append(resident, name);
+        }
+    }
+    speak_word(resident);
+}
+
+}  // namespace
+
+void HardwareKey::pass() {
     pc::FarPtr previous = shared::read_hook_block(resident.machine.memory, block).previous();
-    resident.hooks.hook_chain(previous, regs);
+    // As PUSHF and a far call from inside this handler would: the BIOS's
+    // IRET comes back here with interrupts still off. With the interrupted
+    // program's flags the keyboard's next byte, latched by the BIOS's
+    // acknowledge, would nest a level deeper for every byte of a burst, and
+    // the fifth would be dropped. The program's own flags stay as they were.
+    shared::InterruptRegisters call = regs;
+    call.flags = static_cast<uint16_t>(call.flags & ~pc::flag::kInterrupt);
+    resident.hooks.hook_chain(previous, call);
+}
+
+void HardwareKey::swallow() { action = kActionSwallow; }
+
+uint8_t recorded_shift_state(uint8_t bios_flags, uint8_t shift_down, uint8_t keypad_layer) {
+    uint8_t state = 0;
+    if ((bios_flags & bios::shift::kRightShift) || shift_down) state |= kStateShift;
+    state |= bios_flags & (bios::shift::kCtrl | bios::shift::kAlt);
+    state |= keypad_layer & kStateKeypadLayer;
+    return state;
+}
+
+KeyColumn keymap_column(uint8_t scan, uint8_t shift_state, uint8_t yaro_key_held, uint8_t home_row_layer,
+                        uint8_t menu_open) {
+    if (yaro_key_held) return {ColumnChoice::kCell, kColumnYaro};
+    uint8_t column = kColumnPlain;
+    switch (shift_state & (kStateShift | kStateCtrl | kStateAlt)) {
+        case 0: column = kColumnPlain; break;
+        case kStateShift: column = kColumnShift; break;
+        case kStateCtrl: column = kColumnCtrl; break;
+        case kStateCtrl | kStateShift:
+            if (menu_open) return {ColumnChoice::kMenuCtrlShift, kColumnCtrl};
+            column = kColumnCtrl;
+            break;
+        case kStateAlt: column = kColumnAlt; break;
+        case kStateAlt | kStateShift:
+            // Removal and key repeat, whatever the map says.
+            if (scan == kF1Scan || scan == kF2Scan) return {ColumnChoice::kCommandToken, kColumnAlt};
+            return {ColumnChoice::kPass, kColumnAlt};
+        case kStateCtrl | kStateAlt: return {ColumnChoice::kPass, kColumnPlain};
+        default: column = kColumnPlain; break;  // Ctrl+Alt+Shift
+    }
+    if (column != kColumnPlain) return {ColumnChoice::kCell, column};
+    if (home_row_layer) return {ColumnChoice::kCell, kColumnHomeRow};
+    if (shift_state & kStateKeypadLayer) return {ColumnChoice::kCell, kColumnKeypad};
+    return {ColumnChoice::kCell, kColumnPlain};
+}
+
+bool lock_key_step(Resident& resident, HardwareKey& key) {
+    const KeyboardState& keyboard = resident.keyboard;
+    const bool ctrl = keyboard.shift_state & kStateCtrl;
+    switch (key.byte) {
+        case kCapsLockScan:
+            insert_command(resident, kInsertAtHead, command::kCapsLock);
+            pass_unless_help_mode(key);
+            return true;
+        case kNumLockScan:
+            if (keyboard.shift_state & kStateShift) {
+                insert_command(resident, kInsertAtHead, command::kKeypadLayer);
+                key.swallow();
+                return true;
+            }
+            // Ctrl+Num Lock and the Num Lock inside Pause's sequence are Pause.
+            if (!ctrl && !keyboard.pause_flag) insert_command(resident, kInsertAtHead, command::kNumLock);
+            pass_unless_help_mode(key);
+            return true;
+        case kScrollLockScan:
+            // Ctrl+Scroll Lock is Break.
+            if (!ctrl) insert_command(resident, kInsertAtHead, command::kScrollLock);
+            pass_unless_help_mode(key);
+            return true;
+        default: return false;
+    }
+}
+
+void keyboard_hardware_hook(Resident& resident, shared::InterruptRegisters& regs, pc::FarPtr block,
+                            uint16_t& action) {
+    HardwareKey key{resident, regs, block, action, resident.machine.ports.in(pc::kKeyboardData)};
+    KeyboardState& keyboard = resident.keyboard;
+    const uint8_t byte = key.byte;
+
+    track_shift(keyboard, byte);
+    if (byte == kExtendedPrefix) {
+        key.pass();
+        return;
+    }
+    if (byte == kPausePrefix) {
+        key.pass();
+        keyboard.pause_flag = toggled(keyboard.pause_flag);
+        return;
+    }
+
+    // The keyboard's own repeats of a held key, unless the user wants them.
+    if (!resident.settings.general.key_repeat && byte == keyboard.last_code) {
+        key.swallow();
+        return;
+    }
+    keyboard.last_code = byte;
+
+    if (is_make(byte) && byte <= kLastKeyScan) {
+        keyboard.last_make_code = byte;
+        if (byte != kAltScan) end_mute_by_key(resident);
+    }
+
+    keyboard.shift_state = recorded_shift_state(bios_shift_flags(resident), keyboard.shift_down, keyboard.keypad_layer);
+
+    if (keyboard.home_row_layer && byte == break_of(kSpaceScan)) keyboard.yaro_key_held = 0;
+
+    if (byte == kSpaceScan && (keyboard.shift_state & kStateShift)) {
+        keyboard.home_row_layer = toggled(keyboard.home_row_layer);
+        insert_command(resident, kInsertAtHead, command::kHomeRow);
+        key.swallow();
+        return;
+    }
+    if (is_yaro_key_press(resident, byte)) {
+        keyboard.yaro_key_held = kOn;
+        insert_command(resident, kInsertAtHead, command::kYaroKey);
+        key.swallow();
+        return;
+    }
+
+    keyboard.key_echo_suppressed = 0;
+
+    if (resident.modes.no_interrupt_mode) {
+        quiet_mode_key(key);
+        return;
+    }
+    if (macro_definition_active(resident)) {
+        macro_definition_event(resident, key);
+        return;
+    }
+    normal_key(key);
 }
 
 void keyboard_service_hook(Resident& resident, shared::InterruptRegisters& regs, pc::FarPtr block) {
-    pc::FarPtr previous = shared::read_hook_block(resident.machine.memory, block).previous();
-    resident.hooks.hook_chain(previous, regs);
+    // Interrupts on at once: the hook waits for keys and for the synthesizer.
+    resident.hooks.interrupts_enable(1);
+    const uint8_t function = regs.ah();
+    KeyService bios(resident, regs, shared::read_hook_block(resident.machine.memory, block).previous());
+    for (;;) {
+        if (route_step(resident)) continue;
+        background_work(resident);
+        if (dispatch(resident, bios, function) == PassEnd::kReturn) return;
+    }
+}
+
+void keyboard_echo(Resident& resident, uint16_t key) {
+    KeyboardState& keyboard = resident.keyboard;
+    const uint8_t character = echo_character(key);
+    const bool echoed_on_screen = character == kBackspace || character >= kFirstTypedCharacter;
+    const uint8_t mode = resident.settings.general.keyboard_echo_mode;
+
+    if (resident.idle.menu_open || mode == kKeyboardEchoCharacters) {
+        if (echoed_on_screen) ++keyboard.typed_count;
+        speak_typed_key(resident, key);
+        return;
+    }
+    if (mode == 0) {
+        if (character >= kFirstTypedCharacter) ++keyboard.typed_count;
+        return;
+    }
+    if (echoed_on_screen) ++keyboard.typed_count;
+    // Keys a route feeds the application are not the user's typing.
+    if (route_in_progress(resident)) return;
+    word_echo(resident, key);
 }
 
 }  // namespace controller

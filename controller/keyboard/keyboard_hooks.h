@@ -63,6 +63,24 @@ void keyboard_hardware_hook(Resident& resident, shared::InterruptRegisters& regs
                             uint16_t& action);
 void keyboard_service_hook(Resident& resident, shared::InterruptRegisters& regs, pc::FarPtr block);
 
+// One byte from the keyboard in the hardware hook, and the two ways it can
+// end: passed on to the BIOS, or swallowed (acknowledged without the BIOS
+// ever seeing it). Every byte ends exactly one way.
+struct HardwareKey {
+    Resident& resident;
+    shared::InterruptRegisters& regs;
+    pc::FarPtr block;
+    uint16_t& action;
+    uint8_t byte;
+
+    void pass();
+    void swallow();
+};
+
+// Caps Lock, Num Lock and Scroll Lock as the normal state handles them
+// (macro definition handles them the same way); false for any other byte.
+bool lock_key_step(Resident& resident, HardwareKey& key);
+
 // The shift state as the hardware hook records it for the byte at hand: the
 // BIOS flags with the Left Shift and Num Lock bits replaced by the hook's
 // own shift tracking and keypad layer.
@@ -79,9 +97,10 @@ struct KeyColumn {
     ColumnChoice choice = ColumnChoice::kCell;
     uint8_t column = 0;
 };
-// `shift_state` is the recorded one.
+// The column for a make code from the recorded shift state (its keypad layer
+// bit included), the YARO key and the home-row layer.
 KeyColumn keymap_column(uint8_t scan, uint8_t shift_state, uint8_t yaro_key_held, uint8_t home_row_layer,
-                        uint8_t keypad_layer, uint8_t menu_open);
+                        uint8_t menu_open);
 
 // The keyboard echo of a key the application receives: the typed-character
 // count, and characters or completed words spoken on the keyboard channel.

@@ -1,0 +1,283 @@
+#include "controller/keyboard/mode_commands.h"
+
+#include <span>
+#include <string_view>
+
+#include "controller/core/machine_routines.h"
+#include "controller/core/resident.h"
+#include "controller/keyboard/command_table.h"
+#include "controller/keyboard/hook_links.h"
+#include "controller/speech/synth_protocol.h"
+#include "controller/text/speak_text.h"
+#include "pc/bios_data.h"
+
+namespace controller {
+
+namespace {
+
+namespace bios = pc::bios;
+
+constexpr uint8_t kOn = 0xFF;
+constexpr uint8_t kDosIdleInterrupt = 0x28;
+constexpr uint8_t kInsertScan = 0x52;
+
+constexpr std::string_view kOnText = "on";
+constexpr std::string_view kOffText = "off";
+constexpr std::string_view kKeyToDefine = "press the key to be defined";
+constexpr std::string_view kKeysToRecord = "press the keys to reecord";
+constexpr std::string_view kEndOfRecording = "end of macro reecording ";
+
+// The names the announcing commands speak on their own.
+constexpr uint8_t kControlName = 0x1D;
+constexpr uint8_t kShiftName = 0x2A;
+constexpr uint8_t kAltName = 0x38;
+
+uint8_t toggled(uint8_t flag) { return flag ? 0 : kOn; }
+
+bool quiet(const Resident& resident) { return resident.modes.no_interrupt_mode != 0; }
+
+int keyboard_interruptable(const Resident& resident) {
+    return resident.settings.general.interruptable_keyboard.get();
+}
+int speech_pad_interruptable(const Resident& resident) {
+    return resident.settings.general.interruptable_speech_pad.get();
+}
+
+void speak(Resident& resident, std::string_view text, int channel, int interruptable) {
+    speak_raw(resident, text.data(), static_cast<int>(text.size()) - 1, channel, interruptable);
+}
+
+void speak_name(Resident& resident, uint8_t number) {
+    speak_command_name(resident, number, kChannelKeyboard, keyboard_interruptable(resident));
+}
+
+void clear_spelling(Resident& resident) {
+    resident.text.spell_flag = 0;
+    resident.text.phonetic_flag = 0;
+}
+
+// A toggle's name and new state, when its label is on and no macro plays.
+void announce_state(Resident& resident, uint8_t number, uint16_t state) {
+    if (!command_announces_name(number) || quiet(resident)) return;
+    speak_name(resident, number);
+    say_on_off(resident, state);
+}
+
+// The lock keys: the BIOS has already switched its own state.
+void announce_lock_key(Resident& resident, uint8_t scan, uint8_t state_bit) {
+    clear_spelling(resident);
+    uint8_t flags = bios::read8(resident.machine.memory, bios::kShiftFlags);
+    KeyboardState& keyboard = resident.keyboard;
+    keyboard.keypad_layer = flags & kKeypadLayerOn;
+    keyboard.shift_state = recorded_shift_state(flags, keyboard.shift_down, keyboard.keypad_layer);
+    speak_key(resident, 0, scan, kChannelKeyboard);
+    say_on_off(resident, flags & state_bit);
+}
+
+}  // namespace
+
+void say_on_off(Resident& resident, uint16_t state) {
+    speak(resident, (state & 0xFF) != 0 ? kOnText : kOffText, kChannelKeyboard, 0);
+}
+
+void speak_command_name(Resident& resident, uint8_t number, int channel, int interruptable) {
+    CommandName name = command_spoken_name(number);
+    if (name.empty()) return;
+    speak_raw(resident, name.text, name.last_index, channel, interruptable);
+}
+
+bool help_mode_opening(Resident& resident, uint8_t number) {
+    if (!resident.modes.help_mode_flag) return false;
+    speak_name(resident, number);
+    return true;
+}
+
+void command_label(Resident& resident, uint8_t number) {
+    if (command_announces_name(number) && !quiet(resident)) speak_name(resident, number);
+}
+
+bool command_opening(Resident& resident, uint8_t number) {
+    if (help_mode_opening(resident, number)) return true;
+    command_label(resident, number);
+    return false;
+}
+
+void toggle_help_mode(Resident& resident) {
+    clear_spelling(resident);
+    GeneralSettings& general = resident.settings.general;
+    ModeState& modes = resident.mode_state;
+    if (resident.modes.help_mode_flag) {
+        resident.modes.help_mode_flag = 0;
+        general.interruptable_speech_pad.set(modes.saved_interruptable_speech_pad);
+        general.interruptable_keyboard.set(modes.saved_interruptable_keyboard);
+    } else {
+        resident.modes.help_mode_flag = kOn;
+        // Names spoken while exploring the keyboard must not cut each other off.
+        modes.saved_interruptable_speech_pad = general.interruptable_speech_pad.get();
+        modes.saved_interruptable_keyboard = general.interruptable_keyboard.get();
+        general.interruptable_speech_pad.set(0);
+        general.interruptable_keyboard.set(0);
+    }
+    announce_state(resident, command::kHelpMode, resident.modes.help_mode_flag);
+}
+
+void toggle_keyboard_echo(Resident& resident) {
+    if (help_mode_opening(resident, command::kKeyboardEchoToggle)) return;
+    uint8_t& mode = resident.settings.general.keyboard_echo_mode;
+    mode = mode != 0 ? 0 : resident.mode_state.remembered_echo_mode;
+    announce_state(resident, command::kKeyboardEchoToggle, mode);
+}
+
+void toggle_screen_echo(Resident& resident) {
+    if (help_mode_opening(resident, command::kScreenEchoToggle)) return;
+    uint8_t& screen_echo = resident.settings.general.screen_echo;
+    screen_echo = toggled(screen_echo);
+    announce_state(resident, command::kScreenEchoToggle, screen_echo);
+    resident.keyboard.typed_count = 0;
+    pc_cursor_refresh(resident);
+}
+
+void toggle_macros(Resident& resident) {
+    uint8_t& enabled = resident.settings.general.macros_enabled;
+    const bool help_mode = resident.modes.help_mode_flag != 0;
+    if (!help_mode) enabled = toggled(enabled);
+    if (help_mode || (command_announces_name(command::kMacrosToggle) && !quiet(resident))) {
+        speak_name(resident, command::kMacrosToggle);
+        say_on_off(resident, enabled);
+    }
+}
+
+void toggle_key_repeat(Resident& resident) {
+    clear_spelling(resident);
+    uint8_t& repeat = resident.settings.general.key_repeat;
+    repeat = toggled(repeat);
+    // Said even while a macro plays: the user must know what the keys do.
+    speak_name(resident, command::kKeyRepeat);
+    say_on_off(resident, repeat);
+}
+
+void toggle_field_mode(Resident& resident) {
+    clear_spelling(resident);
+    uint8_t& field_mode = resident.settings.general.field_mode;
+    if (resident.modes.help_mode_flag) {
+        speak_name(resident, command::kFieldToggle);
+        say_on_off(resident, field_mode);
+        return;
+    }
+    field_mode = toggled(field_mode);
+    if (quiet(resident)) return;
+    speak_name(resident, command::kFieldToggle);
+    say_on_off(resident, field_mode);
+}
+
+void toggle_emulation(Resident& resident) {
+    clear_spelling(resident);
+    ModeState& modes = resident.mode_state;
+    if (resident.modes.help_mode_flag) {
+        speak_name(resident, command::kEmulation);
+        say_on_off(resident, modes.emulation);
+        return;
+    }
+    if (modes.emulation) {
+        modes.emulation = 0;
+        modes.vertical_route_timeout = kVerticalRouteTimeout;
+        modes.horizontal_route_timeout = kHorizontalRouteTimeout;
+    } else {
+        modes.emulation = kEmulationOn;
+        modes.vertical_route_timeout = kEmulationRouteTimeout;
+        modes.horizontal_route_timeout = kEmulationRouteTimeout;
+    }
+    modes.idle_threshold = kIdleThreshold;
+    if (quiet(resident)) return;
+    speak_name(resident, command::kEmulation);
+    say_on_off(resident, modes.emulation);
+}
+
+void pass_key_through(Resident& resident) {
+    if (command_opening(resident, command::kPassKeyThrough)) return;
+    clear_spelling(resident);
+    resident.keyboard.pass_through = kOn;
+}
+
+void announce_home_row(Resident& resident) {
+    speak_name(resident, command::kHomeRow);
+    say_on_off(resident, resident.keyboard.home_row_layer);
+}
+
+void toggle_keypad_layer(Resident& resident) {
+    clear_spelling(resident);
+    resident.keyboard.keypad_layer ^= kKeypadLayerOn;
+}
+
+void open_main_menu(Resident& resident) {
+    clear_spelling(resident);
+    IdleState& idle = resident.idle;
+    if (idle.menu_open) return;
+    idle.menu_request = 1;
+    idle.self_issued = 1;
+    bios_call(resident, kDosIdleInterrupt, {});
+    idle.menu_request = 0;
+    idle.self_issued = 0;
+}
+
+void quiet_on(Resident& resident) {
+    resident.modes.no_interrupt_mode = kOn;
+    if (!resident.idle.menu_open) resident.mode_state.menus_visible = 0;
+    resident.keyboard.key_echo_suppressed = kOn;
+}
+
+void quiet_off(Resident& resident) {
+    resident.modes.no_interrupt_mode = 0;
+    resident.mode_state.menus_visible = kOn;
+}
+
+void announce_insert(Resident& resident) {
+    announce_lock_key(resident, kInsertScan, bios::shift::kInsert);
+    // The application still gets its Insert.
+    key_insert(resident, kInsertAtHead, 0, kInsertScan);
+}
+
+void announce_caps_lock(Resident& resident) {
+    announce_lock_key(resident, command::kCapsLock, bios::shift::kCapsLock);
+}
+
+void announce_num_lock(Resident& resident) {
+    announce_lock_key(resident, command::kNumLock, bios::shift::kNumLock);
+}
+
+void announce_scroll_lock(Resident& resident) {
+    announce_lock_key(resident, command::kScrollLock, bios::shift::kScrollLock);
+}
+
+// The modifiers' names are not named when pressed: heard in help mode only.
+void announce_control(Resident& resident) { speak_key(resident, 0, kControlName, kChannelKeyboard); }
+void announce_shift(Resident& resident) { speak_key(resident, 0, kShiftName, kChannelKeyboard); }
+void announce_alt(Resident& resident) { speak_key(resident, 0, kAltName, kChannelKeyboard); }
+
+void say_print_screen(Resident& resident) { speak_name(resident, command::kPrintScreen); }
+
+void say_not_used(Resident& resident) { speak_name(resident, command::kNotUsed); }
+
+// Keypad 0 alone is the YARO key: it does nothing but exist.
+void yaro_key_alone(Resident& resident) { help_mode_opening(resident, command::kYaroKey); }
+
+void phonetic_spell_name(Resident& resident) { command_opening(resident, command::kPhoneticSpell); }
+
+void spell_word_name(Resident& resident) { command_opening(resident, command::kSpellWord); }
+
+void prompt_key_to_define(Resident& resident) {
+    speak(resident, kKeyToDefine, kChannelSpeechPad, speech_pad_interruptable(resident));
+}
+
+void prompt_keys_to_record(Resident& resident) {
+    set_plain_text(resident.text.range,
+                   std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(kKeysToRecord.data()),
+                                            kKeysToRecord.size()));
+    speak_text(resident, kChannelSpeechPad, keyboard_interruptable(resident));
+}
+
+void announce_end_of_recording(Resident& resident) {
+    speak(resident, kEndOfRecording, kChannelSpeechPad, speech_pad_interruptable(resident));
+}
+
+}  // namespace controller
