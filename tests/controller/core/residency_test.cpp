@@ -168,6 +168,32 @@ TEST_F(ResidencyTest, ArgumentTwoWithMoreArgumentsChoosesCom2) {
     EXPECT_FALSE(com2.utterances().empty());
 }
 
+TEST_F(ResidencyTest, ComPortFromTheFirstArgumentOnlyWithAnotherAfterIt) {
+    struct Case {
+        std::vector<std::string> args;
+        uint8_t com_index;
+    };
+    const Case cases[] = {
+        {{"2", "F"}, 1},
+        {{"2"}, 0},
+        {{"F", "F", "F"}, 0},
+        {{"1", "F"}, 0},
+        {{}, 0},
+    };
+    std::vector<int> chosen;
+    run([&](dos::Process& process) {
+        dos::Runtime runtime(process);
+        for (const Case& c : cases) {
+            runtime.spawn("DECTLK", c.args);
+            chosen.push_back(controller_program->resident()->startup.com_index);
+            remove_resident(*controller_program->resident());
+        }
+        return 0;
+    });
+    ASSERT_EQ(chosen.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(chosen[i], cases[i].com_index) << i;
+}
+
 TEST_F(ResidencyTest, PspProbeFindsTheCurrentPspWord) {
     run([&](dos::Process& process) {
         dos::Runtime runtime(process);
