@@ -7,6 +7,8 @@
 #include "controller/core/screen_echo.h"
 #include "controller/core/service.h"
 #include "controller/keyboard/keyboard_hooks.h"
+#include "controller/review/reading.h"
+#include "controller/review/screen_model.h"
 #include "controller/speech/serial_link.h"
 #include "controller/speech/synth_protocol.h"
 #include "dos/program.h"
@@ -149,12 +151,25 @@ void install_hooks(Resident& resident, dos::Process& process, const Stacks& stac
                                process.data(stacks.idle), kIdleSlice, kIdleLevels);
 }
 
+// Two lines of whatever the screen shows (rows 15 and 16, counted from 1),
+// then "system ready ", none of it cut off by the next.
 void greet(Resident& resident) {
-    // The two line readings of the greeting come with the reading commands.
+    constexpr int kFirstGreetingRow = 14;
+    constexpr int kSecondGreetingRow = 15;
     LeWord& interruptable = resident.settings.general.interruptable_speech_pad;
-    uint16_t saved_interruptable = interruptable.get();
+    const uint16_t saved_interruptable = interruptable.get();
+    uint8_t& yaro_active = resident.settings.general.yaro_active;
+    const uint8_t saved_yaro_active = yaro_active;
+    set_yaro_active(resident, true);
     interruptable.set(0);
+    resident.screen.yaro_page = 0;
+    set_yaro_position(resident, kFirstGreetingRow, 0);
+    say_line(resident);
+    set_yaro_position(resident, kSecondGreetingRow, 0);
+    say_line(resident);
+    set_yaro_position(resident, 0, 0);
     speak(resident, kSystemReady, kChannelSpeechPad, 0);
+    yaro_active = saved_yaro_active;
     interruptable.set(saved_interruptable);
 }
 

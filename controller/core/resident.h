@@ -10,10 +10,14 @@
 #include "controller/core/idle_worker.h"
 #include "controller/core/machine_routines.h"
 #include "controller/core/residency.h"
+#include "controller/core/screen_echo.h"
 #include "controller/core/service.h"
 #include "controller/keyboard/key_map.h"
 #include "controller/keyboard/keyboard_hooks.h"
 #include "controller/keyboard/mode_commands.h"
+#include "controller/review/reading.h"
+#include "controller/review/routing.h"
+#include "controller/review/screen_model.h"
 #include "controller/settings/settings_block.h"
 #include "controller/speech/serial_link.h"
 #include "controller/speech/synth_protocol.h"
@@ -52,6 +56,10 @@ struct Resident {
     SpeakingModes modes;
     KeyboardState keyboard;
     ModeState mode_state;
+    ScreenModel screen;
+    ReadingState reading;
+    RouteState route;
+    EchoState echo;
 };
 
 }  // namespace controller

@@ -1,20 +1,14 @@
 #include "controller/keyboard/hook_links.h"
 
+#include "controller/review/reading.h"
+
 namespace controller {
 
-// Until their subsystems exist: no route ever runs, nothing is monitored,
-// the YARO cursor never takes the hardware cursor, say all never runs and no
-// macro is ever defined. Screen echo brings its own (screen_echo.cpp).
-
-bool route_in_progress(Resident&) { return false; }
-bool route_step(Resident&) { return false; }
+// Until their subsystems exist: nothing is monitored and no macro is ever
+// defined. Screen echo, routing, the PC cursor and say all bring their own
+// (screen_echo.cpp, routing.cpp, screen_model.cpp, reading.cpp).
 
 void monitor_check(Resident&) {}
-
-void pc_cursor_give_back(Resident&) {}
-void pc_cursor_refresh(Resident&) {}
-
-bool say_all_holds_mute(Resident&) { return false; }
 
 bool macro_definition_active(Resident&) { return false; }
 void macro_definition_event(Resident&, HardwareKey&) {}
@@ -23,6 +17,7 @@ void macro_record_key(Resident&) {}
 bool macro_recording(Resident&) { return false; }
 bool macro_defined_for(Resident&, int) { return false; }
 void macro_start_for(Resident&, int) {}
-void macro_pump(Resident&) {}
+// No macro plays yet: the pump only hands over the pending command.
+void macro_pump(Resident& resident) { pending_command_pump(resident); }
 
 }  // namespace controller

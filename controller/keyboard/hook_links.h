@@ -16,9 +16,11 @@ struct Resident;
 struct HardwareKey;
 
 // Routing: whether a route is moving the application's cursor, and one step
-// of it; true when the step wants the service hook's pass to start again.
+// of it for the INT 16h function the application asked for (read, key
+// status, other); true when the step wants the service hook's pass to start
+// again. It does nothing while no route is in progress.
 bool route_in_progress(Resident& resident);
-bool route_step(Resident& resident);
+bool route_step(Resident& resident, uint8_t request);
 
 // The next monitored screen spot.
 void monitor_check(Resident& resident);

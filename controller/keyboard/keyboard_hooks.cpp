@@ -609,7 +609,7 @@ void keyboard_service_hook(Resident& resident, shared::InterruptRegisters& regs,
     const uint8_t function = regs.ah();
     KeyService bios(resident, regs, shared::read_hook_block(resident.machine.memory, block).previous());
     for (;;) {
-        if (route_step(resident)) continue;
+        if (route_step(resident, function)) continue;
         background_work(resident);
         if (dispatch(resident, bios, function) == PassEnd::kReturn) return;
     }

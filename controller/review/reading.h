@@ -1,0 +1,72 @@
+#pragma once
+// The reading commands: character, word and line on the active cursor, the
+// parts of a line before and after it, the first and last screen rows, the
+// movements that go with them, and say all. With the YARO cursor active the
+// movements move the review cursor inside the review window; with the PC
+// cursor they move the application's cursor with cursor keys. A composite
+// command ("prior line ") puts its movement at the head of the BIOS buffer
+// and leaves the reading as the pending command, which runs once the
+// buffer is empty and no route is moving the cursor.
+
+#include <cstdint>
+
+namespace controller {
+
+struct Resident;
+
+struct ReadingState {
+    // The command key (0xFF, number) to put at the head of the buffer once it
+    // is empty and no route is in progress; 0 when none is pending.
+    uint16_t pending_command = 0;
+    // A word or character move gave the edge beep at the start (end) of the
+    // line; the next move that way goes to the prior (next) line.
+    uint8_t prior_wrap = 0;
+    uint8_t next_wrap = 0;
+    // Say all.
+    uint8_t say_all_idle = 0xFF;   // the next say all starts a new reading
+    uint8_t say_all_failures = 0;  // advances in a row that did not move the cursor
+    uint16_t say_all_saved_interruptable = 0;
+    uint8_t say_all_tone = 0;  // lines clicked while speech is off, 0 to 25
+    // The last move did not advance the cursor (a failed route, or next
+    // line on the window's bottom row during say all).
+    uint8_t move_failed = 0;
+};
+
+// The pending command into an empty buffer, at its head, unless a route is
+// in progress. True when it was put there.
+bool pending_command_pump(Resident& resident);
+void set_pending_command(Resident& resident, uint8_t command);
+// Say all is reading: a key read meanwhile does not end the mute.
+bool say_all_holds_mute(Resident& resident);
+
+// Command handlers, by command number.
+void prior_character(Resident& resident);            // 0x12
+void next_character(Resident& resident);             // 0x1E
+void prior_word(Resident& resident);                 // 0x1F
+void next_word(Resident& resident);                  // 0x20
+void prior_line(Resident& resident);                 // 0x21
+void next_line(Resident& resident);                  // 0x22
+void say_character(Resident& resident);              // 0x26
+void say_character_or_phonetic(Resident& resident);  // 0x50
+void say_word(Resident& resident);                   // 0x25
+void say_word_or_spell(Resident& resident);          // 0x4C
+void say_line(Resident& resident);                   // 0x48
+void say_up_to_cursor(Resident& resident);           // 0x13
+void say_from_cursor(Resident& resident);            // 0x39
+void read_line_one(Resident& resident);              // 0x2B
+void read_line_twenty_five(Resident& resident);      // 0x2C
+void say_all(Resident& resident);                    // 0x55
+void character_left(Resident& resident);             // 0x4F
+void character_right(Resident& resident);            // 0x51
+void word_left(Resident& resident);                  // 0x4B
+void word_right(Resident& resident);                 // 0x4D
+void line_up(Resident& resident);                    // 0x47
+void line_down(Resident& resident);                  // 0x49
+void start_of_line(Resident& resident);              // 0x0B
+void end_of_line(Resident& resident);                // 0x0A
+void page_up(Resident& resident);                    // 0x0C
+void page_down(Resident& resident);                  // 0x0D
+void backspace_key(Resident& resident);              // 0x18
+void delete_key(Resident& resident);                 // 0x31
+
+}  // namespace controller

@@ -1,0 +1,345 @@
+// The reading commands on the YARO cursor, run as the keyboard hook runs
+// command tokens: what they say, where they leave the cursor, and the beeps
+// at the edges of lines and of the review window.
+
+#include "controller/review/reading.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "controller/keyboard/command_numbers.h"
+#include "controller/review/screen_model.h"
+#include "tests/controller/review/review_test_support.h"
+
+namespace controller {
+namespace {
+
+using testing::Beep;
+using testing::ReviewPc;
+using testing::words;
+using Words = std::vector<std::string>;
+
+void expect_beeps(const std::vector<Beep>& beeps, std::vector<std::pair<uint32_t, double>> wanted,
+                  const char* what) {
+    ASSERT_EQ(beeps.size(), wanted.size()) << what;
+    for (size_t i = 0; i < beeps.size(); ++i) {
+        EXPECT_EQ(beeps[i].hz, wanted[i].first) << what << ", beep " << i;
+        EXPECT_NEAR(beeps[i].ticks, wanted[i].second, 1.0) << what << ", beep " << i;
+    }
+}
+
+constexpr std::pair<uint32_t, double> kEdgeBeep{254, 2};
+constexpr std::pair<uint32_t, double> kLimitBeep{87, 1};
+constexpr std::pair<uint32_t, double> kEndBeep{254, 1};
+
+class ReadingTest : public ::testing::Test {
+protected:
+    void SetUp() override { pc.clear_screen(); }
+    int yaro_column() { return yaro_col(pc.resident); }
+    int yaro_line() { return yaro_row(pc.resident); }
+    ReviewPc pc;
+};
+
+TEST_F(ReadingTest, SayLineSpeaksTextOrNamesALineWithoutAny) {
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"text", "hello world", "hello world "},
+        {"an empty line", "", "blank"},
+        {"box drawing and blanks", "\xC9\xCD\xCD\xBB  \xBA", "graphic"},
+        {"box drawing only", std::string(80, '\xC4'), "graphic"},
+        {"text between box sides", "\xBA name \xBA", " name  "},
+    };
+    for (const Case& c : cases) {
+        pc.clear_screen();
+        pc.write(3, 0, c.line);
+        pc.yaro_at(3, 5);
+        pc.run(command::kSayLine);
+        EXPECT_EQ(pc.spoken(), Words{c.said}) << c.what;
+    }
+}
+
+TEST_F(ReadingTest, SayWordSpeaksTheWordUnderTheCursorOrSpace) {
+    pc.write(2, 0, "x = (a+b);   pi is 3.14.");
+    struct Case {
+        int column;
+        std::string said;
+    };
+    const Case cases[] = {
+        // The normalised forms of "x", "(a+", "b);" and "3.14.".
+        {0, "x"},
+        {1, " space "},
+        {5, "( a+ "},
+        {7, "b) ; "},
+        {19, "3 point 1 4 . "},
+        // The kept trailing blank, and a cell beyond the line's text.
+        {24, " space "},
+        {60, " space "},
+    };
+    for (const Case& c : cases) {
+        pc.yaro_at(2, c.column);
+        pc.run(command::kSayWord);
+        EXPECT_EQ(pc.spoken(), Words{c.said}) << "column " << c.column;
+    }
+}
+
+TEST_F(ReadingTest, SayWordOnA0xFFCellSpeaksItAsAGraphicCharacter) {
+    pc.write(2, 0,
+             "ab\xFF"
+             "cd");
+    pc.yaro_at(2, 2);
+    pc.run(command::kSayWord);
+    Words said = pc.spoken();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("graphic"), std::string::npos) << said[0];
+}
+
+TEST_F(ReadingTest, SayWordTwiceQuicklySpellsAndAThirdPressSpeaksItAgain) {
+    pc.write(5, 0, "hello there");
+    pc.yaro_at(5, 1);
+    pc.pass_ticks(20);
+    pc.run(command::kSayWordOrSpell);
+    EXPECT_EQ(pc.spoken(), words({"hello"}));
+    pc.run(command::kSayWordOrSpell);
+    EXPECT_EQ(pc.spoken(), words({"h", "e", "l", "l", "o"}));
+    pc.run(command::kSayWordOrSpell);
+    EXPECT_EQ(pc.spoken(), words({"hello"}));
+    // Next word keeps spelling after a double press.
+    pc.run(command::kSayWordOrSpell);
+    EXPECT_EQ(pc.spoken().size(), 5u);
+    pc.run_through(command::kNextWord);
+    EXPECT_EQ(pc.spoken(), words({"t", "h", "e", "r", "e"}));
+    pc.pass_ticks(20);
+    pc.run(command::kSayWordOrSpell);
+    EXPECT_EQ(pc.spoken(), words({"there"}));
+}
+
+TEST_F(ReadingTest, SayCharacterTwiceSpeaksItPhoneticallyAndNextCharacterStaysPhonetic) {
+    pc.write(5, 0, "bc");
+    pc.yaro_at(5, 0);
+    pc.pass_ticks(20);
+    pc.run(command::kSayCharacterOrPhonetic);
+    EXPECT_EQ(pc.spoken(), words({"b"}));
+    pc.run(command::kSayCharacterOrPhonetic);
+    EXPECT_EQ(pc.spoken(), words({"baker   "}));
+    pc.run_through(command::kNextCharacter);
+    EXPECT_EQ(pc.spoken(), words({"charlie "}));
+    EXPECT_EQ(yaro_column(), 1);
+    // A slow press is plain again.
+    pc.pass_ticks(20);
+    pc.run(command::kSayCharacterOrPhonetic);
+    EXPECT_EQ(pc.spoken(), words({"c"}));
+}
+
+TEST_F(ReadingTest, NextWordBeepsAtTheLastWordThenWrapsAndStopsOnTheBottomRow) {
+    pc.write(23, 0, "one two   ");
+    pc.write(24, 0, "   last");
+    pc.yaro_at(23, 0);
+    pc.run_through(command::kNextWord);
+    EXPECT_EQ(pc.spoken(), words({"two"}));
+    EXPECT_EQ(yaro_column(), 4);
+    EXPECT_TRUE(pc.beeps().empty());
+
+    // No word follows: the cursor goes after the last one, with the edge beep.
+    pc.run_through(command::kNextWord);
+    EXPECT_EQ(pc.spoken(), words({" space "}));
+    EXPECT_EQ(yaro_column(), 7);
+    expect_beeps(pc.beeps(), {kEdgeBeep}, "the edge");
+
+    // The wrap lands on the next line's left column, blanks or not.
+    pc.run_through(command::kNextWord);
+    EXPECT_EQ(yaro_line(), 24);
+    EXPECT_EQ(yaro_column(), 0);
+    EXPECT_EQ(pc.spoken(), words({" space "}));
+
+    pc.run_through(command::kNextWord);
+    EXPECT_EQ(yaro_column(), 3);
+    pc.run_through(command::kNextWord);
+    expect_beeps(pc.beeps(), {kEdgeBeep}, "the bottom row's end");
+    pc.spoken();
+    pc.run_through(command::kNextWord);
+    EXPECT_EQ(yaro_line(), 24);
+    expect_beeps(pc.beeps(), {kLimitBeep}, "the window's bottom");
+    // The limit beep comes after five ticks of quiet.
+}
+
+TEST_F(ReadingTest, PriorWordGoesToTheFirstWordWithTheEdgeBeepThenToTheLastWordAbove) {
+    pc.write(9, 0, "above the line  ");
+    pc.write(10, 0, "first second");
+    pc.yaro_at(10, 8);
+    pc.run_through(command::kPriorWord);
+    EXPECT_EQ(yaro_column(), 0);
+    EXPECT_EQ(pc.spoken(), words({"first"}));
+    expect_beeps(pc.beeps(), {kEdgeBeep}, "the line's start");
+
+    pc.run_through(command::kPriorWord);
+    EXPECT_EQ(yaro_line(), 9);
+    EXPECT_EQ(yaro_column(), 10);
+    EXPECT_EQ(pc.spoken(), words({"line"}));
+    EXPECT_TRUE(pc.beeps().empty());
+}
+
+TEST_F(ReadingTest, PriorWordOnTheWindowsTopRowGivesTheLimitBeep) {
+    pc.write(0, 0, "top words");
+    pc.yaro_at(0, 4);
+    pc.run_through(command::kPriorWord);
+    expect_beeps(pc.beeps(), {kEdgeBeep}, "the start");
+    pc.spoken();
+    pc.run_through(command::kPriorWord);
+    expect_beeps(pc.beeps(), {kLimitBeep}, "the top");
+    EXPECT_EQ(yaro_line(), 0);
+}
+
+TEST_F(ReadingTest, NextCharacterBeepsAtTheRightEdgeThenWrapsAndSaysBottomAtTheEnd) {
+    pc.write(23, 78, "yz");
+    pc.write(24, 0, "q");
+    pc.yaro_at(23, 79);
+    pc.run_through(command::kNextCharacter);
+    expect_beeps(pc.beeps(), {kEdgeBeep}, "the right edge");
+    EXPECT_EQ(pc.spoken(), words({"z"}));
+    pc.run_through(command::kNextCharacter);
+    EXPECT_EQ(yaro_line(), 24);
+    EXPECT_EQ(yaro_column(), 0);
+    EXPECT_EQ(pc.spoken(), words({"q"}));
+
+    pc.yaro_at(24, 79);
+    pc.run_through(command::kNextCharacter);
+    expect_beeps(pc.beeps(), {kEdgeBeep}, "the last cell");
+    pc.spoken();
+    pc.run_through(command::kNextCharacter);
+    EXPECT_EQ(pc.spoken(), words({"bottom", " space "}));
+}
+
+TEST_F(ReadingTest, PriorCharacterSaysTopAtTheWindowsFirstCell) {
+    pc.write(0, 0, "a");
+    pc.yaro_at(0, 0);
+    pc.run_through(command::kPriorCharacter);
+    expect_beeps(pc.beeps(), {kEdgeBeep}, "the left edge");
+    EXPECT_EQ(pc.spoken(), words({"a"}));
+    pc.run_through(command::kPriorCharacter);
+    EXPECT_EQ(pc.spoken(), words({"top", "a"}));
+    EXPECT_EQ(yaro_line(), 0);
+}
+
+TEST_F(ReadingTest, LineMovesStopAtTheWindowWithTheLimitBeep) {
+    pc.write(4, 0, "four");
+    pc.write(5, 0, "five");
+    ScreenModel& screen = pc.resident.screen;
+    screen.window_top = 4;
+    screen.window_bottom = 5;
+    pc.yaro_at(4, 0);
+    pc.run_through(command::kPriorLine);
+    expect_beeps(pc.beeps(), {kLimitBeep}, "the window's top");
+    EXPECT_EQ(pc.spoken(), words({"four "}));
+    pc.run_through(command::kNextLine);
+    EXPECT_EQ(pc.spoken(), words({"five "}));
+    EXPECT_EQ(yaro_line(), 5);
+    // The YARO cursor is shown on the hardware cursor.
+    EXPECT_EQ(pc.crtc_cursor(), 5 * 80);
+}
+
+TEST_F(ReadingTest, HomeEndAndPagesStayInTheWindowAndSayTheirLabels) {
+    pc.write(8, 10, "frame text   ");
+    ScreenModel& screen = pc.resident.screen;
+    screen.window_top = 6;
+    screen.window_bottom = 9;
+    screen.window_left = 10;
+    screen.window_right = 30;
+    pc.yaro_at(8, 15);
+    pc.run(command::kEndOfLine);
+    EXPECT_EQ(yaro_column(), 20);
+    pc.run(command::kStartOfLine);
+    EXPECT_EQ(yaro_column(), 10);
+    pc.run(command::kPageUp);
+    EXPECT_EQ(yaro_line(), 6);
+    pc.run(command::kPageDown);
+    EXPECT_EQ(yaro_line(), 9);
+    EXPECT_EQ(pc.spoken(), words({"end ", "home ", "page up ", "page down "}));
+}
+
+TEST_F(ReadingTest, SayUpToAndFromTheCursor) {
+    pc.write(7, 0, "    alpha beta");
+    struct Case {
+        uint8_t command;
+        int column;
+        std::string said;
+    };
+    const Case cases[] = {
+        {command::kSayUpToCursor, 0, "blank"},     {command::kSayUpToCursor, 3, " blank "},
+        {command::kSayUpToCursor, 9, "    alpha"}, {command::kSayFromCursor, 10, "beta "},
+        {command::kSayFromCursor, 40, "blank"},
+    };
+    for (const Case& c : cases) {
+        pc.yaro_at(7, c.column);
+        pc.run(c.command);
+        EXPECT_EQ(pc.spoken(), Words{c.said}) << "column " << c.column;
+    }
+}
+
+TEST_F(ReadingTest, ReadLineOneReadsPageZeroWhateverPageIsShown) {
+    pc.write(0, 0, "page zero top");
+    pc.write(0, 0, "page one top", 0x07, 1);
+    pc.write(24, 0, "\x01 bottom \xC4\xC4");
+    pc::bios::write8(pc.machine.memory, pc::bios::kActivePage, 1);
+    pc.yaro_at(12, 3);
+    pc.run(command::kReadLineOne);
+    pc.run(command::kReadLineTwentyFive);
+    Words said = pc.spoken();
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_NE(said[0].find("page zero top"), std::string::npos) << said[0];
+    EXPECT_NE(said[1].find("bottom"), std::string::npos) << said[1];
+    EXPECT_EQ(said[1].find("graphic"), std::string::npos) << "the trim drops graphics: " << said[1];
+
+    pc.write(0, 0, std::string(80, ' '));
+    pc.run(command::kReadLineOne);
+    EXPECT_EQ(pc.spoken(), words({"blank"}));
+}
+
+TEST_F(ReadingTest, SayAllReadsToTheWindowsBottomRowAndEndsWithTheEndBeep) {
+    pc.write(21, 0, "line 22");
+    pc.write(22, 0, "line 23");
+    pc.write(24, 0, "line 25");
+    pc.yaro_at(21, 4);
+    pc.run_through(command::kSayAll);
+    Words said = pc.spoken();
+    ASSERT_EQ(said.size(), 4u);
+    EXPECT_EQ(said[2], "blank");
+    EXPECT_EQ(yaro_line(), 24);
+    expect_beeps(pc.beeps(), {kEndBeep}, "the end of say all");
+    EXPECT_FALSE(say_all_holds_mute(pc.resident));
+    EXPECT_EQ(pc.resident.settings.general.interruptable_speech_pad.get(), 1) << "put back";
+}
+
+TEST_F(ReadingTest, SayAllStopsWithTheEndBeepWhenAnotherKeyIsPressed) {
+    for (int row = 0; row < 25; ++row) pc.write(row, 0, "row " + std::to_string(row + 1));
+    pc.yaro_at(0, 0);
+    // Each call reads a line and leaves itself pending.
+    pc.run(command::kSayAll);
+    EXPECT_EQ(pc.resident.reading.pending_command, 0x55FF);
+    pc.run(command::kSayAll);
+    pc.resident.keyboard.last_make_code = 0x1E;  // the A key
+    pc.run(command::kSayAll);
+    EXPECT_EQ(pc.spoken().size(), 2u);
+    expect_beeps(pc.beeps(), {kEndBeep}, "stopped by a key");
+    EXPECT_EQ(pc.resident.reading.pending_command, 0);
+    EXPECT_FALSE(say_all_holds_mute(pc.resident));
+}
+
+TEST_F(ReadingTest, HelpModeNamesTheCommandAndDoesNothingElse) {
+    pc.write(3, 0, "text");
+    pc.yaro_at(3, 0);
+    pc.resident.modes.help_mode_flag = 0xFF;
+    pc.run(command::kSayLine);
+    pc.run(command::kNextLine);
+    EXPECT_EQ(pc.spoken(), words({"say line ", "next line "}));
+    EXPECT_EQ(yaro_line(), 3);
+    EXPECT_EQ(pc.resident.reading.pending_command, 0);
+}
+
+}  // namespace
+}  // namespace controller
