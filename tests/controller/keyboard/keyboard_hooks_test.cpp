@@ -32,6 +32,9 @@ constexpr pc::KeyCode kF1 = key(0x3B), kF2 = key(0x3C), kF3 = key(0x3D), kF12 = 
 constexpr pc::KeyCode kCapsLock = key(0x3A), kNumLock = key(0x45), kScrollLock = key(0x46);
 constexpr pc::KeyCode kInsert = grey(0x52);
 
+// A number the command table keeps empty for good.
+constexpr uint8_t kEmptyCommand = 0x04;
+
 constexpr pc::KeyWord token(uint8_t number) { return static_cast<pc::KeyWord>(number << 8 | kCommandMarker); }
 
 std::string words(const std::vector<pc::KeyWord>& keys) {
@@ -308,8 +311,8 @@ TEST(ServiceHook, ReadRunsCommandsAndReturnsTheNextOrdinaryKey) {
 
 TEST(ServiceHook, ReadHandsATokenWithoutAHandlerToTheApplication) {
     KeyboardPc pc;
-    pc.stuff({token(command::kPriorLine), 0x1E61});
-    EXPECT_EQ(pc.read(), token(command::kPriorLine));
+    pc.stuff({token(kEmptyCommand), 0x1E61});
+    EXPECT_EQ(pc.read(), token(kEmptyCommand));
     EXPECT_EQ(pc.read(), 0x1E61);
 }
 
@@ -331,7 +334,7 @@ TEST(ServiceHook, StatusRunsATokenAtTheHeadAndReportsTheNextOrdinaryKey) {
 
 TEST(ServiceHook, StatusBeepsForATokenWithoutAHandlerAndReadsItAway) {
     KeyboardPc pc;
-    pc.stuff({token(command::kPriorLine)});
+    pc.stuff({token(kEmptyCommand)});
     EXPECT_TRUE(pc.int16(pc::keyboard_service::kStatus).zero);
     std::vector<pc::Tone> tones = pc.tones();
     ASSERT_EQ(tones.size(), 1u);
@@ -359,8 +362,8 @@ TEST(ServiceHook, InHelpModeOrdinaryKeysAreSpokenAndNeverReachTheApplication) {
 
     // A read goes on past them, running commands, to a key the application
     // gets: here a token without a handler.
-    pc.stuff({0x4800, 0x1E61, token(command::kKeypadLayer), token(command::kPriorLine)});
-    EXPECT_EQ(pc.read(), token(command::kPriorLine));
+    pc.stuff({0x4800, 0x1E61, token(command::kKeypadLayer), token(kEmptyCommand)});
+    EXPECT_EQ(pc.read(), token(kEmptyCommand));
     EXPECT_EQ(pc.spoken(), (std::vector<std::string>{"up", "a"}));
     EXPECT_EQ(pc.resident.keyboard.keypad_layer, kKeypadLayerOn);
 }
