@@ -161,6 +161,13 @@ TEST(HardwareHook, EachKeyAndStateLeavesTheseKeyWords) {
         {"Shift+Num Lock: the keypad layer", nullptr, [](P pc) { pc.press({kShift, kNumLock}); },
          {token(command::kKeypadLayer)}},
         {"Scroll Lock is announced", nullptr, [](P pc) { pc.press({kScrollLock}); }, {token(command::kScrollLock)}},
+        {"Ctrl+Scroll Lock is Break, not announced", nullptr, [](P pc) { pc.press({kCtrl, kScrollLock}); },
+         {0x0000}},
+        // The key that ends the pause is not stored either.
+        {"Pause's Num Lock is not announced", nullptr,
+         [](P pc) { pc.send({0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5, 0x1E, 0x9E}); }, {}},
+        {"the enhanced keyboard's own Shift around a grey key is not the user's", nullptr,
+         [](P pc) { pc.send({0xE0, 0x2A, 0xE0, 0x48, 0xE0, 0xC8, 0xE0, 0xAA}); }, {token(command::kPriorLine)}},
         {"Ctrl is named in help mode only", [](P pc) { pc.resident.modes.help_mode_flag = 0xFF; },
          [](P pc) { pc.press({kCtrl}); }, {token(command::kControlKey)}},
         {"Alt is named in help mode", [](P pc) { pc.resident.modes.help_mode_flag = 0xFF; },
