@@ -10,14 +10,22 @@ namespace controller {
 
 void monitor_check(Resident&) {}
 
-bool macro_definition_active(Resident&) { return false; }
+bool macro_definition_active(Resident&) {
+    return false;
+}
 void macro_definition_event(Resident&, HardwareKey&) {}
 void macro_definition_key(Resident&) {}
 void macro_record_key(Resident&) {}
-bool macro_recording(Resident&) { return false; }
-bool macro_defined_for(Resident&, int) { return false; }
+bool macro_recording(Resident&) {
+    return false;
+}
+bool macro_defined_for(Resident&, int) {
+    return false;
+}
 void macro_start_for(Resident&, int) {}
 // No macro plays yet: the pump only hands over the pending command.
-void macro_pump(Resident& resident) { pending_command_pump(resident); }
+void macro_pump(Resident& resident) {
+    pending_command_pump(resident);
+}
 
 }  // namespace controller

@@ -65,14 +65,26 @@ constexpr uint32_t kRefusedTicks = 1;  // input dropped or refused
 constexpr uint16_t kEmptyCommandHz = 254;
 constexpr uint32_t kEmptyCommandTicks = 2;
 
-constexpr bool is_make(uint8_t byte) { return (byte & kBreakBit) == 0; }
-constexpr uint8_t break_of(uint8_t scan) { return static_cast<uint8_t>(scan | kBreakBit); }
+constexpr bool is_make(uint8_t byte) {
+    return (byte & kBreakBit) == 0;
+}
+constexpr uint8_t break_of(uint8_t scan) {
+    return static_cast<uint8_t>(scan | kBreakBit);
+}
 
-constexpr uint8_t key_character(uint16_t key) { return static_cast<uint8_t>(key); }
-constexpr uint8_t key_scan(uint16_t key) { return static_cast<uint8_t>(key >> 8); }
-constexpr bool is_command_token(uint16_t key) { return key_character(key) == kCommandMarker; }
+constexpr uint8_t key_character(uint16_t key) {
+    return static_cast<uint8_t>(key);
+}
+constexpr uint8_t key_scan(uint16_t key) {
+    return static_cast<uint8_t>(key >> 8);
+}
+constexpr bool is_command_token(uint16_t key) {
+    return key_character(key) == kCommandMarker;
+}
 
-uint8_t toggled(uint8_t flag) { return flag ? 0 : kOn; }
+uint8_t toggled(uint8_t flag) {
+    return flag ? 0 : kOn;
+}
 
 void beep(Resident& resident, uint16_t frequency, uint32_t ticks) {
     tone(resident, frequency);
@@ -94,7 +106,9 @@ uint8_t bios_shift_flags(Resident& resident) {
     return bios::read8(resident.machine.memory, bios::kShiftFlags);
 }
 
-bool help_mode(const Resident& resident) { return resident.modes.help_mode_flag != 0; }
+bool help_mode(const Resident& resident) {
+    return resident.modes.help_mode_flag != 0;
+}
 
 void toggle_speech(Resident& resident) {
     resident.synth.speech_on = toggled(resident.synth.speech_on);
@@ -114,8 +128,10 @@ void track_shift(KeyboardState& keyboard, uint8_t byte) {
     // After E0 a Shift code is the enhanced keyboard's own around a grey
     // key, not the user's Shift.
     if (keyboard.previous_byte != kExtendedPrefix) {
-        if (byte == kLeftShiftScan || byte == kRightShiftScan) keyboard.shift_down = 1;
-        else if (byte == break_of(kLeftShiftScan) || byte == break_of(kRightShiftScan)) keyboard.shift_down = 0;
+        if (byte == kLeftShiftScan || byte == kRightShiftScan)
+            keyboard.shift_down = 1;
+        else if (byte == break_of(kLeftShiftScan) || byte == break_of(kRightShiftScan))
+            keyboard.shift_down = 0;
     }
     keyboard.previous_byte = byte;
 }
@@ -125,7 +141,8 @@ bool is_yaro_key_press(Resident& resident, uint8_t byte) {
     if (macro_definition_active(resident)) return false;
     constexpr uint8_t kNotWith = kStateShift | kStateLeftShift | kStateAlt | kStateKeypadLayer;
     if (byte == keyboard.yaro_key_scan && (keyboard.shift_state & kNotWith) == 0) return true;
-    return keyboard.home_row_layer && byte == kSpaceScan && (keyboard.shift_state & kStateShift) == 0;
+    return keyboard.home_row_layer && byte == kSpaceScan &&
+           (keyboard.shift_state & kStateShift) == 0;
 }
 
 // While a macro plays only Alt (the mute) and releases get through; keys
@@ -148,14 +165,17 @@ void quiet_mode_key(HardwareKey& key) {
 
 // In help mode the lock keys are named without being switched.
 void pass_unless_help_mode(HardwareKey& key) {
-    if (help_mode(key.resident)) key.swallow();
-    else key.pass();
+    if (help_mode(key.resident))
+        key.swallow();
+    else
+        key.pass();
 }
 
 bool modifier_step(HardwareKey& key) {
     Resident& resident = key.resident;
     const uint8_t byte = key.byte;
-    if (byte != kCtrlScan && byte != kLeftShiftScan && byte != kRightShiftScan && byte != kAltScan) return false;
+    if (byte != kCtrlScan && byte != kLeftShiftScan && byte != kRightShiftScan && byte != kAltScan)
+        return false;
     // The commands with these numbers name the keys.
     if (help_mode(resident)) insert_command(resident, kInsertAtHead, byte);
     key.pass();
@@ -185,8 +205,10 @@ void normal_key(HardwareKey& key) {
     if (lock_key_step(resident, key) || modifier_step(key)) return;
 
     if (byte == keyboard.macro_key_scan && keyboard.yaro_key_held) {
-        if (help_mode(resident)) insert_command(resident, kInsertAtHead, command::kMacroEnd);
-        else macro_definition_key(resident);
+        if (help_mode(resident))
+            insert_command(resident, kInsertAtHead, command::kMacroEnd);
+        else
+            macro_definition_key(resident);
         key.swallow();
         return;
     }
@@ -203,16 +225,21 @@ void normal_key(HardwareKey& key) {
     }
 
     const uint8_t menu_open = resident.idle.menu_open;
-    KeyColumn column =
-        keymap_column(byte, keyboard.shift_state, keyboard.yaro_key_held, keyboard.home_row_layer, menu_open);
+    KeyColumn column = keymap_column(byte, keyboard.shift_state, keyboard.yaro_key_held,
+                                     keyboard.home_row_layer, menu_open);
     switch (column.choice) {
-        case ColumnChoice::kPass: key.pass(); return;
+        case ColumnChoice::kPass:
+            key.pass();
+            return;
         case ColumnChoice::kMenuCtrlShift:
             insert_key(resident, kInsertAtTail, kMenuCtrlShiftMarker, byte);
             key.swallow();
             return;
-        case ColumnChoice::kCommandToken: insert_and_record(key, kCommandMarker, byte); return;
-        case ColumnChoice::kCell: break;
+        case ColumnChoice::kCommandToken:
+            insert_and_record(key, kCommandMarker, byte);
+            return;
+        case ColumnChoice::kCell:
+            break;
     }
 
     if (menu_open && byte == kEscScan && column.column == kColumnAlt) {
@@ -288,8 +315,9 @@ uint8_t status_function_for(uint8_t read) {
     return read == service::kReadEnhanced ? service::kStatusEnhanced : service::kStatus;
 }
 uint8_t read_function_for(uint8_t status) {
-    return status == service::kStatusEnhanced || status == service::kShiftFlagsEnhanced ? service::kReadEnhanced
-                                                                                          : service::kRead;
+    return status == service::kStatusEnhanced || status == service::kShiftFlagsEnhanced
+               ? service::kReadEnhanced
+               : service::kRead;
 }
 
 // The application's waiting time: the monitored spots, screen echo's
@@ -334,7 +362,8 @@ uint8_t echo_character(uint16_t key) {
 
 void speak_typed_key(Resident& resident, uint16_t key) {
     uint8_t character = echo_character(key);
-    speak_key(resident, character != 0, character != 0 ? character : key_scan(key), kChannelKeyboard);
+    speak_key(resident, character != 0, character != 0 ? character : key_scan(key),
+              kChannelKeyboard);
 }
 
 PassEnd read_key(Resident& resident, KeyService& bios, uint8_t function) {
@@ -411,25 +440,32 @@ PassEnd shift_status(Resident& resident, KeyService& bios, uint8_t function) {
 PassEnd dispatch(Resident& resident, KeyService& bios, uint8_t function) {
     switch (function) {
         case service::kRead:
-        case service::kReadEnhanced: return read_key(resident, bios, function);
+        case service::kReadEnhanced:
+            return read_key(resident, bios, function);
         case service::kStatus:
-        case service::kStatusEnhanced: return key_status(resident, bios, function);
+        case service::kStatusEnhanced:
+            return key_status(resident, bios, function);
         case service::kShiftFlags:
-        case service::kShiftFlagsEnhanced: return shift_status(resident, bios, function);
-        default: bios.pass_on(); return PassEnd::kReturn;
+        case service::kShiftFlagsEnhanced:
+            return shift_status(resident, bios, function);
+        default:
+            bios.pass_on();
+            return PassEnd::kReturn;
     }
 }
 
 // ---- keyboard echo -----------------------------------------------------
 
 bool ends_word(uint8_t character) {
-    return character < kFirstWordCharacter || kWordEnders.find(static_cast<char>(character)) != std::string_view::npos;
+    return character < kFirstWordCharacter ||
+           kWordEnders.find(static_cast<char>(character)) != std::string_view::npos;
 }
 
 void speak_word(Resident& resident) {
     KeyboardState& keyboard = resident.keyboard;
     if (keyboard.word_count == 0) return;
-    set_plain_text(resident.text.range, std::span<const uint8_t>(keyboard.word_buffer.data(), keyboard.word_count));
+    set_plain_text(resident.text.range,
+                   std::span<const uint8_t>(keyboard.word_buffer.data(), keyboard.word_count));
     resident.text.word_echo_marker = 1;
     speak_text(resident, kChannelKeyboard, resident.settings.general.interruptable_keyboard.get());
     resident.text.word_echo_marker = 0;
@@ -450,7 +486,8 @@ void word_echo(Resident& resident, uint16_t key) {
         word_append(resident, std::string_view(&typed, 1));
         return;
     }
-    if (character != ' ' && kWordEnders.find(static_cast<char>(character)) != std::string_view::npos) {
+    if (character != ' ' &&
+        kWordEnders.find(static_cast<char>(character)) != std::string_view::npos) {
         const char typed = static_cast<char>(character);
         word_append(resident, std::string_view(&typed, 1));
     } else if (character != ' ') {
@@ -458,7 +495,8 @@ void word_echo(Resident& resident, uint16_t key) {
         if (label.flag && label.label != nullptr) {
             std::string_view name(label.label);
             // The blank and the name go in together, or not split by a piece.
-            if (resident.keyboard.word_count + 1 + name.size() > resident.keyboard.word_buffer.size())
+            if (resident.keyboard.word_count + 1 + name.size() >
+                resident.keyboard.word_buffer.size())
                 speak_word(resident);
             word_append(resident, " ");
             word_append(resident, name);
@@ -481,7 +519,9 @@ void HardwareKey::pass() {
     resident.hooks.hook_chain(previous, call);
 }
 
-void HardwareKey::swallow() { action = kActionSwallow; }
+void HardwareKey::swallow() {
+    action = kActionSwallow;
+}
 
 uint8_t recorded_shift_state(uint8_t bios_flags, uint8_t shift_down, uint8_t keypad_layer) {
     uint8_t state = 0;
@@ -491,25 +531,37 @@ uint8_t recorded_shift_state(uint8_t bios_flags, uint8_t shift_down, uint8_t key
     return state;
 }
 
-KeyColumn keymap_column(uint8_t scan, uint8_t shift_state, uint8_t yaro_key_held, uint8_t home_row_layer,
-                        uint8_t menu_open) {
+KeyColumn keymap_column(uint8_t scan, uint8_t shift_state, uint8_t yaro_key_held,
+                        uint8_t home_row_layer, uint8_t menu_open) {
     if (yaro_key_held) return {ColumnChoice::kCell, kColumnYaro};
     uint8_t column = kColumnPlain;
     switch (shift_state & (kStateShift | kStateCtrl | kStateAlt)) {
-        case 0: column = kColumnPlain; break;
-        case kStateShift: column = kColumnShift; break;
-        case kStateCtrl: column = kColumnCtrl; break;
+        case 0:
+            column = kColumnPlain;
+            break;
+        case kStateShift:
+            column = kColumnShift;
+            break;
+        case kStateCtrl:
+            column = kColumnCtrl;
+            break;
         case kStateCtrl | kStateShift:
             if (menu_open) return {ColumnChoice::kMenuCtrlShift, kColumnCtrl};
             column = kColumnCtrl;
             break;
-        case kStateAlt: column = kColumnAlt; break;
+        case kStateAlt:
+            column = kColumnAlt;
+            break;
         case kStateAlt | kStateShift:
             // Removal and key repeat, whatever the map says.
-            if (scan == kF1Scan || scan == kF2Scan) return {ColumnChoice::kCommandToken, kColumnAlt};
+            if (scan == kF1Scan || scan == kF2Scan)
+                return {ColumnChoice::kCommandToken, kColumnAlt};
             return {ColumnChoice::kPass, kColumnAlt};
-        case kStateCtrl | kStateAlt: return {ColumnChoice::kPass, kColumnPlain};
-        default: column = kColumnPlain; break;  // Ctrl+Alt+Shift
+        case kStateCtrl | kStateAlt:
+            return {ColumnChoice::kPass, kColumnPlain};
+        default:
+            column = kColumnPlain;
+            break;  // Ctrl+Alt+Shift
     }
     if (column != kColumnPlain) return {ColumnChoice::kCell, column};
     if (home_row_layer) return {ColumnChoice::kCell, kColumnHomeRow};
@@ -532,7 +584,8 @@ bool lock_key_step(Resident& resident, HardwareKey& key) {
                 return true;
             }
             // Ctrl+Num Lock and the Num Lock inside Pause's sequence are Pause.
-            if (!ctrl && !keyboard.pause_flag) insert_command(resident, kInsertAtHead, command::kNumLock);
+            if (!ctrl && !keyboard.pause_flag)
+                insert_command(resident, kInsertAtHead, command::kNumLock);
             pass_unless_help_mode(key);
             return true;
         case kScrollLockScan:
@@ -540,7 +593,8 @@ bool lock_key_step(Resident& resident, HardwareKey& key) {
             if (!ctrl) insert_command(resident, kInsertAtHead, command::kScrollLock);
             pass_unless_help_mode(key);
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -573,7 +627,8 @@ void keyboard_hardware_hook(Resident& resident, shared::InterruptRegisters& regs
         if (byte != kAltScan) end_mute_by_key(resident);
     }
 
-    keyboard.shift_state = recorded_shift_state(bios_shift_flags(resident), keyboard.shift_down, keyboard.keypad_layer);
+    keyboard.shift_state = recorded_shift_state(bios_shift_flags(resident), keyboard.shift_down,
+                                                keyboard.keypad_layer);
 
     if (keyboard.home_row_layer && byte == break_of(kSpaceScan)) keyboard.yaro_key_held = 0;
 
@@ -607,7 +662,8 @@ void keyboard_service_hook(Resident& resident, shared::InterruptRegisters& regs,
     // Interrupts on at once: the hook waits for keys and for the synthesizer.
     resident.hooks.interrupts_enable(1);
     const uint8_t function = regs.ah();
-    KeyService bios(resident, regs, shared::read_hook_block(resident.machine.memory, block).previous());
+    KeyService bios(resident, regs,
+                    shared::read_hook_block(resident.machine.memory, block).previous());
     for (;;) {
         if (route_step(resident, function)) continue;
         background_work(resident);

@@ -19,8 +19,8 @@ namespace controller {
 struct Resident;
 
 inline constexpr int kWordBufferSize = 170;
-inline constexpr uint8_t kYaroKeyScan = 0x52;   // keypad 0 / Ins
-inline constexpr uint8_t kMacroKeyScan = 0x03;  // the '2' of the main row
+inline constexpr uint8_t kYaroKeyScan = 0x52;    // keypad 0 / Ins
+inline constexpr uint8_t kMacroKeyScan = 0x03;   // the '2' of the main row
 inline constexpr uint8_t kKeypadLayerOn = 0x20;  // the same bit as the BIOS Num Lock
 
 // Bits of the recorded shift state.
@@ -44,9 +44,9 @@ struct KeyboardState {
     uint8_t yaro_key_held = 0;
     uint8_t yaro_key_scan = kYaroKeyScan;
     uint8_t macro_key_scan = kMacroKeyScan;
-    uint8_t home_row_layer = 0;  // Shift+Space
-    uint8_t keypad_layer = 0;    // 0 or kKeypadLayerOn
-    uint8_t pass_through = 0;    // the next key goes to the application unexamined
+    uint8_t home_row_layer = 0;       // Shift+Space
+    uint8_t keypad_layer = 0;         // 0 or kKeypadLayerOn
+    uint8_t pass_through = 0;         // the next key goes to the application unexamined
     uint8_t key_echo_suppressed = 0;  // from quiet on to the next key typed
     // Keys handed to the application that it will echo on the screen; the
     // video hook skips a write for each.
@@ -99,8 +99,8 @@ struct KeyColumn {
 };
 // The column for a make code from the recorded shift state (its keypad layer
 // bit included), the YARO key and the home-row layer.
-KeyColumn keymap_column(uint8_t scan, uint8_t shift_state, uint8_t yaro_key_held, uint8_t home_row_layer,
-                        uint8_t menu_open);
+KeyColumn keymap_column(uint8_t scan, uint8_t shift_state, uint8_t yaro_key_held,
+                        uint8_t home_row_layer, uint8_t menu_open);
 
 // The keyboard echo of a key the application receives: the typed-character
 // count, and characters or completed words spoken on the keyboard channel.

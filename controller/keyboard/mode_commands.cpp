@@ -32,9 +32,13 @@ constexpr uint8_t kControlName = 0x1D;
 constexpr uint8_t kShiftName = 0x2A;
 constexpr uint8_t kAltName = 0x38;
 
-uint8_t toggled(uint8_t flag) { return flag ? 0 : kOn; }
+uint8_t toggled(uint8_t flag) {
+    return flag ? 0 : kOn;
+}
 
-bool quiet(const Resident& resident) { return resident.modes.no_interrupt_mode != 0; }
+bool quiet(const Resident& resident) {
+    return resident.modes.no_interrupt_mode != 0;
+}
 
 int keyboard_interruptable(const Resident& resident) {
     return resident.settings.general.interruptable_keyboard.get();
@@ -250,20 +254,36 @@ void announce_scroll_lock(Resident& resident) {
 }
 
 // The modifiers' names are not named when pressed: heard in help mode only.
-void announce_control(Resident& resident) { speak_key(resident, 0, kControlName, kChannelKeyboard); }
-void announce_shift(Resident& resident) { speak_key(resident, 0, kShiftName, kChannelKeyboard); }
-void announce_alt(Resident& resident) { speak_key(resident, 0, kAltName, kChannelKeyboard); }
+void announce_control(Resident& resident) {
+    speak_key(resident, 0, kControlName, kChannelKeyboard);
+}
+void announce_shift(Resident& resident) {
+    speak_key(resident, 0, kShiftName, kChannelKeyboard);
+}
+void announce_alt(Resident& resident) {
+    speak_key(resident, 0, kAltName, kChannelKeyboard);
+}
 
-void say_print_screen(Resident& resident) { speak_name(resident, command::kPrintScreen); }
+void say_print_screen(Resident& resident) {
+    speak_name(resident, command::kPrintScreen);
+}
 
-void say_not_used(Resident& resident) { speak_name(resident, command::kNotUsed); }
+void say_not_used(Resident& resident) {
+    speak_name(resident, command::kNotUsed);
+}
 
 // Keypad 0 alone is the YARO key: it does nothing but exist.
-void yaro_key_alone(Resident& resident) { help_mode_opening(resident, command::kYaroKey); }
+void yaro_key_alone(Resident& resident) {
+    help_mode_opening(resident, command::kYaroKey);
+}
 
-void phonetic_spell_name(Resident& resident) { command_opening(resident, command::kPhoneticSpell); }
+void phonetic_spell_name(Resident& resident) {
+    command_opening(resident, command::kPhoneticSpell);
+}
 
-void spell_word_name(Resident& resident) { command_opening(resident, command::kSpellWord); }
+void spell_word_name(Resident& resident) {
+    command_opening(resident, command::kSpellWord);
+}
 
 void prompt_key_to_define(Resident& resident) {
     speak(resident, kKeyToDefine, kChannelSpeechPad, speech_pad_interruptable(resident));

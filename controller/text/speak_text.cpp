@@ -28,8 +28,10 @@ constexpr uint32_t kCapitalWordTicks = 2;
 void drain_receive_ring(Resident& resident) {
     while (serial_rx_count(resident) != 0) {
         uint8_t byte = serial_rx_read(resident);
-        if (byte == protocol::kXoff) resident.serial.hold_flag = kFlagOn;
-        else if (byte == protocol::kXon) resident.serial.hold_flag = 0;
+        if (byte == protocol::kXoff)
+            resident.serial.hold_flag = kFlagOn;
+        else if (byte == protocol::kXon)
+            resident.serial.hold_flag = 0;
     }
 }
 
@@ -71,8 +73,10 @@ void send_in_capital_voice(Resident& resident, int interruptible) {
 
 // One form of a character, in the voice the form asks for.
 void send_form(Resident& resident, FormVoice voice, int interruptible) {
-    if (voice == FormVoice::kRaisedCapital) send_in_capital_voice(resident, interruptible);
-    else send_speech_buffer(resident, interruptible);
+    if (voice == FormVoice::kRaisedCapital)
+        send_in_capital_voice(resident, interruptible);
+    else
+        send_speech_buffer(resident, interruptible);
 }
 
 // Step 6 of every path: interruptible speech is not started over a key that
@@ -106,8 +110,10 @@ void spell_range(Resident& resident, int interruptible) {
     // The forms reuse the buffer, so the range is walked on a copy.
     const TextRange range = text.range;
     const uint32_t stride = stride_of(range);
-    for (uint32_t at = range.text_start; at <= range.text_end && resident.synth.speech_on; at += stride) {
-        FormVoice voice = spell_character_form(text, text_char(range, at), resident.settings.reading.case_mode);
+    for (uint32_t at = range.text_start; at <= range.text_end && resident.synth.speech_on;
+         at += stride) {
+        FormVoice voice =
+            spell_character_form(text, text_char(range, at), resident.settings.reading.case_mode);
         send_form(resident, voice, interruptible);
     }
 }
@@ -173,8 +179,10 @@ void speak_key(Resident& resident, int is_character, uint8_t code, int channel) 
         text.speech_write_pos = 0;
         speech_store(text, code);
         speech_terminate(text);
-        if (is_capital(code) && case_mode_speaks_capitals(resident)) send_in_capital_voice(resident, interrupt);
-        else send_speech_buffer(resident, interrupt);
+        if (is_capital(code) && case_mode_speaks_capitals(resident))
+            send_in_capital_voice(resident, interrupt);
+        else
+            send_speech_buffer(resident, interrupt);
         return;
     }
 
@@ -182,7 +190,8 @@ void speak_key(Resident& resident, int is_character, uint8_t code, int channel) 
     if ((!key.flag && !help_mode) || key.label == nullptr) return;
     if (interrupt) synth_silence(resident);
     voice_select(resident, channel);
-    for (const char* c = key.label; *c != '\0'; ++c) serial_send(resident, static_cast<uint8_t>(*c));
+    for (const char* c = key.label; *c != '\0'; ++c)
+        serial_send(resident, static_cast<uint8_t>(*c));
     serial_send(resident, protocol::kEnd);
 }
 

@@ -24,9 +24,11 @@ using testing::key;
 using testing::KeyboardPc;
 using testing::kSilence;
 
-constexpr pc::KeyCode kAlt = key(0x38), kCtrl = key(0x1D), kShift = key(0x2A), kRightShift = key(0x36);
+constexpr pc::KeyCode kAlt = key(0x38), kCtrl = key(0x1D), kShift = key(0x2A),
+                      kRightShift = key(0x36);
 constexpr pc::KeyCode kKeypad0 = key(0x52), kKeypad8 = key(0x48), kKeypadStar = key(0x37);
-constexpr pc::KeyCode kSpace = key(0x39), kQ = key(0x10), kU = key(0x16), kA = key(0x1E), kX = key(0x2D);
+constexpr pc::KeyCode kSpace = key(0x39), kQ = key(0x10), kU = key(0x16), kA = key(0x1E),
+                      kX = key(0x2D);
 constexpr pc::KeyCode kTwo = key(0x03), kOne = key(0x02), kEsc = key(0x01);
 constexpr pc::KeyCode kF1 = key(0x3B), kF2 = key(0x3C), kF3 = key(0x3D), kF12 = key(0x58);
 constexpr pc::KeyCode kCapsLock = key(0x3A), kNumLock = key(0x45), kScrollLock = key(0x46);
@@ -35,7 +37,9 @@ constexpr pc::KeyCode kInsert = grey(0x52);
 // A number the command table keeps empty for good.
 constexpr uint8_t kEmptyCommand = 0x04;
 
-constexpr pc::KeyWord token(uint8_t number) { return static_cast<pc::KeyWord>(number << 8 | kCommandMarker); }
+constexpr pc::KeyWord token(uint8_t number) {
+    return static_cast<pc::KeyWord>(number << 8 | kCommandMarker);
+}
 
 std::string words(const std::vector<pc::KeyWord>& keys) {
     std::ostringstream out;
@@ -58,16 +62,19 @@ TEST(KeymapColumn, ModifiersLayersAndTheYaroKeyPickTheColumn) {
         {"Shift", 0x48, S, 0, 0, 0, ColumnChoice::kCell, kColumnShift},
         {"Ctrl", 0x48, C, 0, 0, 0, ColumnChoice::kCell, kColumnCtrl},
         {"Ctrl+Shift", 0x2D, C | S, 0, 0, 0, ColumnChoice::kCell, kColumnCtrl},
-        {"Ctrl+Shift in a menu", 0x2D, C | S, 0, 0, 0xFF, ColumnChoice::kMenuCtrlShift, kColumnCtrl},
+        {"Ctrl+Shift in a menu", 0x2D, C | S, 0, 0, 0xFF, ColumnChoice::kMenuCtrlShift,
+         kColumnCtrl},
         {"Alt", 0x48, A, 0, 0, 0, ColumnChoice::kCell, kColumnAlt},
         {"Alt+Shift+F1", 0x3B, A | S, 0, 0, 0, ColumnChoice::kCommandToken, kColumnAlt},
         {"Alt+Shift+F2", 0x3C, A | S, 0, 0, 0, ColumnChoice::kCommandToken, kColumnAlt},
         {"Alt+Shift+F3", 0x3D, A | S, 0, 0, 0, ColumnChoice::kPass, kColumnAlt},
         {"Ctrl+Alt", 0x48, C | A, 0, 0, 0, ColumnChoice::kPass, kColumnPlain},
         {"Ctrl+Alt+Shift", 0x48, C | A | S, 0, 0, 0, ColumnChoice::kCell, kColumnPlain},
-        {"Ctrl+Alt+Shift, home row", 0x48, C | A | S, 0, 0xFF, 0, ColumnChoice::kCell, kColumnHomeRow},
+        {"Ctrl+Alt+Shift, home row", 0x48, C | A | S, 0, 0xFF, 0, ColumnChoice::kCell,
+         kColumnHomeRow},
         {"home row", 0x16, 0, 0, 0xFF, 0, ColumnChoice::kCell, kColumnHomeRow},
-        {"home row before the keypad layer", 0x16, K, 0, 0xFF, 0, ColumnChoice::kCell, kColumnHomeRow},
+        {"home row before the keypad layer", 0x16, K, 0, 0xFF, 0, ColumnChoice::kCell,
+         kColumnHomeRow},
         {"keypad layer", 0x48, K, 0, 0, 0, ColumnChoice::kCell, kColumnKeypad},
         {"keypad layer with Shift", 0x48, K | S, 0, 0, 0, ColumnChoice::kCell, kColumnShift},
         {"YARO key", 0x48, 0, 0xFF, 0, 0, ColumnChoice::kCell, kColumnYaro},
@@ -86,7 +93,8 @@ TEST(KeymapColumn, ModifiersLayersAndTheYaroKeyPickTheColumn) {
 TEST(RecordedShiftState, RightShiftOrOwnShiftTrackingCtrlAltAndTheKeypadLayer) {
     namespace shift = pc::bios::shift;
     EXPECT_EQ(recorded_shift_state(shift::kRightShift, 0, 0), kStateShift);
-    EXPECT_EQ(recorded_shift_state(shift::kLeftShift, 0, 0), 0) << "only our own tracking counts the left Shift";
+    EXPECT_EQ(recorded_shift_state(shift::kLeftShift, 0, 0), 0)
+        << "only our own tracking counts the left Shift";
     EXPECT_EQ(recorded_shift_state(0, 1, 0), kStateShift);
     EXPECT_EQ(recorded_shift_state(shift::kCtrl | shift::kAlt, 0, 0), kStateCtrl | kStateAlt);
     EXPECT_EQ(recorded_shift_state(shift::kNumLock | shift::kCapsLock | shift::kInsert, 0, 0), 0);
@@ -104,28 +112,65 @@ TEST(HardwareHook, EachKeyAndStateLeavesTheseKeyWords) {
     };
     using P = KeyboardPc&;
     const Case cases[] = {
-        {"keypad 8: prior line", nullptr, [](P pc) { pc.press({kKeypad8}); }, {token(command::kPriorLine)}},
-        {"Alt+keypad 8: the application's Up", nullptr, [](P pc) { pc.press({kAlt, kKeypad8}); }, {0x4800}},
-        {"keypad 0 alone: the YARO key", nullptr, [](P pc) { pc.press({kKeypad0}); }, {token(command::kYaroKey)}},
-        {"YARO+keypad 8: say line", nullptr, [](P pc) { pc.press({kKeypad0, kKeypad8}); },
+        {"keypad 8: prior line",
+         nullptr,
+         [](P pc) { pc.press({kKeypad8}); },
+         {token(command::kPriorLine)}},
+        {"Alt+keypad 8: the application's Up",
+         nullptr,
+         [](P pc) {
+             pc.press({kAlt, kKeypad8});
+         },
+         {0x4800}},
+        {"keypad 0 alone: the YARO key",
+         nullptr,
+         [](P pc) { pc.press({kKeypad0}); },
+         {token(command::kYaroKey)}},
+        {"YARO+keypad 8: say line",
+         nullptr,
+         [](P pc) {
+             pc.press({kKeypad0, kKeypad8});
+         },
          {token(command::kYaroKey), token(command::kSayLine)}},
-        {"Ctrl+Ins is the YARO key too", nullptr, [](P pc) { pc.press({kCtrl, kInsert, kOne}); },
+        {"Ctrl+Ins is the YARO key too",
+         nullptr,
+         [](P pc) {
+             pc.press({kCtrl, kInsert, kOne});
+         },
          {token(command::kYaroKey), token(command::kHelpMode)}},
-        {"Ctrl+/: the menu", nullptr, [](P pc) { pc.press({kCtrl, key(0x35)}); }, {token(command::kMenu)}},
+        {"Ctrl+/: the menu",
+         nullptr,
+         [](P pc) {
+             pc.press({kCtrl, key(0x35)});
+         },
+         {token(command::kMenu)}},
         {"a letter goes to the BIOS", nullptr, [](P pc) { pc.press({kA}); }, {0x1E61}},
-        {"Backspace is a command", nullptr, [](P pc) { pc.press({key(0x0E)}); }, {token(command::kBackspace)}},
-        {"Shift+Space: home row, announced", nullptr, [](P pc) { pc.press({kShift, kSpace}); },
+        {"Backspace is a command",
+         nullptr,
+         [](P pc) { pc.press({key(0x0E)}); },
+         {token(command::kBackspace)}},
+        {"Shift+Space: home row, announced",
+         nullptr,
+         [](P pc) {
+             pc.press({kShift, kSpace});
+         },
          {token(command::kHomeRow)}},
-        {"Right Shift+Space too", nullptr, [](P pc) { pc.press({kRightShift, kSpace}); },
+        {"Right Shift+Space too",
+         nullptr,
+         [](P pc) {
+             pc.press({kRightShift, kSpace});
+         },
          {token(command::kHomeRow)}},
-        {"home row: Q is not used, U is home", nullptr,
+        {"home row: Q is not used, U is home",
+         nullptr,
          [](P pc) {
              pc.press({kShift, kSpace});
              pc.press({kQ});
              pc.press({kU});
          },
          {token(command::kHomeRow), token(command::kNotUsed), token(command::kStartOfLine)}},
-        {"home row: Space is the YARO key, its release lets go", nullptr,
+        {"home row: Space is the YARO key, its release lets go",
+         nullptr,
          [](P pc) {
              pc.press({kShift, kSpace});
              pc.press({kSpace, kU});
@@ -134,58 +179,147 @@ TEST(HardwareHook, EachKeyAndStateLeavesTheseKeyWords) {
          // The YARO key's token goes in at the head, before the announcement.
          {token(command::kYaroKey), token(command::kHomeRow), token(command::kSayUpToCursor),
           token(command::kStartOfLine)}},
-        {"home row: the keypad keeps its commands", nullptr,
+        {"home row: the keypad keeps its commands",
+         nullptr,
          [](P pc) {
              pc.press({kShift, kSpace});
              pc.press({kKeypad8});
          },
          {token(command::kHomeRow), token(command::kPriorLine)}},
-        {"Alt+Shift+F1: removal", nullptr, [](P pc) { pc.press({kAlt, kShift, kF1}); }, {token(command::kRemove)}},
-        {"Alt+Shift+F2: key repeat", nullptr, [](P pc) { pc.press({kAlt, kShift, kF2}); },
+        {"Alt+Shift+F1: removal",
+         nullptr,
+         [](P pc) {
+             pc.press({kAlt, kShift, kF1});
+         },
+         {token(command::kRemove)}},
+        {"Alt+Shift+F2: key repeat",
+         nullptr,
+         [](P pc) {
+             pc.press({kAlt, kShift, kF2});
+         },
          {token(command::kKeyRepeat)}},
-        {"Alt+Shift+F3 goes to the BIOS", nullptr, [](P pc) { pc.press({kAlt, kShift, kF3}); }, {0x6A00}},
-        {"Ctrl+Alt goes to the BIOS", nullptr, [](P pc) { pc.press({kCtrl, kAlt, kA}); }, {0x1E00}},
-        {"Ctrl+Shift+X outside a menu: the BIOS's Ctrl+X", nullptr, [](P pc) { pc.press({kCtrl, kShift, kX}); },
+        {"Alt+Shift+F3 goes to the BIOS",
+         nullptr,
+         [](P pc) {
+             pc.press({kAlt, kShift, kF3});
+         },
+         {0x6A00}},
+        {"Ctrl+Alt goes to the BIOS",
+         nullptr,
+         [](P pc) {
+             pc.press({kCtrl, kAlt, kA});
+         },
+         {0x1E00}},
+        {"Ctrl+Shift+X outside a menu: the BIOS's Ctrl+X",
+         nullptr,
+         [](P pc) {
+             pc.press({kCtrl, kShift, kX});
+         },
          {0x2D18}},
-        {"Ctrl+Shift+X in a menu", [](P pc) { pc.resident.idle.menu_open = 1; },
-         [](P pc) { pc.press({kCtrl, kShift, kX}); }, {0x2DFE}},
-        {"Alt+Esc in a menu", [](P pc) { pc.resident.idle.menu_open = 1; }, [](P pc) { pc.press({kAlt, kEsc}); },
+        {"Ctrl+Shift+X in a menu",
+         [](P pc) { pc.resident.idle.menu_open = 1; },
+         [](P pc) {
+             pc.press({kCtrl, kShift, kX});
+         },
+         {0x2DFE}},
+        {"Alt+Esc in a menu",
+         [](P pc) { pc.resident.idle.menu_open = 1; },
+         [](P pc) {
+             pc.press({kAlt, kEsc});
+         },
          {0x0100}},
-        {"Alt+Esc outside a menu goes to the BIOS", nullptr, [](P pc) { pc.press({kAlt, kEsc}); }, {0x01F0}},
+        {"Alt+Esc outside a menu goes to the BIOS",
+         nullptr,
+         [](P pc) {
+             pc.press({kAlt, kEsc});
+         },
+         {0x01F0}},
         {"F12 is past the key map", nullptr, [](P pc) { pc.press({kF12}); }, {0x8600}},
         {"keypad layer: the keypad goes to the BIOS",
          [](P pc) { pc.resident.keyboard.keypad_layer = kKeypadLayerOn; },
-         [](P pc) { pc.press({kKeypad8, kKeypad0}); }, {0x4800, 0x5200}},
-        {"Caps Lock is announced", nullptr, [](P pc) { pc.press({kCapsLock}); }, {token(command::kCapsLock)}},
-        {"Num Lock is announced", nullptr, [](P pc) { pc.press({kNumLock}); }, {token(command::kNumLock)}},
-        {"Shift+Num Lock: the keypad layer", nullptr, [](P pc) { pc.press({kShift, kNumLock}); },
+         [](P pc) {
+             pc.press({kKeypad8, kKeypad0});
+         },
+         {0x4800, 0x5200}},
+        {"Caps Lock is announced",
+         nullptr,
+         [](P pc) { pc.press({kCapsLock}); },
+         {token(command::kCapsLock)}},
+        {"Num Lock is announced",
+         nullptr,
+         [](P pc) { pc.press({kNumLock}); },
+         {token(command::kNumLock)}},
+        {"Shift+Num Lock: the keypad layer",
+         nullptr,
+         [](P pc) {
+             pc.press({kShift, kNumLock});
+         },
          {token(command::kKeypadLayer)}},
-        {"Scroll Lock is announced", nullptr, [](P pc) { pc.press({kScrollLock}); }, {token(command::kScrollLock)}},
-        {"Ctrl+Scroll Lock is Break, not announced", nullptr, [](P pc) { pc.press({kCtrl, kScrollLock}); },
+        {"Scroll Lock is announced",
+         nullptr,
+         [](P pc) { pc.press({kScrollLock}); },
+         {token(command::kScrollLock)}},
+        {"Ctrl+Scroll Lock is Break, not announced",
+         nullptr,
+         [](P pc) {
+             pc.press({kCtrl, kScrollLock});
+         },
          {0x0000}},
         // The key that ends the pause is not stored either.
-        {"Pause's Num Lock is not announced", nullptr,
-         [](P pc) { pc.send({0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5, 0x1E, 0x9E}); }, {}},
-        {"the enhanced keyboard's own Shift around a grey key is not the user's", nullptr,
-         [](P pc) { pc.send({0xE0, 0x2A, 0xE0, 0x48, 0xE0, 0xC8, 0xE0, 0xAA}); }, {token(command::kPriorLine)}},
-        {"Ctrl is named in help mode only", [](P pc) { pc.resident.modes.help_mode_flag = 0xFF; },
-         [](P pc) { pc.press({kCtrl}); }, {token(command::kControlKey)}},
-        {"Alt is named in help mode", [](P pc) { pc.resident.modes.help_mode_flag = 0xFF; },
-         [](P pc) { pc.press({kAlt}); }, {token(command::kAltKey)}},
-        {"PrtSc is named in help mode", [](P pc) { pc.resident.modes.help_mode_flag = 0xFF; },
-         [](P pc) { pc.press({kKeypadStar}); }, {token(command::kPrintScreen)}},
-        {"PrtSc is the application's outside help mode", nullptr, [](P pc) { pc.press({kKeypadStar}); },
+        {"Pause's Num Lock is not announced",
+         nullptr,
+         [](P pc) {
+             pc.send({0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5, 0x1E, 0x9E});
+         },
+         {}},
+        {"the enhanced keyboard's own Shift around a grey key is not the user's",
+         nullptr,
+         [](P pc) {
+             pc.send({0xE0, 0x2A, 0xE0, 0x48, 0xE0, 0xC8, 0xE0, 0xAA});
+         },
+         {token(command::kPriorLine)}},
+        {"Ctrl is named in help mode only",
+         [](P pc) { pc.resident.modes.help_mode_flag = 0xFF; },
+         [](P pc) { pc.press({kCtrl}); },
+         {token(command::kControlKey)}},
+        {"Alt is named in help mode",
+         [](P pc) { pc.resident.modes.help_mode_flag = 0xFF; },
+         [](P pc) { pc.press({kAlt}); },
+         {token(command::kAltKey)}},
+        {"PrtSc is named in help mode",
+         [](P pc) { pc.resident.modes.help_mode_flag = 0xFF; },
+         [](P pc) { pc.press({kKeypadStar}); },
+         {token(command::kPrintScreen)}},
+        {"PrtSc is the application's outside help mode",
+         nullptr,
+         [](P pc) { pc.press({kKeypadStar}); },
          {0x372A}},
         {"YARO+2 ending a definition is named in help mode",
-         [](P pc) { pc.resident.modes.help_mode_flag = 0xFF; }, [](P pc) { pc.press({kKeypad0, kTwo}); },
+         [](P pc) { pc.resident.modes.help_mode_flag = 0xFF; },
+         [](P pc) {
+             pc.press({kKeypad0, kTwo});
+         },
          {token(command::kMacroEnd), token(command::kYaroKey)}},
-        {"YARO+2 never reaches the BIOS", nullptr, [](P pc) { pc.press({kKeypad0, kTwo}); },
+        {"YARO+2 never reaches the BIOS",
+         nullptr,
+         [](P pc) {
+             pc.press({kKeypad0, kTwo});
+         },
          {token(command::kYaroKey)}},
         {"pass key through: one key unexamined, then commands again",
          [](P pc) { pc.resident.keyboard.pass_through = 0xFF; },
-         [](P pc) { pc.press({kKeypad8}); pc.press({kKeypad8}); }, {0x4800, token(command::kPriorLine)}},
-        {"a macro playing refuses typed keys", [](P pc) { pc.resident.modes.no_interrupt_mode = 0xFF; },
-         [](P pc) { pc.press({kA}); pc.press({kKeypad8}); }, {}},
+         [](P pc) {
+             pc.press({kKeypad8});
+             pc.press({kKeypad8});
+         },
+         {0x4800, token(command::kPriorLine)}},
+        {"a macro playing refuses typed keys",
+         [](P pc) { pc.resident.modes.no_interrupt_mode = 0xFF; },
+         [](P pc) {
+             pc.press({kA});
+             pc.press({kKeypad8});
+         },
+         {}},
     };
     for (const Case& c : cases) {
         KeyboardPc pc;
@@ -211,10 +345,13 @@ TEST(HardwareHook, EveryDefaultKeyGivesExactlyItsCell) {
             KeyboardPc pc;
             std::vector<pc::KeyWord> expected;
             if (column == kColumnYaro) expected.push_back(token(command::kYaroKey));
-            expected.push_back(static_cast<pc::KeyWord>(cell_scan(cell) << 8 | cell_character(cell)));
+            expected.push_back(
+                static_cast<pc::KeyWord>(cell_scan(cell) << 8 | cell_character(cell)));
             if (column == kColumnHomeRow) pc.resident.keyboard.home_row_layer = 0xFF;
-            if (column == kColumnPlain || column == kColumnHomeRow) pc.press({key(scan)});
-            else pc.press({column_keys[column], key(scan)});
+            if (column == kColumnPlain || column == kColumnHomeRow)
+                pc.press({key(scan)});
+            else
+                pc.press({column_keys[column], key(scan)});
             EXPECT_EQ(words(pc.buffer()), words(expected))
                 << "scan " << std::hex << int{scan} << " column " << int{column};
         }
@@ -229,12 +366,14 @@ TEST(HardwareHook, LockKeysSwitchTheBiosStateExceptInHelpMode) {
         pc.press({kCapsLock});
         pc.press({kNumLock});
         pc.press({kScrollLock});
-        uint8_t locks = pc::bios::shift::kCapsLock | pc::bios::shift::kNumLock | pc::bios::shift::kScrollLock;
+        uint8_t locks =
+            pc::bios::shift::kCapsLock | pc::bios::shift::kNumLock | pc::bios::shift::kScrollLock;
         EXPECT_EQ(pc.shift_flags() & locks, help ? 0 : locks) << (help ? "help mode" : "normal");
     }
     KeyboardPc pc;
     pc.press({kShift, kNumLock});
-    EXPECT_EQ(pc.shift_flags() & pc::bios::shift::kNumLock, 0) << "Shift+Num Lock leaves the BIOS alone";
+    EXPECT_EQ(pc.shift_flags() & pc::bios::shift::kNumLock, 0)
+        << "Shift+Num Lock leaves the BIOS alone";
 }
 
 TEST(HardwareHook, KeyRepeatOffSwallowsTheKeyboardsRepeatsOnLetsThemThrough) {

@@ -34,8 +34,12 @@ public:
 inline const std::string kSilence = "\x18" + std::string(37, ' ') + "\r";
 
 // Key codes as the keyboard sends them.
-inline constexpr pc::KeyCode key(uint8_t scan) { return {scan, false, false}; }
-inline constexpr pc::KeyCode grey(uint8_t scan) { return {scan, true, false}; }
+inline constexpr pc::KeyCode key(uint8_t scan) {
+    return {scan, false, false};
+}
+inline constexpr pc::KeyCode grey(uint8_t scan) {
+    return {scan, true, false};
+}
 
 struct KeyboardPc {
     static constexpr uint16_t kData = 0x5000;
@@ -53,19 +57,21 @@ struct KeyboardPc {
         synth_start(resident, 0);
         HookLayer& hooks = resident.hooks;
         pc::FarPtr hardware = hooks.place_handler(
-            "INT 09h", [this](shared::InterruptRegisters& regs, pc::FarPtr block, uint16_t& action) {
+            "INT 09h",
+            [this](shared::InterruptRegisters& regs, pc::FarPtr block, uint16_t& action) {
                 keyboard_hardware_hook(resident, regs, block, action);
             });
-        pc::FarPtr service =
-            hooks.place_handler("INT 16h", [this](shared::InterruptRegisters& regs, pc::FarPtr block, uint16_t&) {
+        pc::FarPtr service = hooks.place_handler(
+            "INT 16h", [this](shared::InterruptRegisters& regs, pc::FarPtr block, uint16_t&) {
                 keyboard_service_hook(resident, regs, block);
             });
-        hooks.hook_install_hardware(kVectorKeyboardHardware, hardware, shared::kIdentKeyboardHardware,
-                                    {kData, kHardwareBlock}, {kData, kHardwareStacks}, kKeyboardHardwareSlice,
+        hooks.hook_install_hardware(kVectorKeyboardHardware, hardware,
+                                    shared::kIdentKeyboardHardware, {kData, kHardwareBlock},
+                                    {kData, kHardwareStacks}, kKeyboardHardwareSlice,
                                     kKeyboardHardwareLevels);
         hooks.hook_install_service(kVectorKeyboardService, service, shared::kIdentKeyboardService,
-                                   {kData, kServiceBlock}, {kData, kServiceStacks}, kKeyboardServiceSlice,
-                                   kKeyboardServiceLevels);
+                                   {kData, kServiceBlock}, {kData, kServiceStacks},
+                                   kKeyboardServiceSlice, kKeyboardServiceLevels);
         forget();
     }
 
@@ -95,7 +101,8 @@ struct KeyboardPc {
         uint16_t tail = pc::bios::read16(memory, pc::bios::kKeyboardTail);
         uint16_t start = pc::bios::read16(memory, pc::bios::kKeyboardStart);
         uint16_t end = pc::bios::read16(memory, pc::bios::kKeyboardEnd);
-        for (uint16_t at = head; at != tail; at = static_cast<uint16_t>(at + 2 == end ? start : at + 2))
+        for (uint16_t at = head; at != tail;
+             at = static_cast<uint16_t>(at + 2 == end ? start : at + 2))
             words.push_back(pc::bios::read16(memory, at));
         return words;
     }

@@ -219,7 +219,8 @@ TEST(ModeCommands, LockKeyAnnouncementsReadTheBiosState) {
     }
     KeyboardPc pc;
     command_run(pc.resident, command::kInsert);
-    EXPECT_EQ(pc.buffer(), (std::vector<pc::KeyWord>{0x5200})) << "the application still gets Insert";
+    EXPECT_EQ(pc.buffer(), (std::vector<pc::KeyWord>{0x5200}))
+        << "the application still gets Insert";
 }
 
 TEST(ModeCommands, ModifierNamesAreHeardInHelpModeOnly) {

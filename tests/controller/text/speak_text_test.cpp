@@ -72,8 +72,9 @@ struct SpeakingPc {
 
     void set_plain(const std::string& text) {
         kept = text;
-        set_plain_text(resident.text.range,
-                       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(kept.data()), kept.size()));
+        set_plain_text(
+            resident.text.range,
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(kept.data()), kept.size()));
     }
     // Makes the channel's voice the one last sent, so that selecting it
     // sends nothing.
@@ -97,7 +98,8 @@ const std::string kLongText = [] {
     return text;
 }();
 
-TEST(SendSpeechBuffer, KeyPressedWhileHeldStopsAnInterruptibleUtteranceAtOnceWithoutCarriageReturn) {
+TEST(SendSpeechBuffer,
+     KeyPressedWhileHeldStopsAnInterruptibleUtteranceAtOnceWithoutCarriageReturn) {
     // A small buffer makes the synthesizer hold the line early in the text,
     // but not yet in the silence before it.
     SpeakingPc pc(64);
@@ -106,7 +108,8 @@ TEST(SendSpeechBuffer, KeyPressedWhileHeldStopsAnInterruptibleUtteranceAtOnceWit
     const uint64_t text_starts = pc.synth.bytes_received() + kSilence.size();
     uint64_t bytes_when_pressed = 0;
     pc.watch.each = [&](pc::Machine& machine) {
-        if (pc.resident.serial.hold_flag && bytes_when_pressed == 0 && pc.synth.bytes_received() > text_starts) {
+        if (pc.resident.serial.hold_flag && bytes_when_pressed == 0 &&
+            pc.synth.bytes_received() > text_starts) {
             pc::store_key(machine.memory, kKeyA);
             bytes_when_pressed = pc.synth.bytes_received();
         }
@@ -170,7 +173,9 @@ TEST(SendSpeechBuffer, SpeechSwitchedOffMidUtteranceDropsTheRestAndTheCarriageRe
 TEST(SendSpeechBuffer, WithoutALengthSendsUpToTheFirstZeroAndSkipsCode255) {
     SpeakingPc pc;
     pc.select(kChannelSpeechPad);
-    const std::string stored = "ab\xFF" "c\0zz";
+    const std::string stored =
+        "ab\xFF"
+        "c\0zz";
     std::copy(stored.begin(), stored.end(), pc.resident.text.speech_buffer.begin());
     pc.resident.text.speech_length = 0;
     send_speech_buffer(pc.resident, 0);
@@ -223,12 +228,41 @@ TEST(SpeakText, CapitalsGoOutInTheRaisedVoiceWhichIsPutBackAfterwards) {
     // Pitch 8 is sent as 24; raised by 3 it is 11, sent as 33.
     const Case cases[] = {
         {"a single capital at volume 12", "A", 12, 0,
-         "\x05" "15V" "\x05" "33P\r" "A\r" "\x05" "12V" "\x05" "24P\r"},
+         "\x05"
+         "15V"
+         "\x05"
+         "33P\r"
+         "A\r"
+         "\x05"
+         "12V"
+         "\x05"
+         "24P\r"},
         {"a single capital at volume 9", "Q", 9, 0,
-         "\x05" "12V" "\x05" "33P\r" "Q\r" "\x05" "9V" "\x05" "24P\r"},
-        {"a single capital at volume 15", "Z", 15, 0, "\x05" "33P\r" "Z\r" "\x05" "24P\r"},
+         "\x05"
+         "12V"
+         "\x05"
+         "33P\r"
+         "Q\r"
+         "\x05"
+         "9V"
+         "\x05"
+         "24P\r"},
+        {"a single capital at volume 15", "Z", 15, 0,
+         "\x05"
+         "33P\r"
+         "Z\r"
+         "\x05"
+         "24P\r"},
         {"a typed word in capitals", "OK", 12, 1,
-         "\x05" "15V" "\x05" "33P\r" "OK\r" "\x05" "12V" "\x05" "24P\r"},
+         "\x05"
+         "15V"
+         "\x05"
+         "33P\r"
+         "OK\r"
+         "\x05"
+         "12V"
+         "\x05"
+         "24P\r"},
     };
     for (const Case& c : cases) {
         SpeakingPc pc;
@@ -284,7 +318,18 @@ TEST(SpeakText, SpellingSendsEachCharacterAsAnUtteranceOfItsOwn) {
     pc.select(kChannelSpeechPad);
     pc.set_plain("aB\x01");
     speak_text(pc.resident, kChannelSpeechPad, 0);
-    EXPECT_EQ(pc.received(), "a\r" "\x05" "15V" "\x05" "33P\r" "B\r" "\x05" "12V" "\x05" "24P\r" " graphic \r");
+    EXPECT_EQ(pc.received(),
+              "a\r"
+              "\x05"
+              "15V"
+              "\x05"
+              "33P\r"
+              "B\r"
+              "\x05"
+              "12V"
+              "\x05"
+              "24P\r"
+              " graphic \r");
 }
 
 TEST(SpeakText, NothingAtAllWithSpeechOff) {
@@ -312,7 +357,16 @@ TEST(SpeakKey, BackspaceEscapeBlankAndKeyNamesInAndOutOfHelpMode) {
         {"blank in help mode", 1, ' ', true, " \r"},
         {"tab", 1, 9, false, ""},
         {"a letter", 1, 'k', false, "k\r"},
-        {"a capital", 1, 'K', false, "\x05" "15V" "\x05" "33P\r" "K\r" "\x05" "12V" "\x05" "24P\r"},
+        {"a capital", 1, 'K', false,
+         "\x05"
+         "15V"
+         "\x05"
+         "33P\r"
+         "K\r"
+         "\x05"
+         "12V"
+         "\x05"
+         "24P\r"},
         {"up, not named when pressed", 0, 0x48, false, ""},
         {"up in help mode", 0, 0x48, true, "up\r"},
         {"f1, named when pressed", 0, 0x3B, false, "f1\r"},
@@ -343,8 +397,10 @@ TEST(SpeakKey, SuppressedEchoOrSpeechOffSendNothing) {
     for (bool suppressed : {true, false}) {
         SpeakingPc pc;
         pc.select(kChannelKeyboard);
-        if (suppressed) pc.resident.keyboard.key_echo_suppressed = kFlagOn;
-        else pc.resident.synth.speech_on = 0;
+        if (suppressed)
+            pc.resident.keyboard.key_echo_suppressed = kFlagOn;
+        else
+            pc.resident.synth.speech_on = 0;
         speak_key(pc.resident, 1, 'k', kChannelKeyboard);
         speak_key(pc.resident, 0, 0x3B, kChannelKeyboard);
         EXPECT_EQ(pc.received(), "") << (suppressed ? "suppressed" : "speech off");
