@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 namespace synth {
 
@@ -32,6 +33,8 @@ int on_synth(short* wav, int count, espeak_EVENT* events) {
     return 0;
 }
 
+constexpr char kProbe[] = "<speak><break time=\"1ms\"/></speak>";
+
 std::string status_message(espeak_ng_STATUS status) {
     char text[256] = {};
     espeak_ng_GetStatusCodeMessage(status, text, sizeof text);
@@ -42,7 +45,7 @@ std::string status_message(espeak_ng_STATUS status) {
 // card, no sound server) on stderr; the caller gets the reason as a
 // result instead, and the terminal stays clean.
 class QuietStderr {
-  public:
+public:
     QuietStderr() : saved_(dup(STDERR_FILENO)) {
         int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (null >= 0) {
@@ -58,9 +61,48 @@ class QuietStderr {
     QuietStderr(const QuietStderr&) = delete;
     QuietStderr& operator=(const QuietStderr&) = delete;
 
-  private:
+private:
     int saved_;
 };
+
+// espeak-ng is set up once a process and never taken down: ending it and
+// starting it again leaves its threads waiting for each other.
+struct Engine {
+    espeak_ng_STATUS status = ENS_OK;
+    std::optional<espeak_ng_STATUS> audio;  // how the audio probe went, once made
+};
+
+Engine& engine() {
+    static Engine* const the_engine = [] {
+        auto* e = new Engine;
+        QuietStderr quiet;
+        espeak_ng_InitializePath(nullptr);
+        espeak_ng_ERROR_CONTEXT context = nullptr;
+        e->status = espeak_ng_Initialize(&context);
+        espeak_ng_ClearErrorContext(&context);
+        if (e->status == ENS_OK) espeak_SetSynthCallback(on_synth);
+        return e;
+    }();
+    return *the_engine;
+}
+
+// Whether the audio device opens. It is opened only when there is
+// something to play, so a moment of silence is spoken, waiting for it.
+espeak_ng_STATUS probe_audio(const std::string& voice) {
+    Engine& e = engine();
+    if (e.audio) return *e.audio;
+    QuietStderr quiet;
+    espeak_ng_STATUS status = espeak_ng_InitializeOutput(
+        static_cast<espeak_ng_OUTPUT_MODE>(ENOUTPUT_MODE_SPEAK_AUDIO | ENOUTPUT_MODE_SYNCHRONOUS),
+        0, nullptr);
+    if (status == ENS_OK) {
+        espeak_ng_SetVoiceByName(voice.c_str());
+        status = espeak_ng_Synthesize(kProbe, sizeof kProbe, 0, POS_CHARACTER, 0,
+                                      espeakCHARS_UTF8 | espeakSSML, nullptr, nullptr);
+    }
+    e.audio = status;
+    return status;
+}
 
 }  // namespace
 
@@ -81,40 +123,36 @@ std::unique_ptr<EspeakSink> EspeakSink::open(bool playback, SampleHandler on_sam
     }
     auto fail = [&](const std::string& why) -> std::unique_ptr<EspeakSink> {
         error = why;
-        espeak_Terminate();
         g_open = false;
         return nullptr;
     };
-    QuietStderr quiet;
-    espeak_ng_InitializePath(nullptr);
-    espeak_ng_ERROR_CONTEXT context = nullptr;
-    espeak_ng_STATUS status = espeak_ng_Initialize(&context);
-    espeak_ng_ClearErrorContext(&context);
-    if (status != ENS_OK) return fail("espeak-ng cannot load its data: " + status_message(status));
-
+    Engine& e = engine();
+    if (e.status != ENS_OK)
+        return fail("espeak-ng cannot load its data: " + status_message(e.status));
+    if (playback) {
+        espeak_ng_STATUS audio = probe_audio(options.voice);
+        if (audio != ENS_OK) return fail("no audio device: " + status_message(audio));
+    }
     // Without ENOUTPUT_MODE_SYNCHRONOUS espeak-ng speaks on its own thread;
     // without ENOUTPUT_MODE_SPEAK_AUDIO it hands the samples to the callback.
+    QuietStderr quiet;
     auto mode = static_cast<espeak_ng_OUTPUT_MODE>(playback ? ENOUTPUT_MODE_SPEAK_AUDIO : 0);
-    status = espeak_ng_InitializeOutput(mode, 0, nullptr);
-    if (status != ENS_OK) {
-        return fail(playback ? "no audio device: " + status_message(status)
-                             : "espeak-ng output: " + status_message(status));
-    }
+    espeak_ng_STATUS status = espeak_ng_InitializeOutput(mode, 0, nullptr);
+    if (status != ENS_OK) return fail("espeak-ng output: " + status_message(status));
+    status = espeak_ng_SetVoiceByName(options.voice.c_str());
+    if (status != ENS_OK)
+        return fail("espeak-ng has no voice " + options.voice + ": " + status_message(status));
     {
         std::lock_guard lock(g_handler_mutex);
         g_handler = std::move(on_samples);
     }
-    espeak_SetSynthCallback(on_synth);
-    status = espeak_ng_SetVoiceByName(options.voice.c_str());
-    if (status != ENS_OK)
-        return fail("espeak-ng has no voice " + options.voice + ": " + status_message(status));
     return std::unique_ptr<EspeakSink>(
         new EspeakSink(espeak_ng_GetSampleRate(), std::move(options)));
 }
 
 EspeakSink::~EspeakSink() {
-    espeak_Cancel();
-    espeak_Terminate();
+    silence(Silence{});
+    espeak_Synchronize();
     {
         std::lock_guard lock(g_handler_mutex);
         g_handler = nullptr;

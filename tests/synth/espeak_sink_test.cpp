@@ -18,7 +18,7 @@ namespace synth {
 namespace {
 
 class Recorder {
-  public:
+public:
     EspeakSink::SampleHandler handler() {
         return [this](std::span<const int16_t> samples) {
             std::lock_guard lock(mutex_);
@@ -35,7 +35,7 @@ class Recorder {
                 samples_.end()};
     }
 
-  private:
+private:
     mutable std::mutex mutex_;
     std::vector<int16_t> samples_;
 };
@@ -83,7 +83,7 @@ Utterance said(std::string text, std::optional<int> volume = {}, std::optional<i
 }
 
 class EspeakSinkTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string error;
         sink_ = EspeakSink::open_capture(recorder_.handler(), error, {});
@@ -172,6 +172,19 @@ TEST_F(EspeakSinkTest, SilenceCutsALongUtteranceShort) {
 
     // The sink speaks again after a silence.
     EXPECT_GT(render(said("again")).size(), 0u);
+}
+
+TEST(EspeakPlayback, OpensOnTheAudioDeviceOrSaysThereIsNone) {
+    std::string error;
+    std::unique_ptr<EspeakSink> sink = EspeakSink::open_playback(error, {});
+    if (sink) {
+        EXPECT_GT(sink->sample_rate(), 0);
+        return;
+    }
+    EXPECT_NE(error.find("no audio device"), std::string::npos) << error;
+    // The library is left as it was: capture still opens.
+    EXPECT_NE(EspeakSink::open_capture([](std::span<const int16_t>) {}, error, {}), nullptr)
+        << error;
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# A real editor in the terminal bridge, in tmux: twenty next-line commands
+# (keypad 2) typed at full speed with the PC cursor active. Each moves the
+# editor's cursor a line down, and each line read must be the line the
+# editor's cursor landed on.
+#
+#   tests/e2e/tmux_editor.sh path/to/yaro
+set -u
+YARO=$(realpath "$1")
+[ -x "$YARO" ] || { echo "no yaro at $1"; exit 1; }
+. "$(dirname "$0")/lib.sh"
+require tmux vim
+
+# Sixty lines of words the speech rules leave as they are.
+tens=(zero one two three four five six)
+units=(zero one two three four five six seven eight nine)
+for ((n = 1; n <= 60; n++)); do echo "line ${tens[$((n / 10))]} ${units[$((n % 10))]}"; done >"$WORK/text"
+TRANSCRIPT=$WORK/speech.txt
+tmux_ new-session -d -s e2e -x 80 -y 26 \
+    "$YARO --drive $WORK/c --synth transcript:$TRANSCRIPT --keys fallback -- vim -u NONE -i NONE -n -N -c 'set ruler' $WORK/text; echo \"yaro exited \$?\"; sleep 60"
+check "the editor shows the file on the virtual screen" wait_for 20 screen_has 'line zero one'
+check "with its cursor on line 1" wait_for 5 screen_matches ' 1,1 +Top'
+wait_for 10 grep -q 'say "system ready' "$TRANSCRIPT"
+sleep 1
+said_before=$(utterances "$TRANSCRIPT" | wc -l)
+
+keys=()
+for ((i = 0; i < 20; i++)); do keys+=(KP2); done
+tmux_ send-keys -t e2e "${keys[@]}"
+check "twenty keypad 2 presses at full speed moved the editor's cursor twenty lines" wait_for 20 screen_matches ' 21,1 +Top'
+
+lines_read_match() {
+    local said expected
+    said=$(utterances "$TRANSCRIPT" | tail -n +$((said_before + 1)) | sed 's/ *$//' | head -20)
+    expected=$(sed -n '2,21p' "$WORK/text")
+    [ "$said" = "$expected" ]
+}
+check_when routing "each next line read the line the editor's cursor landed on, twenty in a row" \
+    wait_for 10 lines_read_match
+
+# Esc alone, then a moment: an Esc with a key right after it is Alt+key.
+tmux_ send-keys -t e2e Escape
+sleep 0.3
+tmux_ send-keys -t e2e -l ':q'
+tmux_ send-keys -t e2e Enter
+check "yaro ends with the editor" wait_for 10 screen_has 'yaro exited 0'
+
+tally
