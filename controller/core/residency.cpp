@@ -64,6 +64,8 @@ void record_start_state(Resident& resident) {
     const pc::Memory& memory = resident.machine.memory;
     startup.shift_flags = memory.read8(pc::linear(pc::kBiosDataSegment, kShiftFlags));
     startup.numlock_at_start = startup.shift_flags & kNumLockBit;
+    // The keypad layer starts as Num Lock stands.
+    resident.keyboard.keypad_layer = startup.numlock_at_start;
     uint32_t ticks = memory.read32(pc::linear(pc::kBiosDataSegment, kTickCount));
     startup.last_say_word = ticks;
     startup.last_say_character = ticks;

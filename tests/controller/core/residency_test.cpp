@@ -115,11 +115,9 @@ TEST_F(ResidencyTest, InstallsTheFiveHooksGreetsAndStaysResident) {
     // Each block's previous vector is what the vector held before.
     EXPECT_EQ(shared::read_hook_block(memory, after.v10).previous(), before.v10);
     EXPECT_EQ(shared::read_hook_block(memory, after.v09).previous(), before.v09);
-    EXPECT_EQ(sent(),
-              "\x05"
-              "E\x05"
-              "12V\x05"
-              "24P\r\x05M\rsystem ready \r");
+    // Lines 15 and 16 are read (blank at boot) before the greeting.
+    EXPECT_EQ(sent(), std::string("\x05" "E" "\x05" "12V" "\x05" "24P\r" "\x05" "M\r") +
+                          "blank\rblank\rsystem ready \r");
     EXPECT_TRUE(dos->chain_valid());
 }
 
