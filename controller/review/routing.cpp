@@ -132,7 +132,9 @@ bool route_step(Resident& resident, uint8_t request) {
     RouteState& route = resident.route;
     KeyboardState& keyboard = resident.keyboard;
     if (!route.route_active) return false;
-    if (!keyboard.continue_flag) route.route_best_distance = kNoDistance;
+    // The step a command asks for when it starts a route.
+    const bool new_route = !keyboard.continue_flag;
+    if (new_route) route.route_best_distance = kNoDistance;
     if (is_status(request)) ++route.route_polls;
     keyboard.continue_flag = kFlagOn;
     int capacity = 0;
@@ -176,9 +178,11 @@ bool route_step(Resident& resident, uint8_t request) {
                                       : resident.mode_state.horizontal_route_timeout;
 
     if (gap < route.route_best_distance) {
-        // The application gets time to finish its screen update: only its
-        // key-status requests are counted, a read takes the key at once.
-        if (route.route_polls < pace && !is_read(request)) return false;
+        // The application gets time to finish its screen update after each
+        // key: only its key-status requests are counted, a read takes the
+        // key at once, and the first key of a route goes without waiting
+        // (so that the next command key in the buffer cannot overtake it).
+        if (!new_route && route.route_polls < pace && !is_read(request)) return false;
         route.route_polls = 0;
         if (route.route_audible) {
             tone(resident, static_cast<uint16_t>(kClickTopHz - kClickHzPerRow * row));

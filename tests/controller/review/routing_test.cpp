@@ -141,6 +141,9 @@ TEST_F(RoutingTest, AnAudibleRouteWaitsForFiveKeyStatusRequestsBetweenKeys) {
     app.show();
     pc.yaro_at(3, 4);
     pc.run(command::kRoutePcToYaro);
+    // The first key goes with the first request, without waiting.
+    app.request();
+    EXPECT_EQ(app.received.size(), 1u);
     app.drive();
     EXPECT_EQ(app.received.size(), 4u);
     // The status request that found the key counts as one of the five.
