@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controller/keyboard/command_numbers.h"
+#include "controller/review/routing.h"
 #include "controller/review/screen_model.h"
 #include "tests/controller/review/review_test_support.h"
 
@@ -339,6 +340,133 @@ TEST_F(ReadingTest, HelpModeNamesTheCommandAndDoesNothingElse) {
     EXPECT_EQ(pc.spoken(), words({"say line ", "next line "}));
     EXPECT_EQ(yaro_line(), 3);
     EXPECT_EQ(pc.resident.reading.pending_command, 0);
+}
+
+std::vector<uint16_t> buffer_words(ReviewPc& pc) {
+    std::vector<uint16_t> out;
+    const pc::Memory& memory = pc.machine.memory;
+    uint16_t head = pc::bios::read16(memory, pc::bios::kKeyboardHead);
+    uint16_t tail = pc::bios::read16(memory, pc::bios::kKeyboardTail);
+    while (head != tail) {
+        out.push_back(memory.read16(pc::bios::address(head)));
+        head = static_cast<uint16_t>(
+            head + 2 == pc::bios::kKeyboardBufferEnd ? pc::bios::kKeyboardBuffer : head + 2);
+    }
+    return out;
+}
+
+class FieldsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pc.clear_screen();
+        pc.write(6, 0, "Name: ");
+        pc.write(6, 6, "John Smith", 0x70);
+        pc.write(6, 16, "  Age: 42");
+        pc.resident.settings.general.field_mode = 0xFF;
+        pc.yaro_at(6, 8);
+    }
+    ReviewPc pc;
+};
+
+TEST_F(FieldsTest, SayWordSpeaksTheRunOfOneAttribute) {
+    pc.run(command::kSayWord);
+    EXPECT_EQ(pc.spoken(), Words{"John Smith"});
+}
+
+TEST_F(FieldsTest, WordMovesGoFieldByFieldAndDoNotWrap) {
+    pc.run_through(command::kNextWord);
+    EXPECT_EQ(yaro_col(pc.resident), 16);
+    pc.spoken();
+    pc.run_through(command::kPriorWord);
+    EXPECT_EQ(yaro_col(pc.resident), 6);
+    EXPECT_EQ(pc.spoken(), Words{"John Smith"});
+    pc.run_through(command::kPriorWord);
+    EXPECT_EQ(yaro_col(pc.resident), 0);
+    pc.spoken();
+    std::vector<testing::Beep> beeps = pc.beeps();
+    ASSERT_EQ(beeps.size(), 1u);
+    EXPECT_EQ(beeps[0].hz, 254u) << "the edge";
+    // Armed, a field move does not wrap: a low tick and nothing else.
+    pc.run(command::kWordLeft);
+    beeps = pc.beeps();
+    ASSERT_EQ(beeps.size(), 1u);
+    EXPECT_EQ(beeps[0].hz, 87u);
+    EXPECT_EQ(yaro_row(pc.resident), 6);
+}
+
+TEST(MenuReading, WithTheMenuOpenTheReadingCommandsReadTheSelectedItem) {
+    ReviewPc pc;
+    pc.clear_screen();
+    pc.write(0, 0, "\xC9" + std::string(78, '\xCD') + "\xBB", 0x0C);
+    pc.write(1, 0, "\xBA Voice  Speech  Exit" + std::string(58, ' ') + "\xBA", 0x0C);
+    pc.write(1, 9, "Speech", 0x40);
+    pc.write(2, 0, "\xBA Change how the speech sounds" + std::string(48, ' ') + "\xBA", 0x0C);
+    pc.write(3, 0, "\xC8" + std::string(78, '\xCD') + "\xBC", 0x0C);
+    pc.set_pc_cursor(1, 9);
+    pc.resident.idle.menu_open = 0xFF;
+
+    pc.run(command::kSayCharacter);
+    pc.run(command::kSayWord);
+    pc.run(command::kSayLine);
+    EXPECT_EQ(pc.spoken(), (Words{"S", "Speech", "Speech", "Change how the speech sounds"}));
+
+    // The moves are keys for the menu.
+    pc.run(command::kLineDown);
+    pc.run(command::kWordRight);
+    pc.run(command::kCharacterLeft);
+    EXPECT_EQ(buffer_words(pc), (std::vector<uint16_t>{0x4B00, 0x7400, 0x5000}));
+}
+
+TEST(PcCursorWords, PriorWordWrapsByRoutingToTheLastWordOfTheLineAbove) {
+    ReviewPc pc;
+    pc.clear_screen();
+    pc.write(4, 0, "the line above  ");
+    pc.write(5, 0, "first second");
+    pc.set_pc_cursor(5, 0);
+    pc.resident.reading.prior_wrap = 0xFF;
+    pc.run(command::kWordLeft);
+    const RouteState& route = pc.resident.route;
+    EXPECT_NE(route.route_active, 0);
+    EXPECT_EQ(route.route_kind, kRouteLinear);
+    EXPECT_EQ(route.route_target_row, 4);
+    EXPECT_EQ(route.route_target_column, 9);
+    EXPECT_EQ(pc.resident.reading.prior_wrap, 0);
+    EXPECT_EQ(pc.resident.screen.video_state.cursor[0].get(), 0x0500) << "put back";
+    EXPECT_EQ(pc.resident.keyboard.continue_flag, 0) << "the hook routes at once";
+}
+
+TEST(EditingKeys, BackspaceSaysTheCharacterItRemovesAndDeleteSaysTheOneThatComes) {
+    ReviewPc pc;
+    pc.clear_screen();
+    pc.write(3, 0, "hello");
+    pc.set_pc_cursor(3, 5);
+    pc.run(command::kBackspace);
+    EXPECT_EQ(pc.spoken(), Words{"o"});
+    EXPECT_EQ(buffer_words(pc), std::vector<uint16_t>{0x0E08});
+    EXPECT_NE(pc.resident.screen.pc_saved, 0);
+    EXPECT_EQ(pc.crtc_cursor(), 3 * 80 + 5) << "the hardware cursor stays";
+    key_take(pc.resident);
+
+    pc.run(command::kDelete);
+    EXPECT_EQ(buffer_words(pc), (std::vector<uint16_t>{0x5300, 0x26FF}));
+}
+
+TEST(Labels, QuietModeKeepsTheLabelsOfHomeAndEndUnspoken) {
+    ReviewPc pc;
+    pc.clear_screen();
+    pc.yaro_at(2, 5);
+    pc.resident.modes.no_interrupt_mode = 0xFF;
+    pc.run(command::kStartOfLine);
+    EXPECT_TRUE(pc.spoken().empty());
+    EXPECT_EQ(yaro_col(pc.resident), 0);
+    pc.resident.modes.no_interrupt_mode = 0;
+    pc.run(command::kPageDown);
+    EXPECT_EQ(pc.spoken(), Words{"page down "});
+    // With the PC cursor they are keys for the application, without a label.
+    set_yaro_active(pc.resident, false);
+    pc.run(command::kPageDown);
+    EXPECT_TRUE(pc.spoken().empty());
+    EXPECT_EQ(buffer_words(pc), std::vector<uint16_t>{0x5100});
 }
 
 }  // namespace
