@@ -240,6 +240,10 @@ TEST_F(ReadingTest, LineMovesStopAtTheWindowWithTheLimitBeep) {
     pc.run_through(command::kNextLine);
     EXPECT_EQ(pc.spoken(), words({"five "}));
     EXPECT_EQ(yaro_line(), 5);
+    pc.run_through(command::kNextLine);
+    expect_beeps(pc.beeps(), {kLimitBeep}, "the window's bottom");
+    EXPECT_EQ(pc.resident.reading.move_failed, 0) << "only say all's own advance fails quietly";
+    EXPECT_EQ(pc.spoken(), words({"five "}));
     // The YARO cursor is shown on the hardware cursor.
     EXPECT_EQ(pc.crtc_cursor(), 5 * 80);
 }
@@ -329,6 +333,25 @@ TEST_F(ReadingTest, SayAllStopsWithTheEndBeepWhenAnotherKeyIsPressed) {
     expect_beeps(pc.beeps(), {kEndBeep}, "stopped by a key");
     EXPECT_EQ(pc.resident.reading.pending_command, 0);
     EXPECT_FALSE(say_all_holds_mute(pc.resident));
+}
+
+TEST_F(ReadingTest, SayAllWithSpeechOffClicksALineAndTurnsSpeechOnWhenStopped) {
+    pc.yaro_at(21, 0);
+    pc.resident.synth.speech_on = 0;
+    pc.run(command::kSayAll);
+    pc.run(command::kSayAll);
+    EXPECT_TRUE(say_all_holds_mute(pc.resident));
+    pc.resident.keyboard.last_make_code = 0x39;  // Space
+    pc.run(command::kSayAll);
+    std::vector<Beep> beeps = pc.beeps();
+    ASSERT_EQ(beeps.size(), 3u);
+    // The pitch falls a step a line: 500 - 15 x the line's count.
+    EXPECT_EQ(beeps[0].hz, 485u);
+    EXPECT_EQ(beeps[1].hz, 470u);
+    EXPECT_LT(beeps[0].ticks, 0.5);
+    EXPECT_EQ(beeps[2].hz, 254u) << "the end beep";
+    EXPECT_NE(pc.resident.synth.speech_on, 0);
+    EXPECT_TRUE(pc.spoken().empty());
 }
 
 TEST_F(ReadingTest, HelpModeNamesTheCommandAndDoesNothingElse) {
