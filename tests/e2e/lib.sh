@@ -5,7 +5,7 @@
 # YARO_E2E_WAITING) is run and reported, but does not count as a failure;
 # remove a behaviour from the list when it lands, and its checks count.
 
-: "${YARO_E2E_WAITING:=keyboard-echo screen-echo reading routing}"
+: "${YARO_E2E_WAITING:=routing}"
 
 passed=0
 failed=0

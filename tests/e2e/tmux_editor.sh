@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# A real editor in the terminal bridge, in tmux: twenty next-line commands
-# (keypad 2) typed at full speed with the PC cursor active. Each moves the
-# editor's cursor a line down, and each line read must be the line the
-# editor's cursor landed on.
+# A real editor in the terminal bridge, in tmux: twenty cursor keys for the
+# program typed at full speed, then twenty next-line commands (keypad 2)
+# with the PC cursor active. Each next line moves the editor's cursor a line
+# down, and each line read must be the line the editor's cursor landed on.
 #
 #   tests/e2e/tmux_editor.sh path/to/yaro
 set -u
@@ -21,18 +21,35 @@ tmux_ new-session -d -s e2e -x 80 -y 26 \
 check "the editor shows the file on the virtual screen" wait_for 20 screen_has 'line zero one'
 check "with its cursor on line 1" wait_for 5 screen_matches ' 1,1 +Top'
 wait_for 10 grep -q 'say "system ready' "$TRANSCRIPT"
-sleep 1
+
+# Twenty times the key, at full speed: one tmux command.
+twenty() {
+    local keys=()
+    for ((i = 0; i < 20; i++)); do keys+=("$1"); done
+    tmux_ send-keys -t e2e "${keys[@]}"
+}
+# Alt with the keypad gives the program its cursor keys.
+twenty M-KP2
+check "twenty Alt+keypad 2 at full speed moved the editor's cursor twenty lines" \
+    wait_for 20 screen_matches ' 21,1 +Top'
+
+quiet_for_a_second() {
+    local before
+    before=$(utterances "$TRANSCRIPT" | wc -l)
+    sleep 1
+    [ "$(utterances "$TRANSCRIPT" | wc -l)" -eq "$before" ]
+}
+wait_for 20 quiet_for_a_second
 said_before=$(utterances "$TRANSCRIPT" | wc -l)
-
-keys=()
-for ((i = 0; i < 20; i++)); do keys+=(KP2); done
-tmux_ send-keys -t e2e "${keys[@]}"
-check "twenty keypad 2 presses at full speed moved the editor's cursor twenty lines" wait_for 20 screen_matches ' 21,1 +Top'
-
+# Keypad 2 alone is next line: with the PC cursor active it moves the
+# editor's cursor by a cursor key and reads the line it lands on.
+twenty KP2
+check_when routing "twenty next lines at full speed moved the editor's cursor twenty lines" \
+    wait_for 20 screen_matches ' 41,1 +'
 lines_read_match() {
     local said expected
-    said=$(utterances "$TRANSCRIPT" | tail -n +$((said_before + 1)) | sed 's/ *$//' | head -20)
-    expected=$(sed -n '2,21p' "$WORK/text")
+    said=$(utterances "$TRANSCRIPT" | tail -n +$((said_before + 1)) | sed 's/ *$//' | grep '^line ' | head -20)
+    expected=$(sed -n '22,41p' "$WORK/text")
     [ "$said" = "$expected" ]
 }
 check_when routing "each next line read the line the editor's cursor landed on, twenty in a row" \
