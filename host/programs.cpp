@@ -1,5 +1,7 @@
 #include "host/programs.h"
 
+#include "dos/shell.h"
+
 #include <vector>
 
 #include "apps/bridge/bridge_program.h"
@@ -44,6 +46,8 @@ void install_programs(dos::Dos& dos) {
         dos.programs().add(std::string(program.name), program.factory());
         files.push_back({std::string(program.file_name), std::string(program.name)});
     }
+    // DOS registers its own shell; the drive gets its file like any other.
+    files.push_back({"COMMAND.COM", std::string(dos::kShellProgram)});
     dos::install_stubs(dos.drive().root(), files);
 }
 
