@@ -19,11 +19,19 @@
 #include <thread>
 #include <vector>
 
+// libspeechd keeps a copy of a string it made (g_strdup in spd_open2's
+// error path) when a connection fails: the library's leak, not the sink's.
+// glib, which unwinds without frame pointers, is used here by libspeechd
+// alone.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:spd_open2\nleak:libglib-2.0.so\n";
+}
+
 namespace synth {
 namespace {
 
 class FakeDispatcher {
-  public:
+public:
     FakeDispatcher() {
         path_ = std::filesystem::temp_directory_path() /
                 ("yaro-ssip-" + std::to_string(getpid()) + ".sock");
@@ -54,7 +62,7 @@ class FakeDispatcher {
         return commands_;
     }
 
-  private:
+private:
     void serve() {
         client_ = accept(listener_, nullptr, nullptr);
         if (client_ < 0) return;
