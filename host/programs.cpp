@@ -10,6 +10,7 @@
 #include "apps/hook10.h"
 #include "controller/core/speech_controller.h"
 #include "launcher/yaro_program.h"
+#include "loader/yaroload_program.h"
 
 namespace host {
 
@@ -26,12 +27,13 @@ dos::ProgramFactory factory() {
 
 // The speech controller is one program under the names of the synthesizers
 // it drives.
-constexpr std::array<HostProgram, 9> kPrograms{{
+constexpr std::array<HostProgram, 10> kPrograms{{
     {"EDIT", "EDIT.EXE", &factory<&apps::make_edit>},
     {"CLOCK", "CLOCK.COM", &factory<&apps::make_clock>},
     {"HOOK10", "HOOK10.COM", &factory<&apps::make_hook10>},
     {"BRIDGE", "BRIDGE.EXE", &factory<&apps::bridge::make_bridge>},
     {"YARO", "YARO.EXE", &factory<&launcher::make_launcher>},
+    {"YAROLOAD", "YAROLOAD.EXE", &factory<&loader::make_yaroload>},
     {"ACNTSA", "ACNTSA.EXE", &factory<&make_speech_controller>},
     {"DECTLK", "DECTLK.EXE", &factory<&make_speech_controller>},
     {"BNS", "BNS.EXE", &factory<&make_speech_controller>},
