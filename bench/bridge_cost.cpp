@@ -32,8 +32,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kFileLines = 40000;
 
-// In the current directory, by a name without slashes: the DOS command
-// line takes a slash for the start of a switch.
+// In the current directory, where the bridge's program starts too.
 std::filesystem::path large_file() {
     static const std::filesystem::path path = [] {
         std::filesystem::path p = "yaro-bench-" + std::to_string(getpid()) + ".txt";
