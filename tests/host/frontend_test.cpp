@@ -162,6 +162,31 @@ TEST_F(FrontEndTest, VirtualTimeKeepsToRealTime) {
     EXPECT_NEAR(virtual_seconds, real_seconds, 0.05);
 }
 
+TEST_F(FrontEndTest, TheTerminalIsAskedWhetherItHasTheKittyProtocol) {
+    struct Case {
+        const char* what;
+        std::string answer;  // what the terminal has sent when asked
+        bool kitty;
+        std::string typed;  // what remains as keys
+    };
+    const std::vector<Case> cases = {
+        {"a kitty terminal answers both", "\x1b[?0u\x1b[?62;22c", true, ""},
+        {"others only the device attributes", "\x1b[?1;2c", false, ""},
+        {"keys typed meanwhile stay keys", "x\x1b[?62;c\x1bOr", false, "x\x1bOr"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        std::unique_ptr<Terminal> terminal = Terminal::open(slave_, slave_, error);
+        type(c.answer);
+        terminal->enter(KeyProtocol::kAuto);
+        EXPECT_EQ(terminal->kitty(), c.kitty) << c.what;
+        EXPECT_EQ(terminal->read_input(), c.typed) << c.what;
+        terminal->leave();
+        read_screen();
+        EXPECT_NE(raw_output_.find("\x1b[?u\x1b[c"), std::string::npos) << c.what;
+    }
+}
+
 TEST_F(FrontEndTest, TheQuitKeyStopsTheMachineAndTheTerminalIsLeftAsItWas) {
     start(KeyProtocol::kFallback);
     type("\x1bOoq");
