@@ -5,7 +5,7 @@
 # YARO_E2E_WAITING) is run and reported, but does not count as a failure;
 # remove a behaviour from the list when it lands, and its checks count.
 
-: "${YARO_E2E_WAITING:=routing}"
+: "${YARO_E2E_WAITING:=}"
 
 passed=0
 failed=0
@@ -16,7 +16,7 @@ tmux_() { tmux -L "$SOCKET" "$@"; }
 
 finish() {
     tmux_ kill-server 2>/dev/null
-    rm -rf "$WORK"
+    [ -n "${YARO_E2E_KEEP:-}" ] && echo "kept $WORK" || rm -rf "$WORK"
 }
 trap finish EXIT
 

@@ -46,13 +46,22 @@ said_before=$(utterances "$TRANSCRIPT" | wc -l)
 twenty KP2
 check_when routing "twenty next lines at full speed moved the editor's cursor twenty lines" \
     wait_for 20 screen_matches ' 41,1 +'
+# Keys typed ahead are taken one after another and the line is read when
+# none is left waiting, so the burst may read fewer lines than twenty; each
+# line that is read must be the one the editor's cursor is on by then: in
+# order, none a stale screen's, the last line 41.
 lines_read_match() {
-    local said expected
-    said=$(utterances "$TRANSCRIPT" | tail -n +$((said_before + 1)) | sed 's/ *$//' | grep '^line ' | head -20)
-    expected=$(sed -n '22,41p' "$WORK/text")
-    [ "$said" = "$expected" ]
+    local said expected previous=21 line number
+    said=$(utterances "$TRANSCRIPT" | tail -n +$((said_before + 1)) | sed 's/ *$//' | grep -E '^line [a-z]+ [a-z]+$')
+    [ -n "$said" ] || return 1
+    while read -r line; do
+        number=$(grep -nxF -- "$line" "$WORK/text" | cut -d: -f1)
+        [ -n "$number" ] && [ "$number" -gt "$previous" ] && [ "$number" -le 41 ] || return 1
+        previous=$number
+    done <<<"$said"
+    [ "$previous" -eq 41 ]
 }
-check_when routing "each next line read the line the editor's cursor landed on, twenty in a row" \
+check_when routing "every line read at full speed is the line under the editor's cursor, the last line 41" \
     wait_for 10 lines_read_match
 
 # Esc alone, then a moment: an Esc with a key right after it is Alt+key.
