@@ -1,11 +1,5 @@
 # Helpers for the end-to-end tests that run yaro in tmux: a tmux server of
 # the test's own, waiting for the screen, and a tally of checks.
-#
-# A check tagged with a behaviour that has not landed yet (listed in
-# YARO_E2E_WAITING) is run and reported, but does not count as a failure;
-# remove a behaviour from the list when it lands, and its checks count.
-
-: "${YARO_E2E_WAITING:=}"
 
 passed=0
 failed=0
@@ -61,23 +55,6 @@ check() {
         echo "not ok - $what"
         failed=$((failed + 1))
     fi
-}
-
-# check_when BEHAVIOUR WHAT COMMAND...: a check of the screen reader's own
-# behaviour, counted once that behaviour has landed.
-check_when() {
-    local behaviour=$1 what=$2
-    shift 2
-    case " $YARO_E2E_WAITING " in
-        *" $behaviour "*)
-            if "$@"; then
-                echo "ok (though $behaviour is still listed as waiting) - $what"
-            else
-                echo "waiting on $behaviour - $what"
-            fi
-            ;;
-        *) check "$what" "$@" ;;
-    esac
 }
 
 tally() {

@@ -44,7 +44,7 @@ said_before=$(utterances "$TRANSCRIPT" | wc -l)
 # Keypad 2 alone is next line: with the PC cursor active it moves the
 # editor's cursor by a cursor key and reads the line it lands on.
 twenty KP2
-check_when routing "twenty next lines at full speed moved the editor's cursor twenty lines" \
+check "twenty next lines at full speed moved the editor's cursor twenty lines" \
     wait_for 20 screen_matches ' 41,1 +'
 # Keys typed ahead are taken one after another and the line is read when
 # none is left waiting, so the burst may read fewer lines than twenty; each
@@ -61,7 +61,7 @@ lines_read_match() {
     done <<<"$said"
     [ "$previous" -eq 41 ]
 }
-check_when routing "every line read at full speed is the line under the editor's cursor, the last line 41" \
+check "every line read at full speed is the line under the editor's cursor, the last line 41" \
     wait_for 10 lines_read_match
 
 # Esc alone, then a moment: an Esc with a key right after it is Alt+key.

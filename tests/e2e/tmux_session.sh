@@ -36,15 +36,15 @@ tmux_ send-keys -t e2e Enter
 check "the command's output is on the virtual screen" wait_for 10 screen_matches '^bridge test output *$'
 said_since() { utterances "$TRANSCRIPT" | tail -n +$((said_before + 1)); }
 typed_letters_echoed() { said_since | tr -d ' ' | tr '\n' ' ' | grep -q 'e c h o'; }
-check_when keyboard-echo "the typed letters were echoed one by one" wait_for 5 typed_letters_echoed
+check "the typed letters were echoed one by one" wait_for 5 typed_letters_echoed
 output_spoken() { said_since | grep -q 'output'; }
-check_when screen-echo "the command's output was spoken as screen echo" wait_for 5 output_spoken
+check "the command's output was spoken as screen echo" wait_for 5 output_spoken
 
 # Say line in the fallback scheme: keypad 0 latches the YARO key over keypad 8.
 said_before=$(utterances "$TRANSCRIPT" | wc -l)
 tmux_ send-keys -t e2e KP0 KP8
 line_read() { said_since | grep -q 'yaro'; }
-check_when reading "YARO+keypad 8 read the prompt's line" wait_for 5 line_read
+check "YARO+keypad 8 read the prompt's line" wait_for 5 line_read
 
 # Whatever those keys left on the shell's line goes first.
 tmux_ send-keys -t e2e C-e C-u
