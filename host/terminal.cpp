@@ -167,7 +167,9 @@ void Terminal::apply_raw_mode() {
     cfmakeraw(&raw);
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
-    tcsetattr(output_, TCSAFLUSH, &raw);
+    // Keep what was typed before: keys typed while yaro starts, and a
+    // terminal's answer that came early, are input like any other.
+    tcsetattr(output_, TCSADRAIN, &raw);
 }
 
 void Terminal::enter(KeyProtocol protocol) {
