@@ -232,7 +232,7 @@ void Shell::execute_command(const std::string& line, bool called) {
     std::string trimmed = shell::trim(text);
     if (trimmed.size() == 2 && trimmed[1] == ':' && std::isalpha(static_cast<unsigned char>(trimmed[0]))) {
         uint8_t drive = static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(trimmed[0])) - 'A');
-        if (!rt_->select_drive(drive).ok()) report("Invalid drive specification");
+        if (!rt_->select_drive(drive).ok()) report("Invalid drive");
         return;
     }
 
