@@ -1,7 +1,7 @@
 #!/bin/sh
 # The README's first two lines are the commands a newcomer types: the first
-# sets up and runs the demo, the second runs every test, and CI runs that
-# same second command.
+# sets up and starts yaro, the second runs every test, and CI runs that same
+# second command.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -10,11 +10,11 @@ run=$(command_of 1)
 test=$(command_of 2)
 
 case "$run" in
-    scripts/setup\ \&\&\ *yaro\ script\ *) ;;
-    *) echo "README line 1 is not the set-up and demo command: $run"; exit 1 ;;
+    "scripts/setup && build/release/yaro") ;;
+    *) echo "README line 1 is not the set-up and start command: $run"; exit 1 ;;
 esac
-demo=${run##* }
-[ -f "$demo" ] || { echo "README line 1 runs $demo, which is not there"; exit 1; }
+grep -q 'yaro script examples/demo.scn' README.md || { echo "README does not show the demo"; exit 1; }
+[ -f examples/demo.scn ] || { echo "examples/demo.scn is not there"; exit 1; }
 [ -x "${test%% *}" ] || { echo "README line 2 is not a command here: $test"; exit 1; }
 ci=$(grep -v '^#' .ci/run | grep -v '^set \|^cd \|^$' | tail -n 1)
 [ "$ci" = "$test" ] || { echo ".ci/run runs \"$ci\", the README's test command is \"$test\""; exit 1; }
