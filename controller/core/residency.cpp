@@ -236,6 +236,15 @@ void remove_resident(Resident& resident) {
         }
     }
 
+    // The hardware cursor goes back to the application if the YARO cursor
+    // had taken it.
+    if (resident.screen.pc_saved) {
+        pc_cursor_give_back(resident);
+    } else {
+        video_refresh(resident);
+        pc_cursor_refresh(resident);
+    }
+
     auto restore = [&](uint8_t vector, pc::FarPtr block) {
         machine.cpu.set_vector(vector, shared::read_hook_block(machine.memory, block).previous());
     };

@@ -399,6 +399,30 @@ TEST_F(ResidencyTest, ReleaseMemoryFreesEveryBlockOfThatPspAndNoOther) {
     EXPECT_TRUE(dos->chain_valid());
 }
 
+TEST_F(ResidencyTest, RemovalGivesTheHardwareCursorBackToTheApplication) {
+    uint16_t taken = 0, given_back = 0;
+    run([&](dos::Process& process) {
+        dos::Runtime runtime(process);
+        runtime.spawn("DECTLK", {});
+        Resident& resident = *controller_program->resident();
+        // The application's cursor at row 3, column 7; the YARO cursor shows
+        // itself at row 10, column 20.
+        machine.cpu.regs.ax = 0x0200;
+        machine.cpu.regs.bx = 0x0000;
+        machine.cpu.regs.dx = 0x0307;
+        machine.cpu.interrupt(0x10);
+        set_yaro_active(resident, true);
+        set_yaro_position(resident, 10, 20);
+        yaro_show(resident);
+        taken = machine.crtc.cursor_address();
+        remove_resident(resident);
+        given_back = machine.crtc.cursor_address();
+        return 0;
+    });
+    EXPECT_EQ(taken, 10 * 80 + 20);
+    EXPECT_EQ(given_back, 3 * 80 + 7);
+}
+
 TEST_F(ResidencyTest, RemovalRefusesWhenAnotherProgramHookedOverIt) {
     add_program("HOOKER", [&](dos::Process& process) {
         dos::Runtime runtime(process);
