@@ -86,41 +86,40 @@ void load_first(LoaderState& state, LoaderSystem& system, std::string_view name)
     }
 }
 
+namespace {
+
+// The second name as one kind: handed over unless the first name already
+// was of that kind. False when the name is not of this kind at all.
+bool offer_second(LoaderState& state, LoaderSystem& system, std::string_view name, const FileKind& kind,
+                  bool first_was_this_kind, std::string_view multiple) {
+    switch (check_name(state, system, name, kind)) {
+        case NameCheck::kFound:
+            if (!first_was_this_kind) {
+                hand_over(state, system, kind);
+                return true;
+            }
+            system.print(multiple);
+            state.refused = true;
+            return true;
+        case NameCheck::kMissing:
+            if (first_was_this_kind) system.print(multiple);
+            state.refused = true;
+            return true;
+        case NameCheck::kNotThisKind:
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
 void load_second(LoaderState& state, LoaderSystem& system, std::string_view name) {
-    switch (check_name(state, system, name, kConfiguration)) {
-        case NameCheck::kFound:
-            if (!state.configuration_taken) {
-                hand_over(state, system, kConfiguration);
-                return;
-            }
-            system.print(text::kMultipleConfigurations);
-            state.refused = true;
-            return;
-        case NameCheck::kMissing:
-            if (state.configuration_taken) system.print(text::kMultipleConfigurations);
-            state.refused = true;
-            return;
-        case NameCheck::kNotThisKind:
-            break;
-    }
-    switch (check_name(state, system, name, kDictionary)) {
-        case NameCheck::kFound:
-            if (!state.dictionary_taken) {
-                hand_over(state, system, kDictionary);
-                return;
-            }
-            system.print(text::kMultipleDictionaries);
-            state.refused = true;
-            return;
-        case NameCheck::kMissing:
-            if (state.dictionary_taken) system.print(text::kMultipleDictionaries);
-            state.refused = true;
-            return;
-        case NameCheck::kNotThisKind:
-            system.print(text::kFileNotFound);
-            state.refused = true;
-            return;
-    }
+    if (offer_second(state, system, name, kConfiguration, state.configuration_taken, text::kMultipleConfigurations))
+        return;
+    if (offer_second(state, system, name, kDictionary, state.dictionary_taken, text::kMultipleDictionaries))
+        return;
+    system.print(text::kFileNotFound);
+    state.refused = true;
 }
 
 int loader_main(std::span<const std::string> argv, LoaderSystem& system) {
