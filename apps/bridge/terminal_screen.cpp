@@ -66,8 +66,9 @@ TerminalScreen::~TerminalScreen() {
 }
 
 void TerminalScreen::feed(std::string_view output) {
-    if (output.empty()) return;
-    vterm_input_write(vterm_, output.data(), output.size());
+    std::string guarded = guard_.filter(output);
+    if (guarded.empty()) return;
+    vterm_input_write(vterm_, guarded.data(), guarded.size());
     vterm_screen_flush_damage(screen_);
 }
 

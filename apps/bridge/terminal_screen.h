@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/bridge/sequence_guard.h"
+
 struct VTerm;
 struct VTermScreen;
 
@@ -107,6 +109,7 @@ private:
     int columns_;
     VTerm* vterm_;
     VTermScreen* screen_;
+    SequenceGuard guard_;
     bool cursor_visible_ = true;
     std::vector<TerminalScroll> scrolls_;
     std::string to_program_;

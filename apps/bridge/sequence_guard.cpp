@@ -1,0 +1,110 @@
+#include "apps/bridge/sequence_guard.h"
+
+namespace apps::bridge {
+
+namespace {
+
+constexpr char kEscape = 0x1B;
+constexpr char kCancel = 0x18;
+constexpr char kSubstitute = 0x1A;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_separator(char c) { return c == ';' || c == ':'; }
+bool is_final(char c) { return c >= 0x40 && c <= 0x7E; }
+bool is_control(char c) { return static_cast<unsigned char>(c) < 0x20; }
+
+}  // namespace
+
+std::string SequenceGuard::filter(std::string_view input) {
+    std::string out;
+    out.reserve(input.size());
+    for (char c : input) take(c, out);
+    return out;
+}
+
+void SequenceGuard::take(char c, std::string& out) {
+    switch (state_) {
+    case State::kGround:
+        if (c == kEscape) {
+            state_ = State::kEscape;
+            return;
+        }
+        out += c;
+        return;
+    case State::kEscape:
+        if (c == '[') {
+            state_ = State::kParameters;
+            held_.assign("\x1b[");
+            separators_ = 0;
+            dropping_ = false;
+            digits_ = false;
+            value_ = 0;
+            other_bytes_ = 0;
+            return;
+        }
+        out += kEscape;
+        state_ = State::kGround;
+        take(c, out);
+        return;
+    case State::kParameters:
+        if (c == kEscape || c == kCancel || c == kSubstitute) {
+            // The sequence is abandoned; libvterm sees what there was of it.
+            release(out);
+            take(c, out);
+            return;
+        }
+        if (is_control(c)) {
+            // libvterm carries out a control inside a sequence at once.
+            out += c;
+            return;
+        }
+        if (is_digit(c) || is_separator(c)) {
+            parameter(c);
+            return;
+        }
+        if (is_final(c)) {
+            end_argument();
+            held_ += c;
+            release(out);
+            return;
+        }
+        // A leader (< = > ?), an intermediate (space to /), or anything else.
+        end_argument();
+        if (other_bytes_ < kMaxOtherBytes) held_ += c;
+        ++other_bytes_;
+        return;
+    }
+}
+
+void SequenceGuard::parameter(char c) {
+    if (dropping_) return;
+    if (is_digit(c)) {
+        value_ = value_ * 10 + static_cast<uint32_t>(c - '0');
+        if (value_ > kMaxArgument) value_ = kMaxArgument;
+        digits_ = true;
+        return;
+    }
+    end_argument();
+    if (separators_ + 1 >= kMaxArguments) {
+        dropping_ = true;
+        return;
+    }
+    ++separators_;
+    held_ += c;
+}
+
+void SequenceGuard::end_argument() {
+    if (!digits_) return;
+    held_ += std::to_string(value_);
+    digits_ = false;
+    value_ = 0;
+}
+
+void SequenceGuard::release(std::string& out) {
+    end_argument();
+    out += held_;
+    held_.clear();
+    state_ = State::kGround;
+}
+
+}  // namespace apps::bridge

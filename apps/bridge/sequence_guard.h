@@ -1,0 +1,45 @@
+#pragma once
+// What stands in front of libvterm: the distribution's libvterm keeps a
+// control sequence's arguments in a fixed array of 16 and adds digits to
+// them without a limit, so a program's output with more arguments, or with
+// a number longer than a machine word, writes past that array. The guard
+// passes everything through unchanged except the parameters of a CSI
+// sequence (ESC [), which it bounds: at most kMaxArguments arguments (the
+// rest dropped, as terminals drop them) and each at most kMaxArgument.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace apps::bridge {
+
+class SequenceGuard {
+public:
+    static constexpr int kMaxArguments = 16;
+    static constexpr uint32_t kMaxArgument = 65535;
+    // Leader and intermediate bytes kept in one sequence; libvterm keeps
+    // fewer still.
+    static constexpr size_t kMaxOtherBytes = 16;
+
+    // The bytes to hand libvterm for `input`. A sequence not yet finished
+    // is held back until its final byte arrives (in this call or a later one).
+    std::string filter(std::string_view input);
+
+private:
+    enum class State : uint8_t { kGround, kEscape, kParameters };
+
+    void take(char c, std::string& out);
+    void parameter(char c);
+    void end_argument();
+    void release(std::string& out);
+
+    State state_ = State::kGround;
+    std::string held_;       // the sequence so far, with its arguments bounded
+    int separators_ = 0;     // ';' and ':' kept: arguments so far minus 1
+    bool dropping_ = false;  // past the last argument kept
+    bool digits_ = false;    // the current argument has digits
+    uint32_t value_ = 0;     // the current argument, at most kMaxArgument
+    size_t other_bytes_ = 0;
+};
+
+}  // namespace apps::bridge

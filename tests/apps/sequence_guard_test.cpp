@@ -1,0 +1,86 @@
+// The guard in front of libvterm: CSI arguments bounded in number and size,
+// everything else passed through as it came.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "apps/bridge/sequence_guard.h"
+#include "apps/bridge/terminal_screen.h"
+
+namespace apps::bridge {
+namespace {
+
+std::string arguments(int count) {
+    std::string text;
+    for (int n = 1; n <= count; ++n) text += (n > 1 ? ";" : "") + std::to_string(n);
+    return text;
+}
+
+TEST(SequenceGuard, BoundsTheArgumentsOfControlSequencesAndNothingElse) {
+    struct Case {
+        const char* name;
+        std::string input;
+        std::string output;
+    };
+    const std::vector<Case> cases = {
+        {"plain text", "hello\r\n", "hello\r\n"},
+        {"ordinary sequence", "\x1b[1;31mred\x1b[0m", "\x1b[1;31mred\x1b[0m"},
+        {"private mode", "\x1b[?1049h", "\x1b[?1049h"},
+        {"intermediate", "\x1b[2 q", "\x1b[2 q"},
+        {"sub-parameters", "\x1b[38:5:196m", "\x1b[38:5:196m"},
+        {"empty arguments", "\x1b[;5H", "\x1b[;5H"},
+        {"other escapes", "\x1b(B\x1b]0;title\x07\x1b" "7", "\x1b(B\x1b]0;title\x07\x1b" "7"},
+        {"sixteen arguments", "\x1b[" + arguments(16) + "m", "\x1b[" + arguments(16) + "m"},
+        {"seventeen arguments", "\x1b[" + arguments(17) + "m", "\x1b[" + arguments(16) + "m"},
+        {"forty arguments", "\x1b[" + arguments(40) + "mX", "\x1b[" + arguments(16) + "mX"},
+        {"separators alone", "\x1b[" + std::string(100, ';') + "H",
+         "\x1b[" + std::string(15, ';') + "H"},
+        {"largest argument", "\x1b[65535A", "\x1b[65535A"},
+        {"larger argument", "\x1b[65536A", "\x1b[65535A"},
+        {"very long argument", "\x1b[" + std::string(300, '9') + ";007H", "\x1b[65535;7H"},
+        {"leading zeros", "\x1b[" + std::string(50, '0') + "12C", "\x1b[12C"},
+        {"many intermediates", "\x1b[" + std::string(40, '!') + "p",
+         "\x1b[" + std::string(SequenceGuard::kMaxOtherBytes, '!') + "p"},
+        {"control inside", "\x1b[1\r2A", "\r\x1b[12A"},
+        {"abandoned by escape", "\x1b[" + std::string(30, '9') + "\x1b[1m",
+         "\x1b[65535\x1b[1m"},
+        {"abandoned by cancel", "\x1b[" + arguments(20) + "\x18x", "\x1b[" + arguments(16) + "\x18x"},
+    };
+    for (const Case& c : cases) {
+        SequenceGuard guard;
+        EXPECT_EQ(guard.filter(c.input), c.output) << c.name;
+    }
+}
+
+TEST(SequenceGuard, ASequenceSplitBetweenReadsIsHeldUntilItEnds) {
+    SequenceGuard guard;
+    std::string input = "ab\x1b[" + arguments(20) + std::string(30, '9') + "mcd";
+    std::string whole;
+    for (char c : input) whole += guard.filter(std::string(1, c));
+    EXPECT_EQ(whole, "ab\x1b[" + arguments(16) + "mcd");
+    EXPECT_EQ(guard.filter("\x1b"), "");
+    EXPECT_EQ(guard.filter("["), "");
+    EXPECT_EQ(guard.filter("2J"), "\x1b[2J");
+}
+
+// Before the guard, each of these killed the process inside libvterm or
+// left it with an argument overflowed past its word.
+TEST(SequenceGuard, TheTerminalSurvivesWhatLibvtermCannotTake) {
+    TerminalScreen terminal(25, 80);
+    terminal.feed("\x1b[" + arguments(17) + "m");
+    terminal.feed("\x1b[" + arguments(200) + "m");
+    terminal.feed("\x1b[0m\x1b[11;1H");
+    terminal.feed("\x1b[" + std::string(40, '9') + "A");
+    EXPECT_EQ(terminal.cursor(), (TerminalPosition{0, 0}));
+    terminal.feed("\x1b[" + std::string(40, '9') + ";" + std::string(40, '9') + "H");
+    EXPECT_EQ(terminal.cursor(), (TerminalPosition{24, 79}));
+    // The first sixteen arguments still act: 1 is bold.
+    terminal.feed("\x1b[H\x1b[" + arguments(30) + "mB");
+    EXPECT_EQ(terminal.cell(0, 0).character, U'B');
+    EXPECT_TRUE(terminal.cell(0, 0).bold);
+}
+
+}  // namespace
+}  // namespace apps::bridge
