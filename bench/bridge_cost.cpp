@@ -20,8 +20,8 @@
 
 #include "apps/bridge/bridge_program.h"
 #include "dos/dos.h"
-#include "host/drive.h"
 #include "host/programs.h"
+#include "host/scenario/temporary_drive.h"
 #include "pc/bios_data.h"
 #include "pc/fault.h"
 #include "pc/key_names.h"

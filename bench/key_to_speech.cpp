@@ -18,10 +18,10 @@
 #include <string>
 
 #include "dos/dos.h"
-#include "host/drive.h"
-#include "host/frontend.h"
 #include "host/programs.h"
-#include "host/terminal.h"
+#include "host/scenario/temporary_drive.h"
+#include "host/terminal/frontend.h"
+#include "host/terminal/terminal.h"
 #include "pc/fault.h"
 #include "synth/synthesizer.h"
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "host/event_log.h"
-#include "host/scenario_runner.h"
+#include "host/scenario/event_log.h"
+#include "host/scenario/runner.h"
 
 namespace host {
 

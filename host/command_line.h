@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "host/guest.h"
+#include "host/scenario/guest.h"
 
 namespace host {
 

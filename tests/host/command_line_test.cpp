@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/drive.h"
-#include "tests/host/fake_system.h"
+#include "host/scenario/temporary_drive.h"
+#include "tests/host/scenario/fake_system.h"
 
 namespace host {
 namespace {

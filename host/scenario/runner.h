@@ -1,0 +1,103 @@
+#pragma once
+// Runs a scenario on a fresh machine. The runner is the machine's idle
+// handler: the machine boots and runs its programs, and at each idle point
+// the runner takes the script one step further (keys in, settling, checks)
+// until the script ends and it powers the machine off.
+
+#include <cstddef>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "dos/files.h"
+#include "host/scenario/checks.h"
+#include "host/scenario/event_log.h"
+#include "host/scenario/guest.h"
+#include "host/scenario/scenario.h"
+#include "pc/machine.h"
+#include "synth/synthesizer.h"
+
+namespace host {
+
+struct Tally {
+    int passed = 0;
+    int failed = 0;
+    Tally& operator+=(const Tally& other) {
+        passed += other.passed;
+        failed += other.failed;
+        return *this;
+    }
+};
+
+// A machine that never settles is given up on after this long, so a
+// scenario always ends.
+constexpr pc::Clocks kSettleLimit = 5460 * pc::kClocksPerTick;  // five minutes
+
+class ScenarioRunner : public pc::IdleHandler {
+public:
+    ScenarioRunner(const Scenario& scenario, std::string file_name, EventLog& log,
+                   GuestFactory guest);
+
+    // Runs the whole scenario once; a runner is good for one run.
+    Tally run();
+
+    void on_idle(pc::Machine& machine) override;
+
+private:
+    // What the current action still has to do, one piece at an idle point.
+    struct Task {
+        enum class Kind { kChord, kHold, kRelease, kDelivered, kDrain, kSettle, kUntil };
+        Kind kind;
+        KeyChord keys;
+        pc::Clocks until = 0;
+    };
+
+    void start(const Step& step);
+    void perform(const Step& step);
+    // Whether the front task is done (and taken off).
+    bool advance_task();
+    void queue_keys(const std::vector<KeyChord>& chords, bool settle_each);
+
+    void watch_activity();
+    void report_tones();
+    bool keyboard_empty() const;
+    void forget();
+
+    void pass();
+    void fail(int line, const std::string& message);
+
+    const Scenario& scenario_;
+    std::string file_name_;
+    EventLog& log_;
+    GuestFactory make_guest_;
+    Tally tally_;
+
+    // The session: set for the length of run().
+    pc::Machine* machine_ = nullptr;
+    synth::Synthesizer* synth_ = nullptr;
+    Guest* guest_ = nullptr;
+    std::optional<dos::HostDrive> drive_;
+
+    std::size_t next_step_ = 0;
+    int current_line_ = 0;  // the line whose tasks are queued
+    std::deque<Task> tasks_;
+    std::optional<pc::Clocks> task_started_;
+    bool finished_ = false;
+
+    ConsoleRecord console_;
+    std::size_t next_tone_ = 0;       // the next tone `expect beep` checks
+    std::size_t reported_tones_ = 0;  // tones already printed
+
+    pc::Clocks last_activity_ = 0;
+    uint64_t seen_video_writes_ = 0;
+    uint64_t seen_bytes_received_ = 0;
+};
+
+// Reads, parses and runs one file; a file that cannot be read or parsed
+// counts as failed.
+Tally run_scenario_file(const std::filesystem::path& file, EventLog& log,
+                        const GuestFactory& guest);
+
+}  // namespace host

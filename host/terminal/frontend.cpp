@@ -1,0 +1,134 @@
+#include "host/terminal/frontend.h"
+
+#include "pc/bios_data.h"
+#include "pc/fault.h"
+
+namespace host {
+
+namespace {
+
+constexpr auto kInputCheckInterval = std::chrono::microseconds(500);
+
+int keys_in_buffer(const pc::Memory& memory) {
+    int head = pc::bios::read16(memory, pc::bios::kKeyboardHead);
+    int tail = pc::bios::read16(memory, pc::bios::kKeyboardTail);
+    int start = pc::bios::read16(memory, pc::bios::kKeyboardStart);
+    int end = pc::bios::read16(memory, pc::bios::kKeyboardEnd);
+    int size = end - start;
+    if (size <= 0) return 0;
+    return ((tail - head) % size + size) % size / 2;
+}
+
+std::chrono::nanoseconds real_time_of(pc::Clocks clocks) {
+    return std::chrono::nanoseconds(static_cast<int64_t>(clocks * 1'000'000'000ULL / pc::kPitHz));
+}
+
+}  // namespace
+
+FrontEnd::FrontEnd(Terminal& terminal, const synth::CaptionSink& captions)
+    : terminal_(terminal),
+      captions_(captions),
+      decoder_(terminal.kitty() ? std::variant<KittyDecoder, FallbackDecoder>(KittyDecoder{})
+                                : std::variant<KittyDecoder, FallbackDecoder>(FallbackDecoder{})) {}
+
+int FrontEnd::exit_status() const {
+    if (std::optional<int> sig = Terminal::ending_signal()) return 128 + *sig;
+    return session_status_.value_or(0);
+}
+
+void FrontEnd::on_idle(pc::Machine& machine) {
+    Clock::time_point now = Clock::now();
+    if (!started_) {
+        started_ = true;
+        real_base_ = now;
+        virtual_base_ = machine.now();
+        last_input_check_ = last_redraw_ = last_input_ = now - kRedrawInterval;
+    }
+    if (quit_ || session_status_ || Terminal::ending_signal()) {
+        redraw(machine, now);
+        throw pc::MachineStop();
+    }
+    pace(machine, now);
+    now = Clock::now();
+    if (now - last_input_check_ >= kInputCheckInterval) take_input(now);
+    feed(machine);
+    if (Terminal::take_resized() | Terminal::take_continued()) view_.invalidate();
+    if (now - last_redraw_ >= kRedrawInterval) redraw(machine, now);
+}
+
+void FrontEnd::pace(pc::Machine& machine, Clock::time_point now) {
+    auto virtual_elapsed = real_time_of(machine.now() - virtual_base_);
+    auto lead = virtual_elapsed - (now - real_base_);
+    if (lead < -std::chrono::duration_cast<std::chrono::nanoseconds>(kLargestLag)) {
+        // The machine was busy: its time runs on from here, not faster.
+        real_base_ = now - virtual_elapsed;
+        return;
+    }
+    if (lead > kLeadBeforeSleep) {
+        terminal_.wait_for_input(std::chrono::duration_cast<std::chrono::microseconds>(lead));
+        take_input(Clock::now());
+    }
+}
+
+void FrontEnd::take_input(Clock::time_point now) {
+    last_input_check_ = now;
+    std::string input = terminal_.read_input();
+    KeyEvents events;
+    std::visit(
+        [&](auto& decoder) {
+            if (!input.empty()) {
+                events = decoder.feed(input);
+                last_input_ = now;
+            } else if (decoder.escape_waiting() && now - last_input_ >= kEscapeWait) {
+                events = decoder.flush_escape();
+            }
+        },
+        decoder_);
+    waiting_.insert(waiting_.end(), events.begin(), events.end());
+}
+
+void FrontEnd::feed(pc::Machine& machine) {
+    // One event an idle point, each once the keyboard has handed on the
+    // last one's bytes: the order of makes, breaks and stored keys holds.
+    if (next_event_ >= waiting_.size() || !machine.keyboard.idle()) return;
+    const KeyEvent& event = waiting_[next_event_];
+    switch (event.kind) {
+        case KeyEvent::Kind::kPress:
+            if (keys_in_buffer(machine.memory) >= kBufferRoom) return;
+            machine.keyboard.press(event.key);
+            break;
+        case KeyEvent::Kind::kRelease:
+            machine.keyboard.release(event.key);
+            break;
+        case KeyEvent::Kind::kStore:
+            if (keys_in_buffer(machine.memory) >= kBufferRoom) return;
+            pc::store_key(machine.memory, event.word);
+            break;
+        case KeyEvent::Kind::kQuit:
+            quit_ = true;
+            break;
+    }
+    if (++next_event_ == waiting_.size()) {
+        waiting_.clear();
+        next_event_ = 0;
+    }
+}
+
+void FrontEnd::redraw(pc::Machine& machine, Clock::time_point now) {
+    last_redraw_ = now;
+    ScreenSnapshot shot = snapshot(machine);
+    shot.caption = captions_.text();
+    shot.status = status();
+    std::string out = view_.render(shot);
+    if (!out.empty()) terminal_.write(out);
+}
+
+std::string FrontEnd::status() const {
+    if (const auto* fallback = std::get_if<FallbackDecoder>(&decoder_)) {
+        if (fallback->pc_key_pending()) return "PC KEY";
+        if (fallback->yaro_latched()) return "YARO";
+    }
+    return {};
+}
+
+}  // namespace host

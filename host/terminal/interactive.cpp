@@ -1,0 +1,122 @@
+#include "host/terminal/interactive.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "apps/bridge/bridge_program.h"
+#include "dos/dos.h"
+#include "host/command_line.h"
+#include "host/cp437.h"
+#include "host/programs.h"
+#include "host/terminal/frontend.h"
+#include "host/terminal/interactive_options.h"
+#include "host/terminal/screen_view.h"
+#include "host/terminal/speech_output.h"
+#include "host/terminal/terminal.h"
+#include "host/terminal/user_drive.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
+
+namespace host {
+
+namespace {
+
+constexpr int kError = 1;
+constexpr int kUsageError = 2;
+
+apps::bridge::CharacterSet code_page_437() {
+    return {cp437_from_unicode, unicode_from_cp437};
+}
+
+std::vector<std::string> session_command(const InteractiveOptions& options) {
+    if (options.dos_prompt) return {};
+    if (!options.program.empty()) return options.program;
+    const char* shell = std::getenv("SHELL");
+    return {shell && *shell ? shell : "/bin/sh"};
+}
+
+}  // namespace
+
+int interactive_main(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+    std::string error;
+    std::optional<InteractiveOptions> options = parse_options(args, error);
+    if (!options) {
+        err << "yaro: " << error << "\n(yaro --help tells how it is used)\n";
+        return kUsageError;
+    }
+    if (options->help) {
+        interactive_usage(out);
+        return 0;
+    }
+    if (options->version) {
+        out << "yaro " << kVersion << "\n";
+        return 0;
+    }
+
+    std::unique_ptr<Terminal> terminal = Terminal::open(STDIN_FILENO, STDOUT_FILENO, error);
+    if (!terminal) {
+        err << "yaro: " << error << "\n";
+        return kError;
+    }
+    TerminalSize size = terminal->size();
+    if (size.rows < kTerminalRowsNeeded || size.columns < kScreenColumns) {
+        err << "yaro: the terminal is " << size.columns << " x " << size.rows
+            << "; it must be at least " << kScreenColumns << " x " << kTerminalRowsNeeded
+            << " (the PC's 80 x 25 screen and a caption line)\n";
+        return kError;
+    }
+    std::optional<std::filesystem::path> drive = options->drive ? options->drive : default_drive();
+    if (!drive) {
+        err << "yaro: no place for drive C: (set HOME or XDG_DATA_HOME, or give --drive DIR)\n";
+        return kError;
+    }
+    if (!prepare_drive(*drive, error)) {
+        err << "yaro: " << error << "\n";
+        return kError;
+    }
+
+    pc::Machine machine;
+    std::unique_ptr<SpeechOutput> speech = SpeechOutput::open(options->synth, machine, error);
+    if (!speech) {
+        err << "yaro: " << error << "\n";
+        return kError;
+    }
+
+    int status = 0;
+    try {
+        dos::Dos dos(machine, *drive);
+        install_programs(dos);
+        FrontEnd* front_end = nullptr;
+        auto bridge = std::make_shared<apps::bridge::BridgeConfig>();
+        bridge->charset = code_page_437();
+        bridge->session_command = session_command(*options);
+        bridge->on_session_end = [&front_end](int code) {
+            if (front_end) front_end->end_session(code);
+        };
+        dos.programs().add("BRIDGE",
+                           [bridge] { return std::make_unique<apps::bridge::Bridge>(bridge); });
+
+        terminal->enter(options->keys);
+        FrontEnd screen(*terminal, speech->captions());
+        front_end = &screen;
+        speech->captions().note(speech->description());
+        machine.set_idle_handler(&screen);
+        machine.run([&] { dos.boot(); });
+        machine.set_idle_handler(nullptr);
+        status = screen.exit_status();
+        terminal->leave();
+    } catch (const pc::MachineFault& fault) {
+        terminal->leave();
+        err << "yaro: the virtual PC stopped: " << fault.what() << "\n";
+        return kError;
+    } catch (const std::exception& e) {
+        terminal->leave();
+        err << "yaro: " << e.what() << "\n";
+        return kError;
+    }
+    return status;
+}
+
+}  // namespace host

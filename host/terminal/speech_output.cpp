@@ -1,0 +1,92 @@
+#include "host/terminal/speech_output.h"
+
+#include "host/cp437.h"
+#include "synth/espeak_sink.h"
+#include "synth/speechd_sink.h"
+#include "synth/transcript.h"
+
+namespace host {
+
+namespace {
+constexpr int kSynthesizerPort = 1;  // COM1, where AUTOEXEC's YARO DECTLK looks for it
+constexpr std::string_view kSerialPrefix = "serial:";
+constexpr std::string_view kTranscriptPrefix = "transcript:";
+}  // namespace
+
+std::string speakable_text(std::string_view pc_bytes) {
+    std::string text;
+    for (char c : pc_bytes) {
+        auto byte = static_cast<uint8_t>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            text += ' ';
+        else
+            text += utf8_from_cp437(std::string_view(&c, 1));
+    }
+    return text;
+}
+
+std::unique_ptr<SpeechOutput> SpeechOutput::open(const std::optional<std::string>& choice,
+                                                 pc::Machine& machine, std::string& error) {
+    std::unique_ptr<SpeechOutput> output(new SpeechOutput());
+    std::string name = choice.value_or("");
+
+    if (name.starts_with(kSerialPrefix)) {
+        std::optional<synth::SerialDevice> device =
+            synth::parse_serial_device(name.substr(kSerialPrefix.size()), error);
+        if (!device) return nullptr;
+        output->serial_ = synth::HostSerialLine::open(machine.com(kSynthesizerPort), machine.clock,
+                                                      *device, error);
+        if (!output->serial_) return nullptr;
+        output->serial_->add_sink(output->captions_);
+        output->description_ = "speech: the synthesizer on " + device->path;
+        return output;
+    }
+
+    std::unique_ptr<synth::Sink> sink;
+    if (name.empty() || name == "espeak") {
+        std::string why;
+        sink = synth::EspeakSink::open_playback(why, {"en", speakable_text});
+        if (sink) {
+            output->description_ = "speech: espeak-ng";
+        } else if (name.empty()) {
+            output->description_ = "speech on this line only (" + why + ")";
+        } else {
+            error = why;
+            return nullptr;
+        }
+    } else if (name == "speechd") {
+        sink = synth::SpeechdSink::open(error, {"", true, speakable_text});
+        if (!sink) return nullptr;
+        output->description_ = "speech: speech-dispatcher";
+    } else if (name.starts_with(kTranscriptPrefix)) {
+        std::string file = name.substr(kTranscriptPrefix.size());
+        if (file.empty()) {
+            error = "transcript: needs a file name";
+            return nullptr;
+        }
+        try {
+            sink = std::make_unique<synth::TranscriptSink>(std::filesystem::path(file));
+        } catch (const std::exception& e) {
+            error = e.what();
+            return nullptr;
+        }
+        output->description_ = "speech: a transcript in " + file;
+    } else if (name == "captions") {
+        output->description_ = "speech on this line only";
+    } else {
+        error = "no such speech output: " + name +
+                " (espeak, speechd, serial:DEVICE[,BAUD], transcript:FILE, captions)";
+        return nullptr;
+    }
+    output->model_ = std::make_unique<synth::Synthesizer>(machine, kSynthesizerPort);
+    output->model_->add_sink(output->captions_);
+    if (sink) {
+        output->model_->add_sink(*sink);
+        output->sinks_.push_back(std::move(sink));
+    }
+    return output;
+}
+
+SpeechOutput::~SpeechOutput() = default;
+
+}  // namespace host

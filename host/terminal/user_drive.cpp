@@ -1,0 +1,52 @@
+#include "host/terminal/user_drive.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+
+namespace host {
+
+const char kFirstAutoexec[] =
+    "@ECHO OFF\r\n"
+    "REM Written by yaro when it made this drive; yours to change.\r\n"
+    "REM The screen reader, for the synthesizer on COM1:\r\n"
+    "YARO DECTLK\r\n"
+    "REM The terminal bridge: BRIDGE alone runs your shell, or the program\r\n"
+    "REM given to yaro after --; BRIDGE PROGRAM ARGUMENTS runs that host program.\r\n"
+    "BRIDGE\r\n";
+
+std::optional<std::filesystem::path> default_drive() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+        return std::filesystem::path(data) / "yaro" / "drive-c";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "yaro" / "drive-c";
+    return std::nullopt;
+}
+
+bool prepare_drive(const std::filesystem::path& drive, std::string& error) {
+    std::error_code code;
+    std::filesystem::create_directories(drive, code);
+    if (code || !std::filesystem::is_directory(drive)) {
+        error = "cannot make drive C: in " + drive.string() + (code ? ": " + code.message() : "");
+        return false;
+    }
+    // DOS names ignore case: autoexec.bat is the same file.
+    for (const auto& entry : std::filesystem::directory_iterator(drive, code)) {
+        std::string name = entry.path().filename().string();
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return std::toupper(c); });
+        if (name == "AUTOEXEC.BAT") return true;
+    }
+    std::filesystem::path autoexec = drive / "AUTOEXEC.BAT";
+    std::ofstream file(autoexec, std::ios::binary);
+    file << kFirstAutoexec;
+    if (!file) {
+        error = "cannot write " + autoexec.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace host

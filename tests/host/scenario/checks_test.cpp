@@ -1,0 +1,163 @@
+#include "host/scenario/checks.h"
+
+#include <gtest/gtest.h>
+
+#include "host/scenario/parser.h"
+#include "synth/synthesizer.h"
+
+namespace host {
+namespace {
+
+template <typename T>
+T expectation(std::string_view line) {
+    ParsedLine parsed = parse_line(line);
+    EXPECT_TRUE(parsed.action && std::holds_alternative<T>(*parsed.action))
+        << line << parsed.error.value_or("");
+    return parsed.action && std::holds_alternative<T>(*parsed.action) ? std::get<T>(*parsed.action)
+                                                                      : T{};
+}
+
+// A synthesizer on COM1 of a machine that is never run: bytes go straight in.
+class SynthChecks : public ::testing::Test {
+protected:
+    void send(std::string_view bytes) {
+        for (char c : bytes) synth.receive(static_cast<uint8_t>(c));
+    }
+    Failure say(std::string_view line) {
+        ParsedLine parsed = parse_line(line);
+        if (auto* exact = std::get_if<action::ExpectSay>(&*parsed.action))
+            return check_say(synth.utterances(), *exact);
+        return check_say(synth.utterances(), std::get<action::ExpectSayMatches>(*parsed.action));
+    }
+    Failure sent(std::string_view line) {
+        return check_sent(synth.received(), expectation<action::ExpectSent>(line));
+    }
+
+    pc::Machine machine;
+    synth::Synthesizer synth{machine, 1};
+};
+
+TEST_F(SynthChecks, SayTakesUtterancesInOrderEachOnce) {
+    send(
+        "one\r\x05"
+        "9V\x05"
+        "3Ptwo\r\x18   \r   \rthree\r");
+    EXPECT_TRUE(say(R"(expect say "two")"));  // "one" is checked, and fails, here
+    EXPECT_FALSE(say(R"(expect say "two" volume 9 pitch 3)"));
+    Failure wrong_pitch = say(R"(expect say "three" pitch 4)");
+    ASSERT_TRUE(wrong_pitch);
+    EXPECT_NE(wrong_pitch->find("pitch 3"), std::string::npos) << *wrong_pitch;
+    // The silence and the blank line were no utterances: nothing is left.
+    Failure none = say(R"(expect say "three")");
+    ASSERT_TRUE(none);
+    EXPECT_NE(none->find("nothing was said"), std::string::npos);
+    EXPECT_FALSE(check_nothing(synth.utterances()));
+}
+
+TEST_F(SynthChecks, NothingLooksWithoutConsuming) {
+    send("late\r");
+    Failure heard = check_nothing(synth.utterances());
+    ASSERT_TRUE(heard);
+    EXPECT_NE(heard->find("\"late\""), std::string::npos);
+    EXPECT_FALSE(say(R"(expect say "late")"));
+    EXPECT_FALSE(check_nothing(synth.utterances()));
+}
+
+TEST_F(SynthChecks, SayPatternMustMatchTheWholeText) {
+    send("line 12 \rline 12 \rline 12 \r");
+    EXPECT_FALSE(say(R"(expect say ~ "line \\d+ ")"));
+    EXPECT_TRUE(say(R"(expect say ~ "line \\d")"));  // a prefix is not a match
+    EXPECT_TRUE(say(R"(expect say ~ "\\d+ ")"));     // nor a suffix
+}
+
+TEST_F(SynthChecks, SentConsumesAMatchedPrefixOnly) {
+    send(
+        "\x05"
+        "5Vhello\r");
+    EXPECT_FALSE(sent(R"(expect sent "\x055V")"));
+    EXPECT_TRUE(
+        sent(R"(expect sent "help")"));  // not consumed: the next check starts at "hello" again
+    EXPECT_FALSE(sent(R"(expect sent "hel")"));
+    EXPECT_TRUE(sent(R"(expect sent "lo\rmore")"));  // longer than what came
+    EXPECT_FALSE(sent(R"(expect sent "lo\r")"));
+    EXPECT_FALSE(sent(R"(expect sent "")"));
+    EXPECT_TRUE(sent(R"(expect sent "x")"));
+}
+
+TEST(BeepCheck, FrequencyExactLengthWithinATick) {
+    auto tone = [](uint32_t hz, double ticks) {
+        return pc::Tone{hz, 100, 100 + static_cast<pc::Clocks>(ticks * pc::kClocksPerTick)};
+    };
+    std::vector<pc::Tone> tones = {tone(254, 2), tone(254, 3.0), tone(255, 2), tone(87, 0.9),
+                                   tone(254, 3.2)};
+    std::size_t next = 0;
+    EXPECT_FALSE(check_beep(tones, next, {254, 2}));
+    EXPECT_FALSE(check_beep(tones, next, {254, 2}));  // one tick longer is within the margin
+    EXPECT_TRUE(check_beep(tones, next, {254, 2}));   // 255 Hz is another tone
+    EXPECT_FALSE(check_beep(tones, next, {87, 1}));
+    EXPECT_TRUE(check_beep(tones, next, {254, 2}));  // 1.2 ticks too long
+    EXPECT_EQ(next, tones.size());
+    Failure none = check_beep(tones, next, {254, 1});
+    ASSERT_TRUE(none);
+    EXPECT_NE(none->find("no tone"), std::string::npos);
+}
+
+TEST(ConsoleCheck, EveryFormTakesTheOutputSinceTheLastCheck) {
+    ConsoleRecord console;
+    console.add("C:\\>dir\r\n");
+    console.add(" Volume in drive C\r\n");
+    EXPECT_FALSE(
+        console.check(expectation<action::ExpectConsole>(R"(expect console has "Volume")")));
+    EXPECT_EQ(console.pending(), "");
+    console.add("A\r\nB\r\rC\n");
+    EXPECT_FALSE(
+        console.check(expectation<action::ExpectConsole>(R"(expect console "A\nB\r\rC\n")")));
+    console.add("exit 3\r\n");
+    EXPECT_TRUE(
+        console.check(expectation<action::ExpectConsole>(R"(expect console ~ "exit \\d")")));
+    console.add("exit 3\r\n");
+    EXPECT_FALSE(
+        console.check(expectation<action::ExpectConsole>(R"(expect console ~ "exit \\d\n")")));
+    EXPECT_TRUE(console.check(
+        expectation<action::ExpectConsole>(R"(expect console has "exit")")));  // already taken
+}
+
+// Video memory without a BIOS: the runner's own writes, read back.
+TEST(ScreenCheck, ReadsThePageOnDisplayAndWrapsRows) {
+    pc::Machine machine;
+    clear_screen(machine);
+    write_screen(machine, expectation<action::Screen>(R"(screen 0 78 "ab═")"));
+    EXPECT_FALSE(
+        check_screen(machine, expectation<action::ExpectScreen>(R"(expect screen 0 78 "ab═")")));
+    EXPECT_EQ(machine.memory.read8(pc::linear(pc::kColourVideoSegment, 80 * 2)), 0xCD);
+    EXPECT_EQ(machine.memory.read8(pc::linear(pc::kColourVideoSegment, 80 * 2 + 1)), 0x07);
+    write_screen(machine, expectation<action::Screen>(R"(screen 24 79 "xyz" 70)"));
+    EXPECT_EQ(read_screen(machine, 24, 78, 5), " x");  // the page ends there
+    EXPECT_EQ(machine.memory.read8(pc::linear(pc::kColourVideoSegment, 3999)), 0x70);
+
+    // Page 1 on display (start address 2048 cells): page 0's text is not there.
+    machine.crtc.set_reg(pc::crtc::kStartHigh, 0x08);
+    Failure other_page =
+        check_screen(machine, expectation<action::ExpectScreen>(R"(expect screen 0 78 "ab")"));
+    ASSERT_TRUE(other_page);
+    machine.memory.write8(pc::linear(pc::kColourVideoSegment, 2048 * 2), 'P');
+    EXPECT_EQ(read_screen(machine, 0, 0, 1), "P");
+}
+
+TEST(ScreenCheck, MonochromeVideoMemoryAndTheCursorRegisters) {
+    pc::MachineOptions options;
+    options.video = pc::VideoAdapter::kMono;
+    pc::Machine machine(options);
+    write_screen(machine, expectation<action::Screen>(R"(screen 1 0 "M")"));
+    EXPECT_EQ(machine.memory.read8(pc::linear(pc::kMonoVideoSegment, 160)), 'M');
+
+    machine.crtc.set_reg(pc::crtc::kCursorHigh, 0x00);
+    machine.crtc.set_reg(pc::crtc::kCursorLow, 165);  // row 2, column 5
+    EXPECT_FALSE(check_cursor(machine, {2, 5}));
+    Failure moved = check_cursor(machine, {5, 2});
+    ASSERT_TRUE(moved);
+    EXPECT_NE(moved->find("at 2 5"), std::string::npos) << *moved;
+}
+
+}  // namespace
+}  // namespace host

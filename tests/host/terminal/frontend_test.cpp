@@ -1,0 +1,213 @@
+// The front end on a pseudo-terminal standing in for the user's: keys typed
+// there reach the PC keyboard's port as makes and breaks, the PC's screen
+// appears there, virtual time keeps to real time, and the terminal is left
+// as it was found.
+
+#include "host/terminal/frontend.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "apps/bridge/terminal_screen.h"
+#include "host/cp437.h"
+#include "pc/bios_keyboard.h"
+#include "pc/bios_video.h"
+#include "pc/fault.h"
+#include "pc/keyboard_controller.h"
+#include "pc/post.h"
+
+namespace host {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class FrontEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        winsize size{};
+        size.ws_row = kTerminalRowsNeeded;
+        size.ws_col = kScreenColumns;
+        ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+        fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+        tcgetattr(slave_, &before_);
+        std::string error;
+        terminal_ = Terminal::open(slave_, slave_, error);
+        ASSERT_TRUE(terminal_) << error;
+        pc::post(machine_);
+        machine_.cpu.set_interrupt_flag(true);
+        // What the keyboard controller hands INT 09h, byte by byte.
+        pc::FarPtr bios = machine_.cpu.vector(pc::kKeyboardInterrupt);
+        pc::FarPtr hook = code_.add(
+            "test INT 09h",
+            [this, bios] {
+                scan_codes_.push_back(machine_.ports.in(pc::kKeyboardData));
+                machine_.cpu.interrupt_to(bios);
+            },
+            pc::NativeExit::kIret);
+        machine_.cpu.set_vector(pc::kKeyboardInterrupt, hook);
+    }
+    void TearDown() override {
+        front_end_.reset();
+        terminal_.reset();
+        close(slave_);
+        close(master_);
+    }
+
+    void start(KeyProtocol protocol) {
+        terminal_->enter(protocol);
+        front_end_ = std::make_unique<FrontEnd>(*terminal_, captions_);
+        machine_.set_idle_handler(front_end_.get());
+    }
+    void type(const std::string& bytes) {
+        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
+    // Runs the machine's idle points, reading what the terminal shows, until
+    // `done` or a second of real time.
+    bool idle_until(const std::function<bool()>& done) {
+        auto deadline = Clock::now() + std::chrono::seconds(1);
+        while (Clock::now() < deadline) {
+            machine_.idle();
+            read_screen();
+            if (done()) return true;
+        }
+        return false;
+    }
+    void read_screen() {
+        char chunk[4096];
+        for (ssize_t n; (n = read(master_, chunk, sizeof chunk)) > 0;) {
+            shown_.feed(std::string_view(chunk, size_t(n)));
+            raw_output_.append(chunk, size_t(n));
+        }
+    }
+    std::string shown_row(int row, int count = kScreenColumns) {
+        std::string text;
+        for (int column = 0; column < count; ++column)
+            text += static_cast<char>(
+                cp437_from_unicode(shown_.cell(row, column).character).value_or('?'));
+        return text;
+    }
+
+    int master_ = -1;
+    int slave_ = -1;
+    termios before_{};
+    pc::Machine machine_;
+    pc::CodeArea code_{machine_.natives, {0x6000, 0}, 0x100};
+    synth::CaptionSink captions_;
+    std::unique_ptr<Terminal> terminal_;
+    std::unique_ptr<FrontEnd> front_end_;
+    std::vector<uint8_t> scan_codes_;
+    apps::bridge::TerminalScreen shown_{kTerminalRowsNeeded, kScreenColumns};
+    std::string raw_output_;
+};
+
+TEST_F(FrontEndTest, FallbackKeysReachThePcKeyboardAsMakesAndBreaks) {
+    start(KeyProtocol::kFallback);
+    // Keypad 0 latched over keypad 8 (say line), then Shift+A.
+    type("\x1bOp\x1bOxA");
+    EXPECT_TRUE(idle_until([&] { return scan_codes_.size() >= 8; }));
+    EXPECT_EQ(scan_codes_, (std::vector<uint8_t>{0x52, 0x48, 0xC8, 0xD2, 0x2A, 0x1E, 0x9E, 0xAA}));
+    EXPECT_NE(raw_output_.find("\x1b="), std::string::npos)
+        << "application keypad mode was not asked for";
+}
+
+TEST_F(FrontEndTest, KittyKeysReachThePcKeyboardAsTheyCome) {
+    start(KeyProtocol::kKitty);
+    // Keypad 0 held down over keypad 8, and Alt pressed alone; then a
+    // grey key, with its prefix.
+    type(
+        "\x1b[57399u\x1b[57407u\x1b[57407;1:3u\x1b[57399;1:3u\x1b[57443;3u\x1b[57443;1:3u\x1b[1;"
+        "1B\x1b[1;1:3B");
+    EXPECT_TRUE(idle_until([&] { return scan_codes_.size() >= 10; }));
+    EXPECT_EQ(scan_codes_,
+              (std::vector<uint8_t>{0x52, 0x48, 0xC8, 0xD2, 0x38, 0xB8, 0xE0, 0x50, 0xE0, 0xD0}));
+    EXPECT_NE(raw_output_.find("\x1b[>15u"), std::string::npos)
+        << "the kitty protocol was not asked for";
+}
+
+TEST_F(FrontEndTest, TheTerminalShowsThePcScreenItsCursorAndTheCaption) {
+    start(KeyProtocol::kFallback);
+    captions_.note("system ready ");
+    for (char c : std::string("hello")) {
+        machine_.cpu.regs.ax =
+            static_cast<uint16_t>(pc::video::kTeletype << 8 | static_cast<uint8_t>(c));
+        machine_.cpu.regs.bx = 0;
+        machine_.cpu.interrupt(pc::kVideoInterrupt);
+    }
+    EXPECT_TRUE(idle_until([&] {
+        return shown_row(0, 5) == "hello" && shown_row(kCaptionRow, 13) == "system ready ";
+    })) << "row 0 ["
+        << shown_row(0, 10) << "] caption [" << shown_row(kCaptionRow, 20) << "]";
+    EXPECT_EQ(shown_.cursor(), (apps::bridge::TerminalPosition{0, 5}));
+}
+
+TEST_F(FrontEndTest, VirtualTimeKeepsToRealTime) {
+    start(KeyProtocol::kFallback);
+    machine_.idle();
+    pc::Clocks virtual_start = machine_.now();
+    auto real_start = Clock::now();
+    while (Clock::now() - real_start < std::chrono::milliseconds(300)) {
+        machine_.idle();
+        read_screen();
+    }
+    double real_seconds = std::chrono::duration<double>(Clock::now() - real_start).count();
+    double virtual_seconds = double(machine_.now() - virtual_start) / pc::kPitHz;
+    EXPECT_NEAR(virtual_seconds, real_seconds, 0.05);
+}
+
+TEST_F(FrontEndTest, TheTerminalIsAskedWhetherItHasTheKittyProtocol) {
+    struct Case {
+        const char* what;
+        std::string answer;  // what the terminal has sent when asked
+        bool kitty;
+        std::string typed;  // what remains as keys
+    };
+    const std::vector<Case> cases = {
+        {"a kitty terminal answers both", "\x1b[?0u\x1b[?62;22c", true, ""},
+        {"others only the device attributes", "\x1b[?1;2c", false, ""},
+        {"keys typed meanwhile stay keys", "x\x1b[?62;c\x1bOr", false, "x\x1bOr"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        std::unique_ptr<Terminal> terminal = Terminal::open(slave_, slave_, error);
+        type(c.answer);
+        terminal->enter(KeyProtocol::kAuto);
+        EXPECT_EQ(terminal->kitty(), c.kitty) << c.what;
+        EXPECT_EQ(terminal->read_input(), c.typed) << c.what;
+        terminal->leave();
+        read_screen();
+        EXPECT_NE(raw_output_.find("\x1b[?u\x1b[c"), std::string::npos) << c.what;
+    }
+}
+
+TEST_F(FrontEndTest, TheQuitKeyStopsTheMachineAndTheTerminalIsLeftAsItWas) {
+    start(KeyProtocol::kFallback);
+    type("\x1bOoq");
+    EXPECT_THROW(idle_until([] { return false; }), pc::MachineStop);
+    EXPECT_EQ(front_end_->exit_status(), 0);
+    terminal_->leave();
+    read_screen();
+    EXPECT_NE(raw_output_.find("\x1b[?1049l"), std::string::npos)
+        << "the alternate screen was not left";
+    termios after{};
+    tcgetattr(slave_, &after);
+    EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), before_.c_lflag & (ICANON | ECHO | ISIG));
+    EXPECT_EQ(after.c_iflag, before_.c_iflag);
+}
+
+TEST_F(FrontEndTest, TheSessionsEndStopsTheMachineWithItsStatus) {
+    start(KeyProtocol::kFallback);
+    front_end_->end_session(7);
+    EXPECT_THROW(machine_.idle(), pc::MachineStop);
+    EXPECT_EQ(front_end_->exit_status(), 7);
+}
+
+}  // namespace
+}  // namespace host
