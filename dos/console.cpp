@@ -19,6 +19,7 @@ constexpr uint8_t kTab = 0x09;
 constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kReturn = 0x0D;
 constexpr uint8_t kControlC = 0x03;
+constexpr uint16_t kBreakWord = 0x0000;
 constexpr uint8_t kEscape = 0x1B;
 constexpr uint8_t kStringEnd = '$';
 constexpr uint16_t kTabStop = 8;
@@ -66,6 +67,27 @@ uint16_t Kernel::wait_key() {
     uint16_t key = cpu.regs.ax;
     cpu.regs = saved;
     return key;
+}
+
+bool Kernel::check_control_c() {
+    pc::Cpu& cpu = machine_.cpu;
+    pc::Registers saved = cpu.regs;
+    cpu.regs.set_ah(kKeyStatus);
+    cpu.interrupt(0x16);
+    bool waiting = !cpu.regs.test(pc::flag::kZero);
+    uint16_t key = cpu.regs.ax;
+    // Ctrl+Break leaves a word of 0000h in the buffer.
+    bool control_c = waiting && (static_cast<uint8_t>(key) == kControlC || key == kBreakWord);
+    if (control_c) {
+        cpu.regs.set_ah(kKeyRead);
+        cpu.interrupt(0x16);
+    }
+    cpu.regs = saved;
+    if (!control_c) return false;
+    for (uint8_t c : {uint8_t{'^'}, uint8_t{'C'}, kReturn, kLineFeed}) console_write(c, ConsoleSource::kEcho);
+    cpu.interrupt(0x23);
+    cpu.regs = saved;
+    return true;
 }
 
 uint8_t Kernel::read_char() {
@@ -230,6 +252,7 @@ void Kernel::fn_write_string(Call& call) {
 void Kernel::fn_read_line(Call& call) { read_line(call.ds_dx()); }
 
 void Kernel::fn_input_status(Call& call) {
+    if (!pending_scan_) check_control_c();
     bool ready = pending_scan_.has_value();
     if (!ready) {
         pc::Cpu& cpu = machine_.cpu;

@@ -140,6 +140,9 @@ public:
     void console_write(uint8_t byte, ConsoleSource source);
     // A key word from INT 16h, issuing INT 28h while none is there.
     uint16_t wait_key();
+    // Ctrl+C or Ctrl+Break waiting as the next key: taken, echoed as ^C and
+    // handed to INT 23h, as DOS does when it looks at the console.
+    bool check_control_c();
 
     // Seconds since 1970 of DOS's clock.
     int64_t clock_seconds() const;

@@ -119,6 +119,8 @@ std::string Runtime::read_line(uint8_t max) {
 
 uint8_t Runtime::read_key() { return int21(with_ax(0x0800)).al(); }
 
+bool Runtime::key_waiting() { return int21(with_ax(0x0B00)).al() != 0; }
+
 // ---- files ----
 
 namespace {

@@ -74,6 +74,8 @@ public:
     // A key without echo (INT 21h 08h): its character, 0 for the first byte
     // of an extended key.
     uint8_t read_key();
+    // Whether a key waits (INT 21h 0Bh); DOS hands Ctrl+C to INT 23h here.
+    bool key_waiting();
 
     // Files by handle, in binary.
     Result open(std::string_view name, Access access);

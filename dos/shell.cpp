@@ -14,6 +14,7 @@ namespace dos {
 
 namespace {
 constexpr uint8_t kLineMax = 127;
+constexpr uint8_t kControlCInterrupt = 0x23;
 constexpr size_t kEnvironmentSlack = 256;  // room a moved environment gets to grow
 constexpr std::string_view kAutoexec = "C:\\AUTOEXEC.BAT";
 // Where an internal command's name may end ("CD..", "ECHO.", "CD\").
@@ -97,6 +98,8 @@ ProgramImage Shell::image() const { return {0x0100, 0x1000, 0x0C00}; }
 int Shell::main(Process& process) {
     process_ = &process;
     rt_ = std::make_unique<Runtime>(process);
+    rt_->set_vector(kControlCInterrupt, process.code().add("COMMAND INT 23h", [this] { break_pending_ = true; },
+                                                           pc::NativeExit::kIret));
     // The raw tail, for /C, which takes the rest of the line as it is.
     pc::Memory& memory = process.machine().memory;
     std::string tail;
@@ -121,6 +124,7 @@ int Shell::main(Process& process) {
 }
 
 void Shell::interactive_line() {
+    break_pending_ = false;
     if (echo_) rt_->print("\n" + prompt_text());
     Dos& dos = process_->dos();
     dos.shell_waiting(process_->psp(), true);

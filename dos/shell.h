@@ -58,6 +58,8 @@ private:
     // Batch files (shell_batch.cpp).
     void start_batch(const std::string& path, const std::string& invocation, const std::string& tail, bool called);
     void run_batch_line();
+    bool terminate_batch();  // asks, after Ctrl+C; true when the user said yes
+    void end_batches();
     std::string substitute(const std::string& line, const Batch& batch);
     void cmd_if(const std::string& arguments, char delimiter);
     void cmd_goto(const std::string& arguments, char delimiter);
@@ -89,6 +91,7 @@ private:
     bool echo_ = true;
     bool echo_before_batch_ = true;
     bool exit_ = false;
+    bool break_pending_ = false;  // Ctrl+C reached this shell's INT 23h
     uint8_t errorlevel_ = 0;
     std::vector<Batch> batches_;
 };

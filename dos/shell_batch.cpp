@@ -58,6 +58,10 @@ void Shell::start_batch(const std::string& path, const std::string& invocation, 
 }
 
 void Shell::run_batch_line() {
+    // Between lines DOS looks at the keyboard, so Ctrl+C stops even a batch
+    // file that never waits (and the machine idles there while it looks).
+    rt_->key_waiting();
+    if (break_pending_ && terminate_batch()) return end_batches();
     Batch& batch = batches_.back();
     if (batch.next >= batch.lines.size()) {
         batches_.pop_back();
@@ -71,6 +75,27 @@ void Shell::run_batch_line() {
     std::string text = substitute(line, batch);
     if (echo_ && !quiet) rt_->print("\n" + prompt_text() + text + "\n");
     execute(text);
+}
+
+bool Shell::terminate_batch() {
+    break_pending_ = false;
+    rt_->print("Terminate batch job (Y/N)? ");
+    for (;;) {
+        uint8_t key = rt_->read_key();
+        if (key == 0) {
+            rt_->read_key();
+            continue;
+        }
+        char answer = static_cast<char>(std::toupper(key));
+        if (answer != 'Y' && answer != 'N') continue;
+        rt_->print(std::string(1, static_cast<char>(key)) + "\n");
+        return answer == 'Y';
+    }
+}
+
+void Shell::end_batches() {
+    batches_.clear();
+    echo_ = echo_before_batch_;
 }
 
 std::string Shell::substitute(const std::string& line, const Batch& batch) {
