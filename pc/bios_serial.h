@@ -35,9 +35,6 @@ constexpr uint8_t kDefaultSerialTimeout = 1;
 // One unit of that count.
 constexpr Clocks kSerialTimeoutUnit = 18 * kClocksPerTick;
 
-// The base ports of COM1 to COM4, in the order POST lists them.
-constexpr uint16_t kSerialBases[4] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
-
 // Places INT 14h and sets its vector.
 void install_serial_bios(Machine& machine);
 

@@ -13,6 +13,16 @@ constexpr uint16_t kPicCommand = 0x20;
 constexpr uint16_t kPicData = 0x21;
 constexpr uint8_t kEndOfInterrupt = 0x20;
 
+// POST programs the 8259 to raise IRQ n as vector 08h + n; bit n of the mask
+// register masks it.
+constexpr uint8_t kFirstIrqVector = 0x08;
+constexpr uint8_t irq_vector(int irq) {
+    return static_cast<uint8_t>(kFirstIrqVector + irq);
+}
+constexpr uint8_t irq_mask_bit(int irq) {
+    return static_cast<uint8_t>(1u << irq);
+}
+
 class Pic : public PortDevice, public InterruptController {
 public:
     void attach(Ports& ports) { ports.map(kPicCommand, kPicData, *this); }

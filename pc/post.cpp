@@ -5,6 +5,7 @@
 #include "pc/bios_keyboard.h"
 #include "pc/bios_serial.h"
 #include "pc/bios_time.h"
+#include "pc/com_ports.h"
 #include "pc/bios_video.h"
 #include "pc/machine.h"
 
@@ -17,7 +18,6 @@ namespace {
 constexpr uint16_t kBootStackSegment = 0x0030;
 constexpr uint16_t kBootStackTop = 0x0100;
 
-constexpr uint8_t kFirstIrqVector = 0x08;
 constexpr int kIrqLines = 8;
 
 // 8259: edge triggered, single, ICW4 needed; vectors from 08h; 8086 mode,
@@ -46,7 +46,7 @@ void install_default_vectors(Machine& machine) {
         machine.cpu.set_vector(static_cast<uint8_t>(number), user ? FarPtr{} : ignore);
     }
     for (int irq = 0; irq < kIrqLines; ++irq)
-        machine.cpu.set_vector(static_cast<uint8_t>(kFirstIrqVector + irq), hardware);
+        machine.cpu.set_vector(irq_vector(irq), hardware);
 }
 
 void program_pic(Machine& machine) {

@@ -9,15 +9,12 @@
 #include <string>
 
 #include "pc/clock.h"
+#include "pc/com_ports.h"
 #include "pc/pic.h"
 #include "pc/ports.h"
 
 namespace pc {
 
-constexpr uint16_t kCom1Base = 0x3F8;
-constexpr uint16_t kCom2Base = 0x2F8;
-constexpr int kCom1Irq = 4;
-constexpr int kCom2Irq = 3;
 constexpr uint32_t kUartClock = 115200;  // divisor latch input, in bits a second
 
 namespace uart {

@@ -4,6 +4,7 @@
 #include "controller/core/resident.h"
 #include "controller/speech/protocol_bytes.h"
 #include "pc/bios_equipment.h"
+#include "pc/com_ports.h"
 #include "pc/pic.h"
 #include "pc/uart.h"
 
@@ -20,9 +21,18 @@ struct ComPort {
     uint8_t mask_bit;  // in the 8259's mask register
 };
 
+constexpr ComPort com_port(uint16_t base, int irq) {
+    return {static_cast<uint16_t>(base + pc::uart::kData),
+            static_cast<uint16_t>(base + pc::uart::kLineStatus),
+            static_cast<uint16_t>(base + pc::uart::kLineControl),
+            static_cast<uint16_t>(base + pc::uart::kModemControl),
+            pc::irq_vector(irq),
+            pc::irq_mask_bit(irq)};
+}
+
 constexpr ComPort kComPorts[] = {
-    {0x3F8, 0x3FD, 0x3FB, 0x3FC, 0x0C, 0x10},  // COM1, IRQ 4
-    {0x2F8, 0x2FD, 0x2FB, 0x2FC, 0x0B, 0x08},  // COM2, IRQ 3
+    com_port(pc::kCom1Base, pc::kCom1Irq),
+    com_port(pc::kCom2Base, pc::kCom2Irq),
 };
 
 constexpr uint8_t kHeld = 0xFF;
