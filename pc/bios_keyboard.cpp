@@ -5,6 +5,7 @@
 #include "pc/bios_data.h"
 #include "pc/bios_time.h"
 #include "pc/machine.h"
+#include "pc/scan_codes.h"
 
 namespace pc {
 
@@ -180,24 +181,10 @@ constexpr std::array<ShiftKeyRow, 9> kShiftKeys{{
 // clang-format on
 
 // Keys INT 09h treats apart.
-constexpr uint8_t kPausePrefix = 0xE1;
-constexpr uint8_t kEnterScan = 0x1C;
-constexpr uint8_t kCtrlScan = 0x1D;
-constexpr uint8_t kLeftShiftScan = 0x2A;
-constexpr uint8_t kRightShiftScan = 0x36;
-constexpr uint8_t kSlashScan = 0x35;
-constexpr uint8_t kPrintScreenScan = 0x37;  // with E0
-constexpr uint8_t kAltScan = 0x38;
-constexpr uint8_t kNumLockScan = 0x45;     // Pause with E1, or with Ctrl
-constexpr uint8_t kScrollLockScan = 0x46;  // Break with E0, or with Ctrl
-constexpr uint8_t kInsertScan = 0x52;
-constexpr uint8_t kDeleteScan = 0x53;
-constexpr uint8_t kSysReqScan = 0x54;
 constexpr KeyWord kCtrlPrintScreen = 0x7200;
 constexpr KeyWord kBreakKey = 0x0000;
 
 // Alt + keypad digits types a character by its decimal code.
-constexpr uint8_t kFirstKeypadScan = 0x47;
 constexpr std::array<int8_t, 13> kKeypadDigits{7, 8, 9, -1, 4, 5, 6, -1, 1, 2, 3, 0, -1};  // 47..53
 
 constexpr uint32_t kBufferFullHz = 1760;
@@ -234,8 +221,8 @@ const ShiftKeyRow* find_shift_key(uint8_t scan, bool extended) {
 }
 
 int keypad_digit(uint8_t scan) {
-    if (scan < kFirstKeypadScan || scan >= kFirstKeypadScan + kKeypadDigits.size()) return -1;
-    return kKeypadDigits[scan - kFirstKeypadScan];
+    if (scan < scan_code::kHome || scan >= scan_code::kHome + kKeypadDigits.size()) return -1;
+    return kKeypadDigits[scan - scan_code::kHome];
 }
 
 // One INT 09h or INT 16h call; all state is in the BIOS data area.
@@ -312,12 +299,12 @@ Outcome Keyboard::scan_code(uint8_t code) {
 
     if (after_e1) {
         // Pause is E1 1D 45 E1 9D C5: the 1D keeps the prefix for the 45.
-        if (scan == kCtrlScan) set_bits(bios::kKeyboardStatus, bios::status::kLastE1, true);
-        if (scan == kNumLockScan && !released) return pause_key();
+        if (scan == scan_code::kCtrl) set_bits(bios::kKeyboardStatus, bios::status::kLastE1, true);
+        if (scan == scan_code::kNumLock && !released) return pause_key();
         return Outcome::kDone;
     }
     // The enhanced keyboard's own shift codes around the grey keys.
-    if (extended && (scan == kLeftShiftScan || scan == kRightShiftScan)) return Outcome::kDone;
+    if (extended && (scan == scan_code::kLeftShift || scan == scan_code::kRightShift)) return Outcome::kDone;
 
     const ShiftKeyRow* shift = find_shift_key(scan, extended);
     if (!released && paused() && shift == nullptr) {
@@ -326,8 +313,8 @@ Outcome Keyboard::scan_code(uint8_t code) {
     }
     if (!released && !extended && has(bios::shift::kCtrl)) {
         // The old keyboard's Ctrl+Num Lock is Pause and Ctrl+Scroll Lock is Break.
-        if (scan == kNumLockScan) return pause_key();
-        if (scan == kScrollLockScan) {
+        if (scan == scan_code::kNumLock) return pause_key();
+        if (scan == scan_code::kScrollLock) {
             ctrl_break();
             return Outcome::kDone;
         }
@@ -336,12 +323,12 @@ Outcome Keyboard::scan_code(uint8_t code) {
         shift_key(*shift, released);
         return Outcome::kDone;
     }
-    if (scan == kSysReqScan) {
+    if (scan == scan_code::kSysReq) {
         set_bits(bios::kHeldFlags, bios::held::kSysReq, !released);
         return Outcome::kDone;
     }
     if (released) {
-        if (scan == kInsertScan) set_bits(bios::kHeldFlags, bios::held::kInsert, false);
+        if (scan == scan_code::kInsert) set_bits(bios::kHeldFlags, bios::held::kInsert, false);
         return Outcome::kDone;
     }
     key_press(scan, extended);
@@ -386,33 +373,33 @@ void Keyboard::shift_key(const ShiftKeyRow& key, bool released) {
              (left & bios::held::kLeftCtrl) || (right & bios::status::kRightCtrl));
     set_bits(bios::kShiftFlags, bios::shift::kAlt,
              (left & bios::held::kLeftAlt) || (right & bios::status::kRightAlt));
-    if (key.scan != kAltScan) return;
+    if (key.scan != scan_code::kAlt) return;
     uint8_t typed = get(bios::kAltKeypad);
     put(bios::kAltKeypad, 0);
     if (released && typed != 0) store(key_word(0, typed));
 }
 
 void Keyboard::key_press(uint8_t scan, bool extended) {
-    if (scan == kDeleteScan && has(bios::shift::kCtrl) && has(bios::shift::kAlt)) {
+    if (scan == scan_code::kDelete && has(bios::shift::kCtrl) && has(bios::shift::kAlt)) {
         // Ctrl+Alt+Del: the reset flag says "warm boot"; the host decides
         // whether the machine restarts.
         bios::write16(memory_, bios::kResetFlag, bios::kWarmBoot);
         return;
     }
-    if (extended && scan == kPrintScreenScan) {
+    if (extended && scan == scan_code::kPrintScreen) {
         if (has(bios::shift::kCtrl))
             store(kCtrlPrintScreen);
         else
             machine_.cpu.interrupt(kPrintScreenInterrupt);
         return;
     }
-    if (extended && scan == kScrollLockScan) {
+    if (extended && scan == scan_code::kScrollLock) {
         ctrl_break();
         return;
     }
     KeyWord key = extended ? grey_key(scan) : main_key(scan);
     if (key == kNoKey) return;
-    bool cursor_insert = scan == kInsertScan && key_character(key) != '0' &&
+    bool cursor_insert = scan == scan_code::kInsert && key_character(key) != '0' &&
                          !has(bios::shift::kCtrl | bios::shift::kAlt);
     if (cursor_insert && !toggle_insert()) return;
     store(key);
@@ -563,7 +550,7 @@ std::optional<KeyWord> peek_key(const Memory& memory) {
 std::optional<KeyWord> standard_key(KeyWord stored) {
     uint8_t scan = key_scan(stored), character = key_character(stored);
     // Keypad Enter and keypad / go back to the main keys' scan codes.
-    if (scan == kGreyMark) return key_word(character == '/' ? kSlashScan : kEnterScan, character);
+    if (scan == kGreyMark) return key_word(character == '/' ? scan_code::kSlash : scan_code::kEnter, character);
     if (scan > kLastStandardScan) return std::nullopt;
     if (character == kEnhancedOnly && scan != 0) return std::nullopt;
     if (character == kGreyMark && scan != 0) return key_word(scan, 0);

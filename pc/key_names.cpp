@@ -3,6 +3,8 @@
 #include <array>
 #include <cctype>
 
+#include "pc/scan_codes.h"
+
 namespace pc {
 
 namespace {
@@ -10,42 +12,108 @@ namespace {
 constexpr KeyCode plain(uint8_t scan) { return {scan, false, false}; }
 constexpr KeyCode grey(uint8_t scan) { return {scan, true, false}; }
 
-// Set-1 make codes.
-constexpr std::array<KeyName, 104> kKeys{{
-    {"Esc", plain(0x01)},       {"1", plain(0x02)},          {"2", plain(0x03)},
-    {"3", plain(0x04)},         {"4", plain(0x05)},          {"5", plain(0x06)},
-    {"6", plain(0x07)},         {"7", plain(0x08)},          {"8", plain(0x09)},
-    {"9", plain(0x0A)},         {"0", plain(0x0B)},          {"-", plain(0x0C)},
-    {"=", plain(0x0D)},         {"Backspace", plain(0x0E)},  {"Tab", plain(0x0F)},
-    {"q", plain(0x10)},         {"w", plain(0x11)},          {"e", plain(0x12)},
-    {"r", plain(0x13)},         {"t", plain(0x14)},          {"y", plain(0x15)},
-    {"u", plain(0x16)},         {"i", plain(0x17)},          {"o", plain(0x18)},
-    {"p", plain(0x19)},         {"[", plain(0x1A)},          {"]", plain(0x1B)},
-    {"Enter", plain(0x1C)},     {"Ctrl", plain(0x1D)},       {"a", plain(0x1E)},
-    {"s", plain(0x1F)},         {"d", plain(0x20)},          {"f", plain(0x21)},
-    {"g", plain(0x22)},         {"h", plain(0x23)},          {"j", plain(0x24)},
-    {"k", plain(0x25)},         {"l", plain(0x26)},          {";", plain(0x27)},
-    {"'", plain(0x28)},         {"`", plain(0x29)},          {"Shift", plain(0x2A)},
-    {"\\", plain(0x2B)},        {"z", plain(0x2C)},          {"x", plain(0x2D)},
-    {"c", plain(0x2E)},         {"v", plain(0x2F)},          {"b", plain(0x30)},
-    {"n", plain(0x31)},         {"m", plain(0x32)},          {",", plain(0x33)},
-    {".", plain(0x34)},         {"/", plain(0x35)},          {"RShift", plain(0x36)},
-    {"KP*", plain(0x37)},       {"Alt", plain(0x38)},        {"Space", plain(0x39)},
-    {"CapsLock", plain(0x3A)},  {"F1", plain(0x3B)},         {"F2", plain(0x3C)},
-    {"F3", plain(0x3D)},        {"F4", plain(0x3E)},         {"F5", plain(0x3F)},
-    {"F6", plain(0x40)},        {"F7", plain(0x41)},         {"F8", plain(0x42)},
-    {"F9", plain(0x43)},        {"F10", plain(0x44)},        {"NumLock", plain(0x45)},
-    {"ScrollLock", plain(0x46)}, {"KP7", plain(0x47)},       {"KP8", plain(0x48)},
-    {"KP9", plain(0x49)},       {"KP-", plain(0x4A)},        {"KP4", plain(0x4B)},
-    {"KP5", plain(0x4C)},       {"KP6", plain(0x4D)},        {"KP+", plain(0x4E)},
-    {"KP1", plain(0x4F)},       {"KP2", plain(0x50)},        {"KP3", plain(0x51)},
-    {"KP0", plain(0x52)},       {"KP.", plain(0x53)},        {"F11", plain(0x57)},
-    {"F12", plain(0x58)},       {"KPEnter", grey(0x1C)},     {"RCtrl", grey(0x1D)},
-    {"KP/", grey(0x35)},        {"PrtSc", grey(0x37)},       {"RAlt", grey(0x38)},
-    {"Home", grey(0x47)},       {"Up", grey(0x48)},          {"PgUp", grey(0x49)},
-    {"Left", grey(0x4B)},       {"Right", grey(0x4D)},       {"End", grey(0x4F)},
-    {"Down", grey(0x50)},       {"PgDn", grey(0x51)},        {"Ins", grey(0x52)},
-    {"Del", grey(0x53)},        {"Pause", {0x45, false, true}},
+constexpr std::array<KeyName, 101> kKeys{{
+    {"Esc", plain(scan_code::kEsc)},
+    {"1", plain(scan_code::k1)},
+    {"2", plain(scan_code::k2)},
+    {"3", plain(scan_code::k3)},
+    {"4", plain(scan_code::k4)},
+    {"5", plain(scan_code::k5)},
+    {"6", plain(scan_code::k6)},
+    {"7", plain(scan_code::k7)},
+    {"8", plain(scan_code::k8)},
+    {"9", plain(scan_code::k9)},
+    {"0", plain(scan_code::k0)},
+    {"-", plain(scan_code::kMinus)},
+    {"=", plain(scan_code::kEquals)},
+    {"Backspace", plain(scan_code::kBackspace)},
+    {"Tab", plain(scan_code::kTab)},
+    {"q", plain(scan_code::kQ)},
+    {"w", plain(scan_code::kW)},
+    {"e", plain(scan_code::kE)},
+    {"r", plain(scan_code::kR)},
+    {"t", plain(scan_code::kT)},
+    {"y", plain(scan_code::kY)},
+    {"u", plain(scan_code::kU)},
+    {"i", plain(scan_code::kI)},
+    {"o", plain(scan_code::kO)},
+    {"p", plain(scan_code::kP)},
+    {"[", plain(scan_code::kLeftBracket)},
+    {"]", plain(scan_code::kRightBracket)},
+    {"Enter", plain(scan_code::kEnter)},
+    {"Ctrl", plain(scan_code::kCtrl)},
+    {"a", plain(scan_code::kA)},
+    {"s", plain(scan_code::kS)},
+    {"d", plain(scan_code::kD)},
+    {"f", plain(scan_code::kF)},
+    {"g", plain(scan_code::kG)},
+    {"h", plain(scan_code::kH)},
+    {"j", plain(scan_code::kJ)},
+    {"k", plain(scan_code::kK)},
+    {"l", plain(scan_code::kL)},
+    {";", plain(scan_code::kSemicolon)},
+    {"'", plain(scan_code::kApostrophe)},
+    {"`", plain(scan_code::kBackquote)},
+    {"Shift", plain(scan_code::kLeftShift)},
+    {"\\", plain(scan_code::kBackslash)},
+    {"z", plain(scan_code::kZ)},
+    {"x", plain(scan_code::kX)},
+    {"c", plain(scan_code::kC)},
+    {"v", plain(scan_code::kV)},
+    {"b", plain(scan_code::kB)},
+    {"n", plain(scan_code::kN)},
+    {"m", plain(scan_code::kM)},
+    {",", plain(scan_code::kComma)},
+    {".", plain(scan_code::kPeriod)},
+    {"/", plain(scan_code::kSlash)},
+    {"RShift", plain(scan_code::kRightShift)},
+    {"KP*", plain(scan_code::kPrintScreen)},
+    {"Alt", plain(scan_code::kAlt)},
+    {"Space", plain(scan_code::kSpace)},
+    {"CapsLock", plain(scan_code::kCapsLock)},
+    {"F1", plain(scan_code::kF1)},
+    {"F2", plain(scan_code::kF2)},
+    {"F3", plain(scan_code::kF3)},
+    {"F4", plain(scan_code::kF4)},
+    {"F5", plain(scan_code::kF5)},
+    {"F6", plain(scan_code::kF6)},
+    {"F7", plain(scan_code::kF7)},
+    {"F8", plain(scan_code::kF8)},
+    {"F9", plain(scan_code::kF9)},
+    {"F10", plain(scan_code::kF10)},
+    {"NumLock", plain(scan_code::kNumLock)},
+    {"ScrollLock", plain(scan_code::kScrollLock)},
+    {"KP7", plain(scan_code::kHome)},
+    {"KP8", plain(scan_code::kUp)},
+    {"KP9", plain(scan_code::kPageUp)},
+    {"KP-", plain(scan_code::kKeypadMinus)},
+    {"KP4", plain(scan_code::kLeft)},
+    {"KP5", plain(scan_code::kKeypad5)},
+    {"KP6", plain(scan_code::kRight)},
+    {"KP+", plain(scan_code::kKeypadPlus)},
+    {"KP1", plain(scan_code::kEnd)},
+    {"KP2", plain(scan_code::kDown)},
+    {"KP3", plain(scan_code::kPageDown)},
+    {"KP0", plain(scan_code::kInsert)},
+    {"KP.", plain(scan_code::kDelete)},
+    {"F11", plain(scan_code::kF11)},
+    {"F12", plain(scan_code::kF12)},
+    {"KPEnter", grey(scan_code::kEnter)},
+    {"RCtrl", grey(scan_code::kCtrl)},
+    {"KP/", grey(scan_code::kSlash)},
+    {"PrtSc", grey(scan_code::kPrintScreen)},
+    {"RAlt", grey(scan_code::kAlt)},
+    {"Home", grey(scan_code::kHome)},
+    {"Up", grey(scan_code::kUp)},
+    {"PgUp", grey(scan_code::kPageUp)},
+    {"Left", grey(scan_code::kLeft)},
+    {"Right", grey(scan_code::kRight)},
+    {"End", grey(scan_code::kEnd)},
+    {"Down", grey(scan_code::kDown)},
+    {"PgDn", grey(scan_code::kPageDown)},
+    {"Ins", grey(scan_code::kInsert)},
+    {"Del", grey(scan_code::kDelete)},
+    {"Pause", {scan_code::kNumLock, false, true}},
 }};
 
 // Characters typed with Shift on the main keys, and the key they share.
@@ -84,11 +152,11 @@ std::string_view name_of(KeyCode code) {
 std::optional<TypedKey> key_for_char(char c) {
     switch (c) {
         case '\n':
-        case '\r': return TypedKey{plain(0x1C), false};
-        case '\t': return TypedKey{plain(0x0F), false};
-        case '\b': return TypedKey{plain(0x0E), false};
-        case 0x1B: return TypedKey{plain(0x01), false};
-        case ' ': return TypedKey{plain(0x39), false};
+        case '\r': return TypedKey{plain(scan_code::kEnter), false};
+        case '\t': return TypedKey{plain(scan_code::kTab), false};
+        case '\b': return TypedKey{plain(scan_code::kBackspace), false};
+        case 0x1B: return TypedKey{plain(scan_code::kEsc), false};
+        case ' ': return TypedKey{plain(scan_code::kSpace), false};
     }
     if (std::isupper(static_cast<unsigned char>(c))) {
         char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

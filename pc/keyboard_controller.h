@@ -19,6 +19,7 @@ namespace pc {
 constexpr uint16_t kKeyboardData = 0x60;
 constexpr uint8_t kBreakBit = 0x80;
 constexpr uint8_t kExtendedPrefix = 0xE0;
+constexpr uint8_t kPausePrefix = 0xE1;
 constexpr Clocks kTypematicDelay = 10 * kClocksPerTick;
 constexpr Clocks kTypematicPeriod = 2 * kClocksPerTick;
 

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "pc/scan_codes.h"
+
 namespace apps::bridge {
 
 namespace {
@@ -16,7 +18,6 @@ constexpr uint8_t kTab = 0x09;
 constexpr uint8_t kEnter = 0x0D;
 constexpr uint8_t kEscape = 0x1B;
 constexpr uint8_t kDelete = 0x7F;  // Ctrl+Backspace on the PC
-constexpr uint8_t kBackspaceScan = 0x0E;
 
 struct NamedKey {
     uint8_t scan;
@@ -154,13 +155,13 @@ bool type_key(TerminalScreen& terminal, pc::KeyWord key, const CharacterSet& cha
             terminal.key(Key::kEscape, 0);
             return true;
         case kBackspace:
-            if (scan == kBackspaceScan) {
+            if (scan == pc::scan_code::kBackspace) {
                 terminal.key(Key::kBackspace, 0);
                 return true;
             }
             break;
         case kDelete:
-            if (scan == kBackspaceScan) {
+            if (scan == pc::scan_code::kBackspace) {
                 terminal.raw(std::string(1, static_cast<char>(kBackspace)));
                 return true;
             }

@@ -6,23 +6,27 @@
 #include <cstdint>
 
 #include "pc/bios_keyboard.h"
+#include "pc/scan_codes.h"
 
 namespace apps::edit {
 
-constexpr pc::KeyWord kKeyUp = 0x4800;
-constexpr pc::KeyWord kKeyDown = 0x5000;
-constexpr pc::KeyWord kKeyLeft = 0x4B00;
-constexpr pc::KeyWord kKeyRight = 0x4D00;
-constexpr pc::KeyWord kKeyHome = 0x4700;
-constexpr pc::KeyWord kKeyEnd = 0x4F00;
-constexpr pc::KeyWord kKeyPageUp = 0x4900;
-constexpr pc::KeyWord kKeyPageDown = 0x5100;
-constexpr pc::KeyWord kKeyDelete = 0x5300;
-constexpr pc::KeyWord kKeyCtrlLeft = 0x7300;
-constexpr pc::KeyWord kKeyCtrlRight = 0x7400;
-constexpr pc::KeyWord kKeyCtrlHome = 0x7700;
-constexpr pc::KeyWord kKeyCtrlEnd = 0x7500;
-constexpr pc::KeyWord kKeyF2 = 0x3C00;
+constexpr pc::KeyWord extended_key(uint8_t scan) {
+    return pc::key_word(scan, 0);
+}
+constexpr pc::KeyWord kKeyUp = extended_key(pc::scan_code::kUp);
+constexpr pc::KeyWord kKeyDown = extended_key(pc::scan_code::kDown);
+constexpr pc::KeyWord kKeyLeft = extended_key(pc::scan_code::kLeft);
+constexpr pc::KeyWord kKeyRight = extended_key(pc::scan_code::kRight);
+constexpr pc::KeyWord kKeyHome = extended_key(pc::scan_code::kHome);
+constexpr pc::KeyWord kKeyEnd = extended_key(pc::scan_code::kEnd);
+constexpr pc::KeyWord kKeyPageUp = extended_key(pc::scan_code::kPageUp);
+constexpr pc::KeyWord kKeyPageDown = extended_key(pc::scan_code::kPageDown);
+constexpr pc::KeyWord kKeyDelete = extended_key(pc::scan_code::kDelete);
+constexpr pc::KeyWord kKeyCtrlLeft = extended_key(pc::scan_code::kCtrlLeft);
+constexpr pc::KeyWord kKeyCtrlRight = extended_key(pc::scan_code::kCtrlRight);
+constexpr pc::KeyWord kKeyCtrlHome = extended_key(pc::scan_code::kCtrlHome);
+constexpr pc::KeyWord kKeyCtrlEnd = extended_key(pc::scan_code::kCtrlEnd);
+constexpr pc::KeyWord kKeyF2 = extended_key(pc::scan_code::kF2);
 
 constexpr uint8_t kCharBackspace = 0x08;
 constexpr uint8_t kCharTab = 0x09;

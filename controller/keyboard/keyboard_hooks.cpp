@@ -15,6 +15,7 @@
 #include "pc/bios_keyboard.h"
 #include "pc/cpu.h"
 #include "pc/keyboard_controller.h"
+#include "pc/scan_codes.h"
 
 namespace controller {
 
@@ -25,25 +26,13 @@ namespace service = pc::keyboard_service;
 
 constexpr uint8_t kOn = 0xFF;
 
-constexpr uint8_t kExtendedPrefix = 0xE0;
-constexpr uint8_t kPausePrefix = 0xE1;
-constexpr uint8_t kBreakBit = 0x80;
+using pc::kBreakBit;
+using pc::kExtendedPrefix;
+using pc::kPausePrefix;
+namespace scan_code = pc::scan_code;
 // The hooks look at keys up to F12; the key map and the macro index have
 // rows up to 0x57 only.
-constexpr uint8_t kLastKeyScan = 0x58;
-
-constexpr uint8_t kEscScan = 0x01;
-constexpr uint8_t kCtrlScan = 0x1D;
-constexpr uint8_t kLeftShiftScan = 0x2A;
-constexpr uint8_t kRightShiftScan = 0x36;
-constexpr uint8_t kPrintScreenScan = 0x37;
-constexpr uint8_t kAltScan = 0x38;
-constexpr uint8_t kSpaceScan = 0x39;
-constexpr uint8_t kCapsLockScan = 0x3A;
-constexpr uint8_t kF1Scan = 0x3B;
-constexpr uint8_t kF2Scan = 0x3C;
-constexpr uint8_t kNumLockScan = 0x45;
-constexpr uint8_t kScrollLockScan = 0x46;
+constexpr uint8_t kLastKeyScan = scan_code::kF12;
 
 // A key a menu tells apart from the same key without Shift: Ctrl+Shift
 // combinations go in with this character.
@@ -128,9 +117,9 @@ void track_shift(KeyboardState& keyboard, uint8_t byte) {
     // After E0 a Shift code is the enhanced keyboard's own around a grey
     // key, not the user's Shift.
     if (keyboard.previous_byte != kExtendedPrefix) {
-        if (byte == kLeftShiftScan || byte == kRightShiftScan)
+        if (byte == scan_code::kLeftShift || byte == scan_code::kRightShift)
             keyboard.shift_down = 1;
-        else if (byte == break_of(kLeftShiftScan) || byte == break_of(kRightShiftScan))
+        else if (byte == break_of(scan_code::kLeftShift) || byte == break_of(scan_code::kRightShift))
             keyboard.shift_down = 0;
     }
     keyboard.previous_byte = byte;
@@ -141,7 +130,7 @@ bool is_yaro_key_press(Resident& resident, uint8_t byte) {
     if (macro_definition_active(resident)) return false;
     constexpr uint8_t kNotWith = kStateShift | kStateLeftShift | kStateAlt | kStateKeypadLayer;
     if (byte == keyboard.yaro_key_scan && (keyboard.shift_state & kNotWith) == 0) return true;
-    return keyboard.home_row_layer && byte == kSpaceScan &&
+    return keyboard.home_row_layer && byte == scan_code::kSpace &&
            (keyboard.shift_state & kStateShift) == 0;
 }
 
@@ -149,7 +138,7 @@ bool is_yaro_key_press(Resident& resident, uint8_t byte) {
 // typed over it are refused.
 void quiet_mode_key(HardwareKey& key) {
     Resident& resident = key.resident;
-    if (key.byte == kAltScan) {
+    if (key.byte == scan_code::kAlt) {
         key.pass();
         toggle_speech(resident);
         return;
@@ -174,12 +163,12 @@ void pass_unless_help_mode(HardwareKey& key) {
 bool modifier_step(HardwareKey& key) {
     Resident& resident = key.resident;
     const uint8_t byte = key.byte;
-    if (byte != kCtrlScan && byte != kLeftShiftScan && byte != kRightShiftScan && byte != kAltScan)
+    if (byte != scan_code::kCtrl && byte != scan_code::kLeftShift && byte != scan_code::kRightShift && byte != scan_code::kAlt)
         return false;
     // The commands with these numbers name the keys.
     if (help_mode(resident)) insert_command(resident, kInsertAtHead, byte);
     key.pass();
-    if (byte == kAltScan) {
+    if (byte == scan_code::kAlt) {
         toggle_speech(resident);
         echo_restart_quiet_time(resident);
     }
@@ -242,8 +231,8 @@ void normal_key(HardwareKey& key) {
             break;
     }
 
-    if (menu_open && byte == kEscScan && column.column == kColumnAlt) {
-        insert_and_record(key, kMenuAltEscCharacter, kEscScan);
+    if (menu_open && byte == scan_code::kEsc && column.column == kColumnAlt) {
+        insert_and_record(key, kMenuAltEscCharacter, scan_code::kEsc);
         return;
     }
     if (byte == kLastKeyScan) {
@@ -265,7 +254,7 @@ void normal_key(HardwareKey& key) {
         insert_and_record(key, cell_character(cell), cell_scan(cell));
         return;
     }
-    if (help_mode(resident) && byte == kPrintScreenScan) {
+    if (help_mode(resident) && byte == scan_code::kPrintScreen) {
         insert_command(resident, kInsertAtHead, command::kPrintScreen);
         key.swallow();
         return;
@@ -554,7 +543,7 @@ KeyColumn keymap_column(uint8_t scan, uint8_t shift_state, uint8_t yaro_key_held
             break;
         case kStateAlt | kStateShift:
             // Removal and key repeat, whatever the map says.
-            if (scan == kF1Scan || scan == kF2Scan)
+            if (scan == scan_code::kF1 || scan == scan_code::kF2)
                 return {ColumnChoice::kCommandToken, kColumnAlt};
             return {ColumnChoice::kPass, kColumnAlt};
         case kStateCtrl | kStateAlt:
@@ -573,11 +562,11 @@ bool lock_key_step(Resident& resident, HardwareKey& key) {
     const KeyboardState& keyboard = resident.keyboard;
     const bool ctrl = keyboard.shift_state & kStateCtrl;
     switch (key.byte) {
-        case kCapsLockScan:
+        case scan_code::kCapsLock:
             insert_command(resident, kInsertAtHead, command::kCapsLock);
             pass_unless_help_mode(key);
             return true;
-        case kNumLockScan:
+        case scan_code::kNumLock:
             if (keyboard.shift_state & kStateShift) {
                 insert_command(resident, kInsertAtHead, command::kKeypadLayer);
                 key.swallow();
@@ -588,7 +577,7 @@ bool lock_key_step(Resident& resident, HardwareKey& key) {
                 insert_command(resident, kInsertAtHead, command::kNumLock);
             pass_unless_help_mode(key);
             return true;
-        case kScrollLockScan:
+        case scan_code::kScrollLock:
             // Ctrl+Scroll Lock is Break.
             if (!ctrl) insert_command(resident, kInsertAtHead, command::kScrollLock);
             pass_unless_help_mode(key);
@@ -624,15 +613,15 @@ void keyboard_hardware_hook(Resident& resident, shared::InterruptRegisters& regs
 
     if (is_make(byte) && byte <= kLastKeyScan) {
         keyboard.last_make_code = byte;
-        if (byte != kAltScan) end_mute_by_key(resident);
+        if (byte != scan_code::kAlt) end_mute_by_key(resident);
     }
 
     keyboard.shift_state = recorded_shift_state(bios_shift_flags(resident), keyboard.shift_down,
                                                 keyboard.keypad_layer);
 
-    if (keyboard.home_row_layer && byte == break_of(kSpaceScan)) keyboard.yaro_key_held = 0;
+    if (keyboard.home_row_layer && byte == break_of(scan_code::kSpace)) keyboard.yaro_key_held = 0;
 
-    if (byte == kSpaceScan && (keyboard.shift_state & kStateShift)) {
+    if (byte == scan_code::kSpace && (keyboard.shift_state & kStateShift)) {
         keyboard.home_row_layer = toggled(keyboard.home_row_layer);
         insert_command(resident, kInsertAtHead, command::kHomeRow);
         key.swallow();

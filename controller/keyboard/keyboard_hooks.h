@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "pc/memory.h"
+#include "pc/scan_codes.h"
 #include "shared/interrupt_registers.h"
 
 namespace controller {
@@ -19,8 +20,8 @@ namespace controller {
 struct Resident;
 
 inline constexpr int kWordBufferSize = 170;
-inline constexpr uint8_t kYaroKeyScan = 0x52;    // keypad 0 / Ins
-inline constexpr uint8_t kMacroKeyScan = 0x03;   // the '2' of the main row
+inline constexpr uint8_t kYaroKeyScan = pc::scan_code::kInsert;  // keypad 0 / Ins
+inline constexpr uint8_t kMacroKeyScan = pc::scan_code::k2;       // the '2' of the main row
 inline constexpr uint8_t kKeypadLayerOn = 0x20;  // the same bit as the BIOS Num Lock
 
 // Bits of the recorded shift state.

@@ -10,6 +10,7 @@
 #include "controller/speech/synth_protocol.h"
 #include "controller/text/speak_text.h"
 #include "pc/bios_data.h"
+#include "pc/scan_codes.h"
 
 namespace controller {
 
@@ -19,7 +20,6 @@ namespace bios = pc::bios;
 
 constexpr uint8_t kOn = 0xFF;
 constexpr uint8_t kDosIdleInterrupt = 0x28;
-constexpr uint8_t kInsertScan = 0x52;
 
 constexpr std::string_view kOnText = "on";
 constexpr std::string_view kOffText = "off";
@@ -236,9 +236,9 @@ void quiet_off(Resident& resident) {
 }
 
 void announce_insert(Resident& resident) {
-    announce_lock_key(resident, kInsertScan, bios::shift::kInsert);
+    announce_lock_key(resident, pc::scan_code::kInsert, bios::shift::kInsert);
     // The application still gets its Insert.
-    key_insert(resident, kInsertAtHead, 0, kInsertScan);
+    key_insert(resident, kInsertAtHead, 0, pc::scan_code::kInsert);
 }
 
 void announce_caps_lock(Resident& resident) {

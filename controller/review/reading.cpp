@@ -15,6 +15,7 @@
 #include "controller/review/word_class.h"
 #include "controller/speech/synth_protocol.h"
 #include "controller/text/speak_text.h"
+#include "pc/scan_codes.h"
 
 namespace controller {
 
@@ -25,18 +26,18 @@ struct AppKey {
     uint8_t character;
     uint8_t scan;
 };
-constexpr AppKey kUp{0, 0x48};
-constexpr AppKey kDown{0, 0x50};
-constexpr AppKey kLeft{0, 0x4B};
-constexpr AppKey kRight{0, 0x4D};
-constexpr AppKey kCtrlLeft{0, 0x73};
-constexpr AppKey kCtrlRight{0, 0x74};
-constexpr AppKey kHome{0, 0x47};
-constexpr AppKey kEnd{0, 0x4F};
-constexpr AppKey kPgUp{0, 0x49};
-constexpr AppKey kPgDn{0, 0x51};
-constexpr AppKey kDelete{0, 0x53};
-constexpr AppKey kBackspace{8, 0x0E};
+constexpr AppKey kUp{0, pc::scan_code::kUp};
+constexpr AppKey kDown{0, pc::scan_code::kDown};
+constexpr AppKey kLeft{0, pc::scan_code::kLeft};
+constexpr AppKey kRight{0, pc::scan_code::kRight};
+constexpr AppKey kCtrlLeft{0, pc::scan_code::kCtrlLeft};
+constexpr AppKey kCtrlRight{0, pc::scan_code::kCtrlRight};
+constexpr AppKey kHome{0, pc::scan_code::kHome};
+constexpr AppKey kEnd{0, pc::scan_code::kEnd};
+constexpr AppKey kPgUp{0, pc::scan_code::kPageUp};
+constexpr AppKey kPgDn{0, pc::scan_code::kPageDown};
+constexpr AppKey kDelete{0, pc::scan_code::kDelete};
+constexpr AppKey kBackspace{8, pc::scan_code::kBackspace};
 
 constexpr std::string_view kBlankWord = "blank";
 constexpr std::string_view kBlankInLine = " blank ";
@@ -51,7 +52,8 @@ constexpr uint16_t kQuickPressTicks = 18;
 
 // The keys that started say all (keypad 2, the YARO key, Alt) and "no key
 // yet" do not stop it.
-constexpr uint8_t kSayAllKeys[] = {0x50, 0x52, 0x38, 0xFF};
+constexpr uint8_t kSayAllKeys[] = {pc::scan_code::kDown, pc::scan_code::kInsert, pc::scan_code::kAlt,
+                                   0xFF};
 constexpr uint8_t kSayAllFailuresToStop = 2;
 constexpr uint16_t kSayAllTopHz = 500;
 constexpr uint16_t kSayAllHzStep = 15;

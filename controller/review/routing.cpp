@@ -11,15 +11,12 @@
 #include "controller/review/screen_model.h"
 #include "controller/speech/synth_protocol.h"
 #include "pc/bios_keyboard.h"
+#include "pc/scan_codes.h"
 
 namespace controller {
 
 namespace {
 
-constexpr uint8_t kScanUp = 0x48;
-constexpr uint8_t kScanDown = 0x50;
-constexpr uint8_t kScanLeft = 0x4B;
-constexpr uint8_t kScanRight = 0x4D;
 
 // The click of an audible route falls with the cursor: 500 Hz on row 0,
 // 140 Hz on row 24.
@@ -164,13 +161,13 @@ bool route_step(Resident& resident, uint8_t request) {
             return true;
         }
         distance = route.route_target_position - position;
-        scan = distance > 0 ? kScanRight : kScanLeft;
+        scan = distance > 0 ? pc::scan_code::kRight : pc::scan_code::kLeft;
     } else if (route.route_kind == kRouteLinear) {
         distance = route.route_target_position - position;
-        scan = distance > 0 ? kScanRight : kScanLeft;
+        scan = distance > 0 ? pc::scan_code::kRight : pc::scan_code::kLeft;
     } else {
         distance = route.route_target_row - row;
-        scan = distance > 0 ? kScanDown : kScanUp;
+        scan = distance > 0 ? pc::scan_code::kDown : pc::scan_code::kUp;
     }
     const uint16_t gap = static_cast<uint16_t>(std::abs(distance));
     const uint8_t pace = vertical ? route.route_vertical_pace : route.route_horizontal_pace;

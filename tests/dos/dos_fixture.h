@@ -20,6 +20,7 @@
 #include "pc/bios_keyboard.h"
 #include "pc/fault.h"
 #include "pc/machine.h"
+#include "pc/scan_codes.h"
 
 namespace dos_test {
 
@@ -38,9 +39,9 @@ private:
     dos::ProgramImage image_;
 };
 
-constexpr uint8_t kTypedScan = 0x10;
-constexpr uint8_t kEnterScan = 0x1C;
-constexpr uint8_t kBackspaceScan = 0x0E;
+constexpr uint8_t kTypedScan = pc::scan_code::kQ;
+constexpr uint8_t kEnterScan = pc::scan_code::kEnter;
+constexpr uint8_t kBackspaceScan = pc::scan_code::kBackspace;
 
 class Keys : public pc::IdleHandler {
 public:

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/scan_codes.h"
 #include "tests/pc/bios_machine.h"
 
 namespace pc {
@@ -27,22 +28,22 @@ constexpr KeyCode grey(uint8_t scan) {
     return {scan, true, false};
 }
 
-constexpr KeyCode kShift = plain(0x2A);
-constexpr KeyCode kRightShift = plain(0x36);
-constexpr KeyCode kCtrl = plain(0x1D);
-constexpr KeyCode kAlt = plain(0x38);
-constexpr KeyCode kRightCtrl = grey(0x1D);
-constexpr KeyCode kRightAlt = grey(0x38);
-constexpr KeyCode kCapsLock = plain(0x3A);
-constexpr KeyCode kNumLock = plain(0x45);
-constexpr KeyCode kPause{0x45, false, true};
-constexpr KeyCode kA = plain(0x1E);
-constexpr KeyCode kKeypad0 = plain(0x52);
-constexpr KeyCode kKeypad5 = plain(0x4C);
-constexpr KeyCode kKeypad6 = plain(0x4D);
-constexpr KeyCode kKeypadDel = plain(0x53);
-constexpr KeyCode kF11 = plain(0x57);
-constexpr KeyCode kGreyInsert = grey(0x52);
+constexpr KeyCode kShift = plain(scan_code::kLeftShift);
+constexpr KeyCode kRightShift = plain(scan_code::kRightShift);
+constexpr KeyCode kCtrl = plain(scan_code::kCtrl);
+constexpr KeyCode kAlt = plain(scan_code::kAlt);
+constexpr KeyCode kRightCtrl = grey(scan_code::kCtrl);
+constexpr KeyCode kRightAlt = grey(scan_code::kAlt);
+constexpr KeyCode kCapsLock = plain(scan_code::kCapsLock);
+constexpr KeyCode kNumLock = plain(scan_code::kNumLock);
+constexpr KeyCode kPause{scan_code::kNumLock, false, true};
+constexpr KeyCode kA = plain(scan_code::kA);
+constexpr KeyCode kKeypad0 = plain(scan_code::kInsert);
+constexpr KeyCode kKeypad5 = plain(scan_code::kKeypad5);
+constexpr KeyCode kKeypad6 = plain(scan_code::kRight);
+constexpr KeyCode kKeypadDel = plain(scan_code::kDelete);
+constexpr KeyCode kF11 = plain(scan_code::kF11);
+constexpr KeyCode kGreyInsert = grey(scan_code::kInsert);
 
 // Presses `key` while `modifiers` are held, lets them all go, and lets the
 // machine take the keyboard's interrupts.
@@ -107,45 +108,45 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Right Ctrl a", {}, {kRightCtrl}, kA, 0x1E01, 0x1E01},
         KeyCase{"Caps Lock a", {kCapsLock}, {}, kA, 0x1E41, 0x1E41},
         KeyCase{"Caps Lock Shift a", {kCapsLock}, {kShift}, kA, 0x1E61, 0x1E61},
-        KeyCase{"Caps Lock 1: not a letter", {kCapsLock}, {}, plain(0x02), 0x0231, 0x0231},
-        KeyCase{"Shift 1", {}, {kShift}, plain(0x02), 0x0221, 0x0221},
-        KeyCase{"Ctrl 2: NUL", {}, {kCtrl}, plain(0x03), 0x0300, 0x0300},
-        KeyCase{"Ctrl 1 types nothing", {}, {kCtrl}, plain(0x02), std::nullopt, std::nullopt},
-        KeyCase{"Alt 1", {}, {kAlt}, plain(0x02), 0x7800, 0x7800},
-        KeyCase{"Ctrl Backspace", {}, {kCtrl}, plain(0x0E), 0x0E7F, 0x0E7F},
-        KeyCase{"Ctrl Enter", {}, {kCtrl}, plain(0x1C), 0x1C0A, 0x1C0A},
-        KeyCase{"Shift Tab", {}, {kShift}, plain(0x0F), 0x0F00, 0x0F00},
-        KeyCase{"Ctrl Tab", {}, {kCtrl}, plain(0x0F), 0x9400, std::nullopt},
-        KeyCase{"Alt Esc", {}, {kAlt}, plain(0x01), 0x0100, std::nullopt},
-        KeyCase{"Alt Backspace", {}, {kAlt}, plain(0x0E), 0x0E00, std::nullopt},
-        KeyCase{"F1", {}, {}, plain(0x3B), 0x3B00, 0x3B00},
-        KeyCase{"Shift F1", {}, {kShift}, plain(0x3B), 0x5400, 0x5400},
-        KeyCase{"Ctrl F1", {}, {kCtrl}, plain(0x3B), 0x5E00, 0x5E00},
-        KeyCase{"Alt F1", {}, {kAlt}, plain(0x3B), 0x6800, 0x6800},
-        KeyCase{"Right Alt F10", {}, {kRightAlt}, plain(0x44), 0x7100, 0x7100},
+        KeyCase{"Caps Lock 1: not a letter", {kCapsLock}, {}, plain(scan_code::k1), 0x0231, 0x0231},
+        KeyCase{"Shift 1", {}, {kShift}, plain(scan_code::k1), 0x0221, 0x0221},
+        KeyCase{"Ctrl 2: NUL", {}, {kCtrl}, plain(scan_code::k2), 0x0300, 0x0300},
+        KeyCase{"Ctrl 1 types nothing", {}, {kCtrl}, plain(scan_code::k1), std::nullopt, std::nullopt},
+        KeyCase{"Alt 1", {}, {kAlt}, plain(scan_code::k1), 0x7800, 0x7800},
+        KeyCase{"Ctrl Backspace", {}, {kCtrl}, plain(scan_code::kBackspace), 0x0E7F, 0x0E7F},
+        KeyCase{"Ctrl Enter", {}, {kCtrl}, plain(scan_code::kEnter), 0x1C0A, 0x1C0A},
+        KeyCase{"Shift Tab", {}, {kShift}, plain(scan_code::kTab), 0x0F00, 0x0F00},
+        KeyCase{"Ctrl Tab", {}, {kCtrl}, plain(scan_code::kTab), 0x9400, std::nullopt},
+        KeyCase{"Alt Esc", {}, {kAlt}, plain(scan_code::kEsc), 0x0100, std::nullopt},
+        KeyCase{"Alt Backspace", {}, {kAlt}, plain(scan_code::kBackspace), 0x0E00, std::nullopt},
+        KeyCase{"F1", {}, {}, plain(scan_code::kF1), 0x3B00, 0x3B00},
+        KeyCase{"Shift F1", {}, {kShift}, plain(scan_code::kF1), 0x5400, 0x5400},
+        KeyCase{"Ctrl F1", {}, {kCtrl}, plain(scan_code::kF1), 0x5E00, 0x5E00},
+        KeyCase{"Alt F1", {}, {kAlt}, plain(scan_code::kF1), 0x6800, 0x6800},
+        KeyCase{"Right Alt F10", {}, {kRightAlt}, plain(scan_code::kF10), 0x7100, 0x7100},
         KeyCase{"F11", {}, {}, kF11, 0x8500, std::nullopt},
-        KeyCase{"Shift F12", {}, {kShift}, plain(0x58), 0x8800, std::nullopt},
-        KeyCase{"Alt F12", {}, {kAlt}, plain(0x58), 0x8C00, std::nullopt},
-        KeyCase{"keypad 8 is Up", {}, {}, plain(0x48), 0x4800, 0x4800},
-        KeyCase{"Num Lock keypad 8", {kNumLock}, {}, plain(0x48), 0x4838, 0x4838},
-        KeyCase{"Num Lock Shift keypad 8 is Up", {kNumLock}, {kShift}, plain(0x48), 0x4800, 0x4800},
-        KeyCase{"Shift keypad 8 is 8", {}, {kShift}, plain(0x48), 0x4838, 0x4838},
-        KeyCase{"Ctrl keypad 4: Ctrl-Left", {}, {kCtrl}, plain(0x4B), 0x7300, 0x7300},
-        KeyCase{"Ctrl keypad 8: Ctrl-Up", {}, {kCtrl}, plain(0x48), 0x8D00, std::nullopt},
+        KeyCase{"Shift F12", {}, {kShift}, plain(scan_code::kF12), 0x8800, std::nullopt},
+        KeyCase{"Alt F12", {}, {kAlt}, plain(scan_code::kF12), 0x8C00, std::nullopt},
+        KeyCase{"keypad 8 is Up", {}, {}, plain(scan_code::kUp), 0x4800, 0x4800},
+        KeyCase{"Num Lock keypad 8", {kNumLock}, {}, plain(scan_code::kUp), 0x4838, 0x4838},
+        KeyCase{"Num Lock Shift keypad 8 is Up", {kNumLock}, {kShift}, plain(scan_code::kUp), 0x4800, 0x4800},
+        KeyCase{"Shift keypad 8 is 8", {}, {kShift}, plain(scan_code::kUp), 0x4838, 0x4838},
+        KeyCase{"Ctrl keypad 4: Ctrl-Left", {}, {kCtrl}, plain(scan_code::kLeft), 0x7300, 0x7300},
+        KeyCase{"Ctrl keypad 8: Ctrl-Up", {}, {kCtrl}, plain(scan_code::kUp), 0x8D00, std::nullopt},
         KeyCase{"keypad 5", {}, {}, kKeypad5, 0x4C00, std::nullopt},
         KeyCase{"Num Lock keypad 5", {kNumLock}, {}, kKeypad5, 0x4C35, 0x4C35},
-        KeyCase{"keypad -", {}, {}, plain(0x4A), 0x4A2D, 0x4A2D},
-        KeyCase{"keypad *", {}, {}, plain(0x37), 0x372A, 0x372A},
-        KeyCase{"grey Left", {}, {}, grey(0x4B), 0x4BE0, 0x4B00},
-        KeyCase{"Shift grey Left", {}, {kShift}, grey(0x4B), 0x4BE0, 0x4B00},
-        KeyCase{"Ctrl grey Left", {}, {kCtrl}, grey(0x4B), 0x73E0, 0x7300},
-        KeyCase{"Alt grey Left", {}, {kAlt}, grey(0x4B), 0x9B00, std::nullopt},
-        KeyCase{"Num Lock grey Up: still Up", {kNumLock}, {}, grey(0x48), 0x48E0, 0x4800},
-        KeyCase{"grey Delete", {}, {}, grey(0x53), 0x53E0, 0x5300},
-        KeyCase{"keypad Enter", {}, {}, grey(0x1C), 0xE00D, 0x1C0D},
-        KeyCase{"Ctrl keypad Enter", {}, {kCtrl}, grey(0x1C), 0xE00A, 0x1C0A},
-        KeyCase{"keypad /", {}, {}, grey(0x35), 0xE02F, 0x352F},
-        KeyCase{"Alt keypad /", {}, {kAlt}, grey(0x35), 0xA400, std::nullopt}),
+        KeyCase{"keypad -", {}, {}, plain(scan_code::kKeypadMinus), 0x4A2D, 0x4A2D},
+        KeyCase{"keypad *", {}, {}, plain(scan_code::kPrintScreen), 0x372A, 0x372A},
+        KeyCase{"grey Left", {}, {}, grey(scan_code::kLeft), 0x4BE0, 0x4B00},
+        KeyCase{"Shift grey Left", {}, {kShift}, grey(scan_code::kLeft), 0x4BE0, 0x4B00},
+        KeyCase{"Ctrl grey Left", {}, {kCtrl}, grey(scan_code::kLeft), 0x73E0, 0x7300},
+        KeyCase{"Alt grey Left", {}, {kAlt}, grey(scan_code::kLeft), 0x9B00, std::nullopt},
+        KeyCase{"Num Lock grey Up: still Up", {kNumLock}, {}, grey(scan_code::kUp), 0x48E0, 0x4800},
+        KeyCase{"grey Delete", {}, {}, grey(scan_code::kDelete), 0x53E0, 0x5300},
+        KeyCase{"keypad Enter", {}, {}, grey(scan_code::kEnter), 0xE00D, 0x1C0D},
+        KeyCase{"Ctrl keypad Enter", {}, {kCtrl}, grey(scan_code::kEnter), 0xE00A, 0x1C0A},
+        KeyCase{"keypad /", {}, {}, grey(scan_code::kSlash), 0xE02F, 0x352F},
+        KeyCase{"Alt keypad /", {}, {kAlt}, grey(scan_code::kSlash), 0xA400, std::nullopt}),
     [](const ::testing::TestParamInfo<KeyCase>& info) {
         std::string name = std::to_string(info.index) + "_";
         for (const char* c = info.param.what; *c != 0 && *c != ':'; ++c)
@@ -157,8 +158,8 @@ TEST(KeyboardPath, KeyPressedWhileInt16WaitsArrivesThroughIrq1) {
     struct PressWhileWaiting : IdleGuard {
         void step(Machine& machine) override {
             if (count == 5) {
-                machine.keyboard.press(plain(0x1F));  // s
-                machine.keyboard.release(plain(0x1F));
+                machine.keyboard.press(plain(scan_code::kS));  // s
+                machine.keyboard.release(plain(scan_code::kS));
             }
         }
     } press;
@@ -197,7 +198,7 @@ TEST(KeyboardPath, KeysQueueInOrderAndWrapAroundTheBuffer) {
 TEST(KeyboardPath, FullBufferKeepsFifteenKeysAndBeeps) {
     BootedMachine pc;
     for (int i = 0; i < 16; ++i) type(pc.machine, {}, kA);
-    type(pc.machine, {}, plain(0x30));  // b: dropped too
+    type(pc.machine, {}, plain(scan_code::kB));  // b: dropped too
     int stored = 0;
     while (stored < 20 && read_key(pc, true)) ++stored;
     EXPECT_EQ(stored, 15);
@@ -321,7 +322,7 @@ TEST(KeyService, ReadReturnsTheCallersFlags) {
 TEST(KeyService, OldStatusDropsKeysItDoesNotKnow) {
     BootedMachine pc;
     type(pc.machine, {}, kF11);
-    type(pc.machine, {kCtrl}, plain(0x0F));  // Ctrl Tab
+    type(pc.machine, {kCtrl}, plain(scan_code::kTab));  // Ctrl Tab
     type(pc.machine, {}, kA);
     EXPECT_EQ(read_key(pc, false), KeyWord{0x1E61});
     EXPECT_EQ(peek_key(pc.machine.memory), std::nullopt);
@@ -356,7 +357,7 @@ TEST(SpecialKeys, AltAndKeypadDigitsTypeACharacterOnAltRelease) {
 
     // 224 typed this way is a character, not a grey key's mark.
     m.keyboard.press(kAlt);
-    for (KeyCode digit : {plain(0x50), plain(0x50), plain(0x4B)}) type(m, {}, digit);
+    for (KeyCode digit : {plain(scan_code::kDown), plain(scan_code::kDown), plain(scan_code::kLeft)}) type(m, {}, digit);
     m.keyboard.release(kAlt);
     m.cpu.poll_interrupts();
     EXPECT_EQ(read_key(pc, false), KeyWord{0x00E0});
@@ -377,7 +378,7 @@ TEST(SpecialKeys, CtrlBreakFlushesTheBufferCallsInt1bAndStoresZero) {
     EXPECT_EQ(read_key(pc, false), KeyWord{0x0000});
     EXPECT_EQ(read_key(pc, false), std::nullopt);
 
-    type(m, {kCtrl}, plain(0x46));  // Ctrl Scroll Lock, the old keyboard's Break
+    type(m, {kCtrl}, plain(scan_code::kScrollLock));  // Ctrl Scroll Lock, the old keyboard's Break
     EXPECT_EQ(breaks, 2);
     EXPECT_FALSE(pc.data8(bios::kShiftFlags) & bios::shift::kScrollLock);
 }
@@ -386,8 +387,8 @@ TEST(SpecialKeys, PauseHoldsTheMachineUntilTheNextKeyWhichIsNotStored) {
     struct ResumeLater : IdleGuard {
         void step(Machine& machine) override {
             if (count == 100) {
-                machine.keyboard.press(plain(0x30));  // b ends the pause
-                machine.keyboard.release(plain(0x30));
+                machine.keyboard.press(plain(scan_code::kB));  // b ends the pause
+                machine.keyboard.release(plain(scan_code::kB));
             }
         }
     } resume;

@@ -14,6 +14,7 @@
 
 #include "controller/keyboard/command_numbers.h"
 #include "controller/keyboard/key_map.h"
+#include "pc/scan_codes.h"
 #include "tests/controller/keyboard/keyboard_test_support.h"
 
 namespace controller {
@@ -23,16 +24,21 @@ using testing::grey;
 using testing::key;
 using testing::KeyboardPc;
 using testing::kSilence;
+namespace scan_code = pc::scan_code;
 
-constexpr pc::KeyCode kAlt = key(0x38), kCtrl = key(0x1D), kShift = key(0x2A),
-                      kRightShift = key(0x36);
-constexpr pc::KeyCode kKeypad0 = key(0x52), kKeypad8 = key(0x48), kKeypadStar = key(0x37);
-constexpr pc::KeyCode kSpace = key(0x39), kQ = key(0x10), kU = key(0x16), kA = key(0x1E),
-                      kX = key(0x2D);
-constexpr pc::KeyCode kTwo = key(0x03), kOne = key(0x02), kEsc = key(0x01);
-constexpr pc::KeyCode kF1 = key(0x3B), kF2 = key(0x3C), kF3 = key(0x3D), kF12 = key(0x58);
-constexpr pc::KeyCode kCapsLock = key(0x3A), kNumLock = key(0x45), kScrollLock = key(0x46);
-constexpr pc::KeyCode kInsert = grey(0x52);
+constexpr pc::KeyCode kAlt = key(scan_code::kAlt), kCtrl = key(scan_code::kCtrl);
+constexpr pc::KeyCode kShift = key(scan_code::kLeftShift), kRightShift = key(scan_code::kRightShift);
+constexpr pc::KeyCode kKeypad0 = key(scan_code::kInsert), kKeypad8 = key(scan_code::kUp);
+constexpr pc::KeyCode kKeypadStar = key(scan_code::kPrintScreen);
+constexpr pc::KeyCode kSpace = key(scan_code::kSpace);
+constexpr pc::KeyCode kQ = key(scan_code::kQ), kU = key(scan_code::kU), kA = key(scan_code::kA);
+constexpr pc::KeyCode kX = key(scan_code::kX), kTwo = key(scan_code::k2), kOne = key(scan_code::k1);
+constexpr pc::KeyCode kEsc = key(scan_code::kEsc);
+constexpr pc::KeyCode kF1 = key(scan_code::kF1), kF2 = key(scan_code::kF2);
+constexpr pc::KeyCode kF3 = key(scan_code::kF3), kF12 = key(scan_code::kF12);
+constexpr pc::KeyCode kCapsLock = key(scan_code::kCapsLock), kNumLock = key(scan_code::kNumLock);
+constexpr pc::KeyCode kScrollLock = key(scan_code::kScrollLock);
+constexpr pc::KeyCode kInsert = grey(scan_code::kInsert);
 
 // A number the command table keeps empty for good.
 constexpr uint8_t kEmptyCommand = 0x04;
@@ -141,13 +147,13 @@ TEST(HardwareHook, EachKeyAndStateLeavesTheseKeyWords) {
         {"Ctrl+/: the menu",
          nullptr,
          [](P pc) {
-             pc.press({kCtrl, key(0x35)});
+             pc.press({kCtrl, key(scan_code::kSlash)});
          },
          {token(command::kMenu)}},
         {"a letter goes to the BIOS", nullptr, [](P pc) { pc.press({kA}); }, {0x1E61}},
         {"Backspace is a command",
          nullptr,
-         [](P pc) { pc.press({key(0x0E)}); },
+         [](P pc) { pc.press({key(scan_code::kBackspace)}); },
          {token(command::kBackspace)}},
         {"Shift+Space: home row, announced",
          nullptr,

@@ -11,6 +11,7 @@
 
 #include "controller/keyboard/command_numbers.h"
 #include "controller/keyboard/command_table.h"
+#include "pc/scan_codes.h"
 #include "tests/controller/keyboard/keyboard_test_support.h"
 
 namespace controller {
@@ -180,7 +181,7 @@ TEST(ModeCommands, QuietOnHidesMenusAndKeyEchoUntilTheNextKeystroke) {
     command_run(pc.resident, command::kQuietOff);
     EXPECT_EQ(pc.resident.modes.no_interrupt_mode, 0);
     EXPECT_NE(pc.resident.mode_state.menus_visible, 0);
-    pc.press({testing::key(0x1E)});
+    pc.press({testing::key(pc::scan_code::kA)});
     EXPECT_EQ(pc.resident.keyboard.key_echo_suppressed, 0) << "a key from the keyboard ends it";
     pc.read();
     EXPECT_EQ(pc.spoken(), (Said{"a"}));
