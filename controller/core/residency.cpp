@@ -7,6 +7,8 @@
 #include "controller/core/screen_echo.h"
 #include "controller/core/service.h"
 #include "controller/keyboard/keyboard_hooks.h"
+#include "controller/review/frames.h"
+#include "controller/review/position_monitor.h"
 #include "controller/review/reading.h"
 #include "controller/review/screen_model.h"
 #include "controller/speech/serial_link.h"
@@ -70,6 +72,7 @@ void record_start_state(Resident& resident) {
     startup.last_say_word = ticks;
     startup.last_say_character = ticks;
     startup.last_route_step = ticks;
+    monitor_clear(resident);
 }
 
 struct Stacks {
@@ -210,6 +213,8 @@ int controller_main(Resident& resident, dos::Process& process) {
 
     install_hooks(resident, process, stacks);
     synth_start(resident, startup.com_index);
+    // The frames' defaults, whether or not a configuration is loaded.
+    frames_reset(resident);
     greet(resident);
     runtime.keep_resident(0, process.resident_paragraphs());
 }

@@ -15,6 +15,9 @@
 #include "controller/keyboard/key_map.h"
 #include "controller/keyboard/keyboard_hooks.h"
 #include "controller/keyboard/mode_commands.h"
+#include "controller/review/attributes.h"
+#include "controller/review/frames.h"
+#include "controller/review/position_monitor.h"
 #include "controller/review/reading.h"
 #include "controller/review/routing.h"
 #include "controller/review/screen_model.h"
@@ -59,6 +62,9 @@ struct Resident {
     ScreenModel screen;
     ReadingState reading;
     RouteState route;
+    AttributeState attributes;
+    FrameState frames;
+    MonitorState monitor;
     EchoState echo;
 };
 

@@ -6,6 +6,7 @@
 
 #include "controller/core/machine_routines.h"
 #include "controller/core/resident.h"
+#include "controller/review/frames.h"
 #include "controller/review/screen_model.h"
 #include "controller/speech/protocol_bytes.h"
 #include "controller/speech/serial_link.h"
@@ -55,11 +56,6 @@ bool emulation_mode(const Resident& resident) {
 
 bool screen_echo_on(const Resident& resident) {
     return resident.settings.general.screen_echo != 0;
-}
-
-// The frame map of silent frames is not built yet: every cell is spoken.
-bool cell_silent(const Resident&, int, int) {
-    return false;
 }
 
 // The next word and its separator from the ring into the word buffer.
@@ -191,7 +187,7 @@ void capture(Resident& resident, const shared::InterruptRegisters& regs) {
     const uint16_t cursor = state.cursor[state.active_page & (kDisplayPages - 1)].get();
     const uint8_t row = static_cast<uint8_t>(cursor >> 8);
     const uint8_t column = static_cast<uint8_t>(cursor);
-    if (cell_silent(resident, row, column)) return;
+    if (frame_cell_silent(resident, row, column)) return;
     if (row != echo.last_write_row || column != static_cast<uint8_t>(echo.last_write_col + 1)) {
         echo.last_write_row = row;
         if (!ring_put(echo, kRingSeparator)) {

@@ -5,6 +5,8 @@
 
 #include "controller/core/residency.h"
 #include "controller/keyboard/mode_commands.h"
+#include "controller/review/attributes.h"
+#include "controller/review/position_monitor.h"
 #include "controller/review/reading.h"
 #include "controller/review/routing.h"
 #include "controller/speech/synth_protocol.h"
@@ -39,7 +41,7 @@ constexpr std::array<CommandHandler, kCommandCount> kCommandTable = {
     /* 0x13 say up to the cursor */ say_up_to_cursor,
     /* 0x14 toggle help mode */ toggle_help_mode,
     /* 0x15 pass the next key through */ pass_key_through,
-    /* 0x16 say the enhancement at the cursor */ nullptr,
+    /* 0x16 say the enhancement at the cursor */ say_enhancement,
     /* 0x17 toggle the keypad layer */ toggle_keypad_layer,
     /* 0x18 backspace */ backspace_key,
     /* 0x19 change the routing style */ change_route,
@@ -52,7 +54,7 @@ constexpr std::array<CommandHandler, kCommandCount> kCommandTable = {
     /* 0x20 next word */ next_word,
     /* 0x21 prior line */ prior_line,
     /* 0x22 next line */ next_line,
-    /* 0x23 say the cursor position */ nullptr,
+    /* 0x23 say the cursor position */ say_position,
     /* 0x24 phonetic spell: its name only */ phonetic_spell_name,
     /* 0x25 say the current word */ say_word,
     /* 0x26 say the current character */ say_character,
@@ -62,7 +64,7 @@ constexpr std::array<CommandHandler, kCommandCount> kCommandTable = {
     /* 0x2A announce Left Shift */ announce_shift,
     /* 0x2B read screen line 1 */ read_line_one,
     /* 0x2C read screen line 25 */ read_line_twenty_five,
-    /* 0x2D monitor spots */ nullptr,
+    /* 0x2D add or remove a monitor spot */ monitor_toggle,
     /* 0x2E prompt for the key to define */ prompt_key_to_define,
     /* 0x2F prompt for the keys to record */ prompt_keys_to_record,
     /* 0x30 end of macro recording */ announce_end_of_recording,
@@ -72,7 +74,7 @@ constexpr std::array<CommandHandler, kCommandCount> kCommandTable = {
     /* 0x34 empty */ nullptr,
     /* 0x35 empty */ nullptr,
     /* 0x36 announce Right Shift */ announce_shift,
-    /* 0x37 say the inactive cursor's position */ nullptr,
+    /* 0x37 say the inactive cursor's position */ say_inactive_position,
     /* 0x38 announce Alt */ announce_alt,
     /* 0x39 say from the cursor */ say_from_cursor,
     /* 0x3A announce Caps Lock */ announce_caps_lock,

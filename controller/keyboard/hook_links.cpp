@@ -4,11 +4,10 @@
 
 namespace controller {
 
-// Until their subsystems exist: nothing is monitored and no macro is ever
-// defined. Screen echo, routing, the PC cursor and say all bring their own
-// (screen_echo.cpp, routing.cpp, screen_model.cpp, reading.cpp).
-
-void monitor_check(Resident&) {}
+// Until their subsystem exists: no macro is ever defined. Screen echo,
+// routing, the PC cursor, say all and the monitor bring their own
+// (screen_echo.cpp, routing.cpp, screen_model.cpp, reading.cpp,
+// position_monitor.cpp).
 
 bool macro_definition_active(Resident&) {
     return false;

@@ -82,18 +82,53 @@ struct ReadingOptions {
     uint8_t route_style;  // 1 singles, 2 controls
 };
 
+// A named rectangle of the screen, rows and columns counted from 0. Frame 0
+// is the whole screen; an undefined frame covers the whole screen too.
+struct FrameRecord {
+    uint8_t marker;  // the frame's own number once it has been revised, else 0
+    uint8_t top;
+    uint8_t left;
+    uint8_t bottom;
+    uint8_t right;
+    uint8_t flags;  // kFrameSilent, kFrameActive
+};
+inline constexpr uint8_t kFrameSilent = 0x01;
+inline constexpr uint8_t kFrameActive = 0x10;
+inline constexpr int kFrameCount = 201;  // frames 0 to 200
+inline constexpr int kLastFrame = 200;
+inline constexpr FrameRecord kDefaultFrame{0, 0, 0, 24, 79, 0};
+
+// The screen spots watched for changes, in the order they were added.
+struct MonitorSpot {
+    uint8_t row;
+    uint8_t column;
+};
+inline constexpr int kMonitorSpots = 30;
+inline constexpr uint8_t kNoSpot = 0xFF;  // row and column of a spot never used
+struct MonitorTable {
+    std::array<MonitorSpot, kMonitorSpots> spots;
+    uint8_t monitor_count;  // spots in use, 0 to 30
+};
+
 // Sizes of the sections that their owners will give a record type.
 inline constexpr size_t kMacroTableSize = 2900;  // 50 macro records of 58 bytes
 inline constexpr size_t kFrameTableSize = 1206;  // 201 frame records of 6 bytes
 inline constexpr size_t kMonitorTableSize = 61;
 inline constexpr size_t kPlacemarkerTableSize = 890;  // 445 entries of 2 bytes
+static_assert(sizeof(FrameRecord) == 6 && alignof(FrameRecord) == 1);
+static_assert(offsetof(FrameRecord, top) == 1 && offsetof(FrameRecord, left) == 2 &&
+              offsetof(FrameRecord, bottom) == 3 && offsetof(FrameRecord, right) == 4 &&
+              offsetof(FrameRecord, flags) == 5);
+static_assert(sizeof(FrameRecord) * kFrameCount == kFrameTableSize);
+static_assert(sizeof(MonitorTable) == kMonitorTableSize && alignof(MonitorTable) == 1);
+static_assert(offsetof(MonitorTable, monitor_count) == 60);
 
 struct SettingsBlock {
     GeneralSettings general;
     std::array<uint8_t, kMacroTableSize> macro_table;
-    std::array<uint8_t, kFrameTableSize> frame_table;
+    std::array<FrameRecord, kFrameCount> frame_table;
     ReadingOptions reading;
-    std::array<uint8_t, kMonitorTableSize> monitor_table;
+    MonitorTable monitor_table;
     std::array<uint8_t, kPlacemarkerTableSize> placemarker_table;
 };
 
@@ -139,8 +174,8 @@ static_assert(offsetof(SettingsBlock, placemarker_table) + kSettingsFileOffset =
 static_assert(kSettingsFileOffset + sizeof(SettingsBlock) == 5142);
 
 // The values the resident starts with before any configuration file is
-// loaded. The macro, frame, monitor and placemarker sections start as zeros;
-// frames get their defaults from the start-up load, which resets them.
+// loaded. The macro and placemarker sections start as zeros; every frame
+// covers the whole screen and no monitor spot is in use.
 constexpr SettingsBlock initial_settings() {
     SettingsBlock block{};
     GeneralSettings& general = block.general;
@@ -170,6 +205,10 @@ constexpr SettingsBlock initial_settings() {
     reading.case_mode = kCaseSpell;
     reading.acronym_spelling = kAcronymsOff;
     reading.route_style = 1;
+
+    block.frame_table.fill(kDefaultFrame);
+    block.monitor_table.spots.fill(MonitorSpot{kNoSpot, kNoSpot});
+    block.monitor_table.monitor_count = 0;
     return block;
 }
 

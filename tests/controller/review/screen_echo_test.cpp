@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "controller/review/frames.h"
 #include "controller/review/screen_model.h"
 #include "pc/bios_video.h"
 #include "tests/controller/review/review_test_support.h"
@@ -203,6 +204,19 @@ TEST_F(ScreenEcho, AFullRingDropsTheRestSpeaksWhatItHeldThenBeeps) {
     ASSERT_EQ(beeps.size(), 1u);
     EXPECT_EQ(beeps[0].hz, 254u);
     EXPECT_EQ(pc.resident.echo.overflow, 0);
+}
+
+TEST_F(ScreenEcho, WritesIntoASilentFrameAreNotSpoken) {
+    FrameRecord& frame = pc.resident.settings.frame_table[3];
+    frame = FrameRecord{3, 5, 10, 6, 29, kFrameSilent};
+    frame_paint(pc.resident, 3);
+    write_at(5, 10, "hidden words");
+    write_at(6, 29, "x");
+    write_at(7, 10, "heard");
+    write_at(5, 30, "too");
+    keyboard_hook_waits(20);
+    EXPECT_EQ(pc.spoken(), (Words{"heard ", "too "}));
+    EXPECT_EQ(pc.machine.memory.read8(pc.cell(5, 10)), 'h') << "the BIOS still wrote it";
 }
 
 }  // namespace
