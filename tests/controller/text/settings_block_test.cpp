@@ -34,9 +34,12 @@ TEST(SettingsBlock, InitialValuesAtTheirFileOffsets) {
         {59, 8},    {60, 0},    {65, 8},    {66, 0},                 // reserved words
         {67, 0},    {68, 0},    {69, 'C'},  {70, 1},    {71, 1},    {72, 1},  {73, 0},
         {74, 'A'},  {75, 0},    {76, 3},    {77, 1},    {78, 0},
-        {79, 0},    {2978, 0},  {2979, 0},  {4184, 0},               // macro and frame tables
+        {79, 0},    {2978, 0},                                       // macro table
+        {2979, 0},  {2980, 0},  {2981, 0},  {2982, 24}, {2983, 79}, {2984, 0},  // frame 0
+        {4179, 0},  {4180, 0},  {4181, 0},  {4182, 24}, {4183, 79}, {4184, 0},  // frame 200
         {4185, 'F'}, {4186, 0}, {4187, 'S'}, {4188, 'F'}, {4189, 0}, {4190, 1},
-        {4191, 0},  {4252, 0},  {5141, 0},
+        {4191, 0xFF}, {4192, 0xFF}, {4250, 0xFF}, {4251, 0},         // monitor spots, count
+        {4252, 0},  {5141, 0},
     };
     // clang-format on
     for (const Byte& byte : expected) EXPECT_EQ(file[byte.offset], byte.value) << byte.offset;
