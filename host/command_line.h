@@ -1,6 +1,7 @@
 #pragma once
 // The `yaro` command line.
 
+#include <functional>
 #include <ostream>
 #include <span>
 #include <string_view>
@@ -11,9 +12,15 @@ namespace host {
 
 constexpr std::string_view kVersion = YARO_VERSION;
 
+// What `yaro script`'s options ask of the guest.
+struct ScriptOptions {
+    bool host_programs = false;  // BRIDGE may run host programs
+};
+using GuestChooser = std::function<GuestFactory(const ScriptOptions&)>;
+
 // `args` without the program's name. Returns the exit status: for `script`,
 // 0 only when no expectation failed; 2 for a command line it cannot use.
 int yaro_main(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
-              const GuestFactory& guest);
+              const GuestChooser& guests);
 
 }  // namespace host

@@ -27,6 +27,9 @@ constexpr std::chrono::milliseconds kAnswerQuiet{20};
 constexpr std::chrono::milliseconds kAnswerCap{200};
 
 struct BridgeConfig {
+    // Whether BRIDGE may run host programs at all: a scenario's machine
+    // runs them only when its command line allows it.
+    bool host_programs = false;
     CharacterSet charset;
     // Run when BRIDGE's command line names no program (the user's shell,
     // or the program yaro was started with); empty: BRIDGE alone does

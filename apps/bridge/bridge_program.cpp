@@ -12,6 +12,7 @@ constexpr char kUsage[] =
     "BRIDGE [program [arguments]]\n"
     "\n"
     "With no program named, runs the session's program (your shell).\n";
+constexpr int kNotAvailable = 1;
 }  // namespace
 
 int Bridge::main(dos::Process& process) {
@@ -20,6 +21,10 @@ int Bridge::main(dos::Process& process) {
     if (!argv.empty() && argv[0] == "/?") {
         runtime.print(kUsage);
         return 0;
+    }
+    if (!config_->host_programs) {
+        runtime.print("BRIDGE: host programs are not available here\n");
+        return kNotAvailable;
     }
     bool session = argv.empty();
     if (session) argv = config_->session_command;

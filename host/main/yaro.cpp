@@ -11,5 +11,7 @@ int main(int argc, char** argv) {
     // `yaro script` runs scenarios; anything else is yaro in a terminal.
     if (args.empty() || args[0] != "script")
         return host::interactive_main(args, std::cout, std::cerr);
-    return host::yaro_main(args, std::cout, std::cerr, host::dos_guest());
+    return host::yaro_main(args, std::cout, std::cerr, [](const host::ScriptOptions& options) {
+        return host::dos_guest(options.host_programs);
+    });
 }

@@ -1,5 +1,6 @@
 #include "host/scenario/dos_guest.h"
 
+#include "apps/bridge/bridge_program.h"
 #include "dos/dos.h"
 #include "host/programs.h"
 
@@ -9,9 +10,15 @@ namespace {
 
 class DosGuest : public Guest {
 public:
-    DosGuest(pc::Machine& machine, const std::filesystem::path& drive, ConsoleObserver console)
+    DosGuest(pc::Machine& machine, const std::filesystem::path& drive, ConsoleObserver console,
+             bool host_programs)
         : dos_(machine, drive) {
         install_programs(dos_);
+        if (host_programs) {
+            auto config = std::make_shared<apps::bridge::BridgeConfig>();
+            config->host_programs = true;
+            dos_.programs().add("BRIDGE", [config] { return std::make_unique<apps::bridge::Bridge>(config); });
+        }
         // What programs write, not DOS echoing what is typed.
         dos_.set_console_observer(
             [console = std::move(console)](uint8_t byte, dos::ConsoleSource source) {
@@ -31,9 +38,10 @@ private:
 
 }  // namespace
 
-GuestFactory dos_guest() {
-    return [](pc::Machine& machine, const std::filesystem::path& drive, ConsoleObserver console) {
-        return std::make_unique<DosGuest>(machine, drive, std::move(console));
+GuestFactory dos_guest(bool host_programs) {
+    return [host_programs](pc::Machine& machine, const std::filesystem::path& drive,
+                           ConsoleObserver console) {
+        return std::make_unique<DosGuest>(machine, drive, std::move(console), host_programs);
     };
 }
 

@@ -6,6 +6,7 @@
 
 namespace host {
 
-GuestFactory dos_guest();
+// With `host_programs`, BRIDGE runs host programs; without, it refuses.
+GuestFactory dos_guest(bool host_programs = false);
 
 }  // namespace host

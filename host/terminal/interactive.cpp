@@ -90,6 +90,7 @@ int interactive_main(std::span<const std::string_view> args, std::ostream& out, 
         install_programs(dos);
         FrontEnd* front_end = nullptr;
         auto bridge = std::make_shared<apps::bridge::BridgeConfig>();
+        bridge->host_programs = true;
         bridge->charset = code_page_437();
         bridge->session_command = session_command(*options);
         bridge->on_session_end = [&front_end](int code) {

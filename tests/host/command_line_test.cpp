@@ -17,10 +17,14 @@ struct Result {
     std::string err;
 };
 
-Result yaro(std::vector<std::string_view> args, FakeSystem& system) {
+Result yaro(std::vector<std::string_view> args, FakeSystem& system,
+            ScriptOptions* chosen = nullptr) {
     std::ostringstream out;
     std::ostringstream err;
-    int status = yaro_main(args, out, err, system.factory());
+    int status = yaro_main(args, out, err, [&](const ScriptOptions& options) {
+        if (chosen) *chosen = options;
+        return system.factory();
+    });
     return {status, out.str(), err.str()};
 }
 
@@ -67,6 +71,18 @@ TEST(CommandLine, ScriptTalliesEveryFileAndFailsIfAnythingFailed) {
                             folder.root().string() +
                             "/missing.scn:0: cannot read the scenario file\n"
                             "2 passed, 2 failed\n");
+}
+
+TEST(CommandLine, HostProgramsOnlyWhenTheCommandLineAllowsThem) {
+    TemporaryDrive folder;
+    std::string good = (folder.root() / "good.scn").string();
+    std::ofstream(good) << "echo \"hello\"\n";
+    FakeSystem system;
+    ScriptOptions chosen{.host_programs = true};
+    EXPECT_EQ(yaro({"script", good}, system, &chosen).status, 0);
+    EXPECT_FALSE(chosen.host_programs);
+    EXPECT_EQ(yaro({"script", "--host-programs", good}, system, &chosen).status, 0);
+    EXPECT_TRUE(chosen.host_programs);
 }
 
 }  // namespace
