@@ -1,6 +1,8 @@
 #pragma once
 // The DOS idle interrupt (INT 28h): where the spoken menus run, under the
-// speech controller's own DOS process.
+// speech controller's own DOS process and disk transfer area. The menu
+// command raises a request and issues INT 28h itself; calls DOS makes while
+// it waits for console input only pass through.
 
 #include <cstdint>
 
@@ -13,10 +15,24 @@ struct Resident;
 
 struct IdleState {
     uint8_t menu_request = 0;
-    uint8_t self_issued = 0;
+    uint8_t self_issued = 0;  // the controller issued this INT 28h: no chaining at entry
     uint8_t menu_open = 0;
+    // The PC cursor when the menu was asked for, and which cursor was
+    // active; menu actions may change both (a search that leaves the YARO
+    // cursor on what it found).
+    uint8_t menu_pc_row = 0;
+    uint8_t menu_pc_col = 0;
+    uint8_t menu_yaro_active = 0;
+    // The application's DOS context while the menu runs.
+    pc::FarPtr saved_dta;
+    uint16_t saved_psp = 0;       // as function 51h/62h gave it
+    uint16_t saved_psp_word = 0;  // as DOS's first current-PSP word held it
 };
 
 void idle_hook(Resident& resident, shared::InterruptRegisters& regs, pc::FarPtr block);
+
+// The menu command: raises the request and issues INT 28h; nothing while a
+// menu is open.
+void menu_request(Resident& resident);
 
 }  // namespace controller

@@ -15,6 +15,7 @@
 #include "controller/keyboard/key_map.h"
 #include "controller/keyboard/keyboard_hooks.h"
 #include "controller/keyboard/mode_commands.h"
+#include "controller/menus/menu_engine.h"
 #include "controller/review/attributes.h"
 #include "controller/review/frames.h"
 #include "controller/review/position_monitor.h"
@@ -66,6 +67,7 @@ struct Resident {
     FrameState frames;
     MonitorState monitor;
     EchoState echo;
+    MenuState menus;
 };
 
 }  // namespace controller

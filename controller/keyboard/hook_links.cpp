@@ -26,5 +26,11 @@ void macro_start_for(Resident&, int) {}
 void macro_pump(Resident& resident) {
     pending_command_pump(resident);
 }
+void macro_menu_feed(Resident&) {}
+bool macro_playing(Resident&) {
+    return false;
+}
+void macro_playback_stop(Resident&) {}
+void macro_feed_resume(Resident&) {}
 
 }  // namespace controller

@@ -53,5 +53,13 @@ bool macro_defined_for(Resident& resident, int cell);
 void macro_start_for(Resident& resident, int cell);
 // The pending command and one key of a playing macro, into an empty buffer.
 void macro_pump(Resident& resident);
+// Inside menus: one key of a playing macro into an empty buffer, whether or
+// not feeding is paused for the menu to open; whether a macro is playing;
+// playback stopped (the menu key pressed inside a menu); and the pause for
+// the menu to open lifted, once it has opened.
+void macro_menu_feed(Resident& resident);
+bool macro_playing(Resident& resident);
+void macro_playback_stop(Resident& resident);
+void macro_feed_resume(Resident& resident);
 
 }  // namespace controller

@@ -19,7 +19,6 @@ namespace {
 namespace bios = pc::bios;
 
 constexpr uint8_t kOn = 0xFF;
-constexpr uint8_t kDosIdleInterrupt = 0x28;
 
 constexpr std::string_view kOnText = "on";
 constexpr std::string_view kOffText = "off";
@@ -97,7 +96,8 @@ bool help_mode_opening(Resident& resident, uint8_t number) {
 }
 
 void command_label(Resident& resident, uint8_t number) {
-    if (command_announces_name(number) && !quiet(resident)) speak_name(resident, number);
+    if (command_announces_name(number) && resident.mode_state.keyboard_labels && !quiet(resident))
+        speak_name(resident, number);
 }
 
 bool command_opening(Resident& resident, uint8_t number) {
@@ -215,13 +215,7 @@ void toggle_keypad_layer(Resident& resident) {
 
 void open_main_menu(Resident& resident) {
     clear_spelling(resident);
-    IdleState& idle = resident.idle;
-    if (idle.menu_open) return;
-    idle.menu_request = 1;
-    idle.self_issued = 1;
-    bios_call(resident, kDosIdleInterrupt, {});
-    idle.menu_request = 0;
-    idle.self_issued = 0;
+    menu_request(resident);
 }
 
 void quiet_on(Resident& resident) {

@@ -1,0 +1,46 @@
+#pragma once
+// Input fields and value adjusters: text, digits and single keys typed into
+// the item line of the menu box, and numeric settings moved along a scale.
+
+#include <cstdint>
+
+namespace controller {
+
+struct Resident;
+
+// What a field accepts.
+inline constexpr uint8_t kFieldPrintable = 0;  // codes 32 to 126
+inline constexpr uint8_t kFieldDigits = 1;
+inline constexpr uint8_t kFieldAny = 2;
+inline constexpr uint8_t kFieldSingleKey = 3;  // the first accepted key ends the field
+
+// The first character of a field's result, when it is a code and not text.
+inline constexpr uint8_t kFieldEmpty = 13;     // Enter on an empty field without a default
+inline constexpr uint8_t kFieldCancel = 27;    // Esc
+inline constexpr uint8_t kFieldLeaveAll = 0xFF;  // Alt-X, Alt-Esc
+inline constexpr uint8_t kFieldBack = 8;       // Up
+inline constexpr uint8_t kFieldPrevious = 4;   // Left
+inline constexpr uint8_t kFieldNext = 6;       // Right on an empty field
+
+inline constexpr const char* kAdjusterHelp =
+    "Lower:  Left Arrow or <,  Higher: Right Arrow or >,  Set: number Enter";
+
+// With a prompt, start is 1 and the field follows the prompt; without one
+// the caller has set the item line and selected the item whose last
+// max_length characters are the field. Returns the shared result buffer:
+// the text, or a one-character code.
+uint8_t* input_field(Resident& resident, int start, const char* prompt, const char* default_text,
+                     const char* help, int max_length, uint8_t kind);
+
+using AdjusterApply = void (*)(Resident& resident, int value);
+// Values 1 to maximum; apply is called with every value moved to. Returns 1
+// when the user asked to leave all menus.
+int value_adjuster(Resident& resident, int maximum, int value, AdjusterApply apply);
+
+// The decimal value of the first (at most five) characters.
+uint16_t parse_number(const uint8_t* text);
+
+// count times: one column left, the PC cursor there, a blank written.
+void field_erase_left(Resident& resident, int count, int row, int column);
+
+}  // namespace controller

@@ -1,0 +1,120 @@
+#include "controller/menus/main_menu.h"
+
+#include <array>
+#include <cstring>
+#include <span>
+#include <string_view>
+
+#include "controller/core/resident.h"
+#include "controller/menus/menu_engine.h"
+#include "controller/menus/voice_menus.h"
+#include "controller/speech/synth_protocol.h"
+#include "controller/text/speak_text.h"
+
+namespace controller {
+
+namespace {
+
+constexpr MenuTitle kTitle = menu_title(4, " YARO Main Menu 1.70 ", 4);
+
+constexpr std::array<MenuItem, 8> kItems{{
+    {1, 5, 'V', "Adjust all voice parameters"},
+    {8, 11, 'C', "Load from disk or save to disk a configuration file"},
+    {21, 6, 'F', "Speak, activate, quiet, or revise a frame"},
+    {29, 5, 'M', "Create, revise, duplicate, or erase a macro"},
+    {36, 7, 'E', "Find and speak screen enhancements or colors"},
+    {45, 6, 'S', "Search forward or backward on the screen for a string of characters"},
+    {53, 4, 'G', "Go to a placemarker or a screen row and column"},
+    {59, 12, 'P', "Mark the place of the active cursor"},
+}};
+
+constexpr MenuRecord kMainMenu{
+    kTitle.data(), "Voice  Configfiles  Frames  Macro  Enhance  Search  Goto  Placemarkers",
+    static_cast<uint8_t>(kItems.size()), kItems.data()};
+
+// A main-menu choice: 0 to stay in the main menu, non-zero to leave all menus.
+using MenuAction = int (*)(Resident& resident);
+
+// Each choice goes to the menu of the subsystem that owns it. A choice whose
+// menu is not there yet (nullptr) gives the menu beep and the main menu
+// stays. To hook a menu in, include its header and put its function in the
+// row of its letter:
+//   C config_menu (settings/config_file.h)
+//   F frames_menu (review/frames.h)
+//   M macros_menu (keyboard/macro_editor.h)
+//   E enhancement_menu (review/enhancement_search.h)
+//   S string_search_menu (review/string_search.h)
+//   G go_to_dialog, P placemarker_set (menus/placemarkers.h)
+struct Choice {
+    uint8_t letter;
+    MenuAction action;
+};
+constexpr std::array<Choice, 8> kChoices{{
+    {'V', voice_menu},
+    {'C', nullptr},
+    {'F', nullptr},
+    {'M', nullptr},
+    {'E', nullptr},
+    {'S', nullptr},
+    {'G', nullptr},
+    {'P', nullptr},
+}};
+
+constexpr std::string_view kAnnouncement = "yaro main menu";
+constexpr std::string_view kLeaving = "ex it ing";
+constexpr std::string_view kPause = "   ";
+
+int dispatch(Resident& resident, uint8_t letter) {
+    for (const Choice& choice : kChoices) {
+        if (choice.letter != letter) continue;
+        if (choice.action != nullptr) return choice.action(resident);
+        menu_beep(resident);
+        return 0;
+    }
+    return 0;
+}
+
+void bind_menus(Resident& resident) {
+    // The records are bound to their item arrays where they are defined;
+    // only the two-choice menu, whose items change with each use, is bound
+    // here.
+    menu_bind_two_choice(resident);
+    resident.menus.menus_bound = 1;
+}
+
+}  // namespace
+
+void main_menu(Resident& resident) {
+    MenuState& menus = resident.menus;
+    if (menus_visible(resident)) {
+        set_plain_text(resident.text.range,
+                       std::span<const uint8_t>(
+                           reinterpret_cast<const uint8_t*>(kAnnouncement.data()),
+                           kAnnouncement.size()));
+        speak_text(resident, kChannelKeyboard, 1);
+    }
+    if (!menus.menus_bound) bind_menus(resident);
+    menus.box_drawn = 0;
+
+    uint8_t letter = 'V';
+    int returned = 0;
+    do {
+        letter = menu_run(resident, kMainMenu, letter);
+        if (letter == kMenuLeaveAll)
+            returned = 1;
+        else if (letter != kMenuBack)
+            returned = dispatch(resident, letter);
+    } while (letter != kMenuBack && returned == 0);
+
+    menu_close(resident);
+    if (!menus.result_spoken && menus_visible(resident)) {
+        resident.synth.speech_on = 0xFF;
+        speak_raw(resident, kLeaving.data(), static_cast<int>(kLeaving.size()) - 1,
+                  kChannelKeyboard, 1);
+        speak_raw(resident, kPause.data(), static_cast<int>(kPause.size()) - 1, kChannelKeyboard,
+                  0);
+    }
+    menus.result_spoken = 0;
+}
+
+}  // namespace controller

@@ -1,0 +1,12 @@
+#pragma once
+// The main menu: the one way into the menus, run by the idle-time worker.
+
+namespace controller {
+
+struct Resident;
+
+// Announces itself, shows the eight choices, hands each to its owner's menu
+// and, when the user leaves, puts the screen back and says so.
+void main_menu(Resident& resident);
+
+}  // namespace controller

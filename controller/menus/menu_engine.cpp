@@ -1,0 +1,412 @@
+#include "controller/menus/menu_engine.h"
+
+#include <cstring>
+#include <span>
+
+#include "controller/core/machine_routines.h"
+#include "controller/core/resident.h"
+#include "controller/keyboard/command_table.h"
+#include "controller/keyboard/hook_links.h"
+#include "controller/keyboard/mode_commands.h"
+#include "controller/review/reading.h"
+#include "controller/review/screen_model.h"
+#include "controller/text/speak_text.h"
+#include "controller/text/text_range.h"
+
+namespace controller {
+
+namespace {
+
+constexpr int kTitleRow = 0;
+constexpr int kItemRow = 1;
+constexpr int kHelpRow = 2;
+constexpr int kBottomRow = 3;
+constexpr int kLastBoxColumn = kBoxColumns - 1;
+constexpr int kTitleColumn = 22;
+constexpr int kTextColumn = 2;
+constexpr int kLastTextColumn = 77;
+
+constexpr uint8_t kTopLeft = 201;      // ╔
+constexpr uint8_t kTopRight = 187;     // ╗
+constexpr uint8_t kBottomLeft = 200;   // ╚
+constexpr uint8_t kBottomRight = 188;  // ╝
+constexpr uint8_t kVertical = 186;     // ║
+constexpr uint8_t kHorizontal = 205;   // ═
+
+constexpr uint16_t kBeepHz = 87;
+constexpr uint32_t kBeepTicks = 2;
+
+// Keys as menus see them: character, and scan code for extended keys.
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kEscape = 27;
+constexpr uint8_t kExtended = 0;
+// The enhanced keyboard's grey keys reach the BIOS buffer with this
+// character; inside menus they act as the keys they duplicate.
+constexpr uint8_t kGreyKey = 0xE0;
+constexpr uint8_t kScanAltEsc = 0x01;
+constexpr uint8_t kScanAltX = 0x2D;
+constexpr uint8_t kScanUp = 0x48;
+constexpr uint8_t kScanDown = 0x50;
+constexpr uint8_t kScanLeft = 0x4B;
+constexpr uint8_t kScanRight = 0x4D;
+constexpr uint8_t kScanCtrlUp = 0x8D;
+constexpr uint8_t kScanCtrlDown = 0x91;
+constexpr uint8_t kScanCtrlLeft = 0x73;
+constexpr uint8_t kScanCtrlRight = 0x74;
+
+bool colour_display(Resident& resident) {
+    uint8_t mode = 0, columns = 0, page = 0;
+    return video_mode(resident, mode, columns, page) != 0;
+}
+
+uint8_t box_attribute(Resident& resident) {
+    return colour_display(resident) ? kBoxColour : kBoxMono;
+}
+uint8_t highlight_attribute(Resident& resident) {
+    return colour_display(resident) ? kHighlightColour : kHighlightMono;
+}
+uint8_t message_attribute(Resident& resident) {
+    return colour_display(resident) ? kMessageColour : kMessageMono;
+}
+
+void paint(Resident& resident, int top, int left, int bottom, int right, uint8_t attribute) {
+    screen_paint(resident, top, left, bottom, right, attribute & 0x0F, attribute >> 4);
+}
+
+void put_char(Resident& resident, int row, int column, uint8_t character) {
+    menu_put_char(resident, row, column, character);
+}
+
+// The text's characters from `column` on, up to its NUL or the last column.
+void put_text(Resident& resident, int row, int column, const char* text, int last_column) {
+    for (; *text != '\0' && column <= last_column; ++text, ++column)
+        put_char(resident, row, column, static_cast<uint8_t>(*text));
+}
+
+void clear_text_row(Resident& resident, int row) {
+    for (int column = kTextColumn; column <= kLastTextColumn; ++column)
+        put_char(resident, row, column, ' ');
+}
+
+void draw_borders(Resident& resident) {
+    put_char(resident, kTitleRow, 0, kTopLeft);
+    put_char(resident, kBottomRow, 0, kBottomLeft);
+    for (int column = 1; column < kLastBoxColumn; ++column) {
+        put_char(resident, kTitleRow, column, kHorizontal);
+        put_char(resident, kItemRow, column, ' ');
+        put_char(resident, kHelpRow, column, ' ');
+        put_char(resident, kBottomRow, column, kHorizontal);
+    }
+    put_char(resident, kTitleRow, kLastBoxColumn, kTopRight);
+    put_char(resident, kBottomRow, kLastBoxColumn, kBottomRight);
+    for (int row : {kItemRow, kHelpRow}) {
+        put_char(resident, row, 0, kVertical);
+        put_char(resident, row, kLastBoxColumn, kVertical);
+    }
+}
+
+void paint_selection(Resident& resident, uint8_t attribute) {
+    const MenuFrame& frame = resident.menus.frame;
+    if (frame.length == 0) return;
+    paint(resident, kItemRow, frame.position + 1, kItemRow, frame.position + frame.length,
+          attribute);
+}
+
+uint8_t upper(uint8_t character) {
+    return character >= 'a' && character <= 'z' ? static_cast<uint8_t>(character - 'a' + 'A')
+                                                : character;
+}
+
+void speak_plain(Resident& resident, const char* text) {
+    set_plain_text(resident.text.range,
+                   std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text),
+                                            std::strlen(text)));
+    speak_text(resident, kChannelSpeechPad,
+               resident.settings.general.interruptable_speech_pad.get());
+}
+
+// The selected item as row 1 shows it, through the speech pad.
+void speak_selected_from_screen(Resident& resident) {
+    const MenuFrame& frame = resident.menus.frame;
+    if (frame.length == 0) return;
+    pc::FarPtr first = cell_address(resident, kItemRow, kTextColumn);
+    pc::FarPtr last = cell_address(resident, kItemRow, kTextColumn + frame.length - 1);
+    set_memory_range(resident.text.range, resident.machine.memory, first.linear(), last.linear(),
+                     kStrideCells);
+    speak_text(resident, kChannelSpeechPad,
+               resident.settings.general.interruptable_speech_pad.get());
+}
+
+}  // namespace
+
+void menu_put_char(Resident& resident, int row, int column, uint8_t character) {
+    pc::FarPtr cell = cell_address(resident, row, column);
+    if (cell.segment == 0 && cell.offset == 0) return;
+    resident.machine.memory.write8(cell.linear(), character);
+}
+
+bool menus_visible(const Resident& resident) {
+    return resident.mode_state.menus_visible != 0;
+}
+
+void menu_redraw(Resident& resident, int parts) {
+    if (!menus_visible(resident)) return;
+    MenuState& menus = resident.menus;
+    if (!menus.box_drawn) {
+        screen_save(resident, kTitleRow, 0, kBottomRow, kLastBoxColumn, menus.save_area, true);
+        menus.box_drawn = 1;
+        paint(resident, kTitleRow, 0, kBottomRow, kLastBoxColumn, box_attribute(resident));
+        draw_borders(resident);
+        if (menus.highlight_pending) menu_highlight(resident, 1);
+    }
+    const MenuFrame& frame = menus.frame;
+    if (parts & kRedrawTitle) put_text(resident, kTitleRow, kTitleColumn, frame.title,
+                                       kTitleColumn + kTitleLength - 1);
+    if (parts & kRedrawItems) {
+        clear_text_row(resident, kItemRow);
+        put_text(resident, kItemRow, kTextColumn, frame.item_line, kLastTextColumn);
+    }
+    if (parts & kRedrawHelp) {
+        clear_text_row(resident, kHelpRow);
+        put_text(resident, kHelpRow, kTextColumn, frame.help_line, kLastTextColumn);
+    }
+}
+
+void menu_highlight(Resident& resident, int on) {
+    if (!menus_visible(resident)) return;
+    MenuState& menus = resident.menus;
+    if (on == 1) {
+        if (!menus.box_drawn) {
+            menus.highlight_pending = 1;
+            return;
+        }
+        menus.highlight_pending = 0;
+        hw_cursor_show(resident, kItemRow, menus.frame.position + 1);
+        paint_selection(resident, highlight_attribute(resident));
+    } else if (on == 0) {
+        if (!menus.box_drawn) {
+            menus.highlight_pending = 0;
+            return;
+        }
+        paint_selection(resident, box_attribute(resident));
+    }
+}
+
+void menu_close(Resident& resident) {
+    MenuState& menus = resident.menus;
+    if (!menus.box_drawn) return;
+    screen_restore(resident, kTitleRow, 0, kBottomRow, kLastBoxColumn, menus.save_area, -1, -1,
+                   true);
+    menus.box_drawn = 0;
+}
+
+void menu_set_texts(Resident& resident, const char* title, const char* item_line) {
+    resident.menus.frame.title = title;
+    resident.menus.frame.item_line = item_line;
+}
+
+void menu_set_title(Resident& resident, const char* title) {
+    resident.menus.frame.title = title;
+}
+
+void menu_select_item(Resident& resident, const MenuItem& item) {
+    MenuFrame& frame = resident.menus.frame;
+    frame.position = item.position;
+    frame.length = item.length;
+    frame.hot_letter = item.hot_letter;
+    frame.help_line = item.help;
+}
+
+uint8_t menu_select(Resident& resident, const MenuItem* items, int count, uint8_t initial) {
+    MenuFrame& frame = resident.menus.frame;
+    int i = 0;
+    // A letter that is none of the hot letters starts on the first item.
+    for (int j = 0; j < count; ++j) {
+        if (items[j].hot_letter == initial) {
+            i = j;
+            break;
+        }
+    }
+    for (;;) {
+        frame.position = items[i].position;
+        frame.length = items[i].length;
+        frame.hot_letter = items[i].hot_letter;
+        uint8_t character = kNoKey;
+        uint8_t scan = kNoKey;
+        do {
+            menu_highlight(resident, 1);
+            frame.help_line = items[i].help;
+            menu_redraw(resident, kRedrawAll);
+            character = menu_read_key(resident, scan);
+        } while (character == kNoKey && scan == kNoKey);
+
+        if (character == kEscape) {
+            menu_highlight(resident, 0);
+            return kMenuBack;
+        }
+        if (character == kExtended) {
+            switch (scan) {
+                case kScanDown:
+                case kScanCtrlDown:
+                    menu_highlight(resident, 0);
+                    return items[i].hot_letter;
+                case kScanUp:
+                case kScanCtrlUp:
+                    menu_highlight(resident, 0);
+                    return kMenuBack;
+                case kScanAltEsc:
+                case kScanAltX:
+                    menu_highlight(resident, 0);
+                    return kMenuLeaveAll;
+                case kScanLeft:
+                case kScanCtrlLeft:
+                    i = i == 0 ? count - 1 : i - 1;
+                    break;
+                case kScanRight:
+                case kScanCtrlRight:
+                    i = (i + 1) % count;
+                    break;
+                default:
+                    menu_beep(resident);
+                    break;
+            }
+            menu_highlight(resident, 0);
+            continue;
+        }
+        if (character == kEnter) {
+            menu_highlight(resident, 0);
+            return items[i].hot_letter;
+        }
+        if (character == 'X' || character == 'x') {
+            menu_highlight(resident, 0);
+            return kMenuBack;
+        }
+        const uint8_t letter = upper(character);
+        for (int j = 0; j < count; ++j) {
+            if (items[j].hot_letter != letter) continue;
+            menu_highlight(resident, 0);
+            menu_select_item(resident, items[j]);
+            menu_redraw(resident, kRedrawHelp);
+            menu_highlight(resident, 1);
+            menu_highlight(resident, 0);
+            return letter;
+        }
+        menu_beep(resident);
+        menu_highlight(resident, 0);
+    }
+}
+
+uint8_t menu_run(Resident& resident, const MenuRecord& menu, uint8_t initial) {
+    menu_set_texts(resident, menu.title, menu.item_line);
+    return menu_select(resident, menu.items, menu.count, initial);
+}
+
+void menu_bind_two_choice(Resident& resident) {
+    MenuState& menus = resident.menus;
+    menus.two_choice_items[0] = {1, 2, kTwoChoiceOn, ""};
+    menus.two_choice_items[1] = {5, 3, kTwoChoiceOff, ""};
+    menus.two_choice.item_line = "oN  ofF";
+    menus.two_choice.count = 2;
+    menus.two_choice.items = menus.two_choice_items.data();
+}
+
+uint8_t menu_two_choice(Resident& resident, const char* help_on, const char* help_off,
+                        uint8_t initial) {
+    MenuState& menus = resident.menus;
+    if (menus.two_choice.items == nullptr) menu_bind_two_choice(resident);
+    menus.two_choice_items[0].help = help_on;
+    menus.two_choice_items[1].help = help_off;
+    menus.frame.item_line = menus.two_choice.item_line;
+    uint8_t result = menu_select(resident, menus.two_choice.items, menus.two_choice.count, initial);
+    return result == kMenuLeaveAll ? kTwoChoiceLeaveAll : result;
+}
+
+void menu_message(Resident& resident, const char* title, const char* text) {
+    MenuState& menus = resident.menus;
+    // Hidden menus (a macro's quiet section) paint nothing over the
+    // application's rows: the message is only heard.
+    if (!menus_visible(resident)) {
+        menu_beep(resident);
+        speak_plain(resident, text);
+        return;
+    }
+    const MenuFrame kept = menus.frame;
+    // A box drawn only for the message goes away with it.
+    const bool box_was_drawn = menus.box_drawn != 0;
+    if (title != nullptr) menus.frame.title = title;
+    menus.frame.item_line = text;
+    menus.frame.help_line = " ";
+    // Drawn first, so that the rows under it are saved before the message
+    // colours them.
+    menu_redraw(resident, 0);
+    paint(resident, kTitleRow, 0, kBottomRow, kLastBoxColumn, message_attribute(resident));
+    menu_redraw(resident, kRedrawAll);
+    menu_beep(resident);
+    menus.frame.position = 1;
+    menus.frame.length = static_cast<uint8_t>(std::strlen(text));
+    speak_selected_from_screen(resident);
+    delay_ticks(resident, kMessageTicks);
+    paint(resident, kTitleRow, 0, kBottomRow, kLastBoxColumn, box_attribute(resident));
+    menus.frame = kept;
+    menu_redraw(resident, kRedrawAll);
+    if (!box_was_drawn) menu_close(resident);
+}
+
+void menu_idle_step(Resident& resident) {
+    pending_command_pump(resident);
+    macro_menu_feed(resident);
+}
+
+uint8_t menu_read_key(Resident& resident, uint8_t& scan) {
+    for (;;) {
+        if (resident.menus.box_drawn) {
+            resident.menus.waiting_for_key = 1;
+            while (!key_waiting(resident)) {
+                menu_idle_step(resident);
+                if (!key_waiting(resident)) resident.machine.idle();
+            }
+            resident.menus.waiting_for_key = 0;
+        } else {
+            if (!key_waiting(resident)) menu_idle_step(resident);
+            if (!key_waiting(resident)) {
+                // Where the PC would poll again: time goes on.
+                resident.machine.idle();
+                scan = kNoKey;
+                return kNoKey;
+            }
+        }
+        const uint16_t key = key_take(resident);
+        uint8_t character = static_cast<uint8_t>(key);
+        scan = static_cast<uint8_t>(key >> 8);
+        if (character == kGreyKey && scan != 0) character = kExtended;
+
+        if (!resident.synth.speech_on) resident.synth.speech_on = 0xFF;
+
+        if (character == kCommandMarker) {
+            if (scan == command::kMenu) {
+                macro_playback_stop(resident);
+                quiet_off(resident);
+                continue;
+            }
+            if (command_handler(scan) != nullptr) {
+                resident.keyboard.continue_flag = 0xFF;
+                command_run(resident, scan);
+                continue;
+            }
+            return character;
+        }
+        if (!macro_playing(resident)) {
+            speak_key(resident, character != kExtended, character != kExtended ? character : scan,
+                      kChannelKeyboard);
+        }
+        return character;
+    }
+}
+
+void menu_beep(Resident& resident) {
+    tone(resident, kBeepHz);
+    delay_ticks(resident, kBeepTicks);
+    tone(resident, 0);
+}
+
+}  // namespace controller

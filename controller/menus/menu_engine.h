@@ -1,0 +1,162 @@
+#pragma once
+// The menu engine: the box in the top four rows of the screen, its title,
+// item line and help line, the highlight on the selected item, the key
+// reader of every menu and dialog, and the shared two-choice menu and
+// messages. Menus nest by plain calls; every level returns 0 to stay in its
+// caller and non-zero to leave all menus.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace controller {
+
+struct Resident;
+
+// Box characters (code page 437) that titles are made of.
+inline constexpr char kBoxHorizontal = '\xCD';  // ═
+inline constexpr char kTitleLeftEnd = '\xB9';   // ╣
+inline constexpr char kTitleRightEnd = '\xCC';  // ╠
+
+inline constexpr int kTitleLength = 31;
+// A title: 31 characters and a NUL.
+using MenuTitle = std::array<char, kTitleLength + 1>;
+
+// left runs of ═, ╣, the words with their blanks, ╠, right runs of ═; the
+// whole exactly 31 characters, checked where the title is defined.
+consteval MenuTitle menu_title(int left, std::string_view words, int right) {
+    MenuTitle title{};
+    if (left + 1 + static_cast<int>(words.size()) + 1 + right != kTitleLength)
+        throw "a menu title is exactly 31 characters";
+    int at = 0;
+    for (int i = 0; i < left; ++i) title[at++] = kBoxHorizontal;
+    title[at++] = kTitleLeftEnd;
+    for (char c : words) title[at++] = c;
+    title[at++] = kTitleRightEnd;
+    for (int i = 0; i < right; ++i) title[at++] = kBoxHorizontal;
+    title[at] = '\0';
+    return title;
+}
+
+struct MenuItem {
+    uint8_t position = 0;    // 1-based index of the item's first character in the item line
+    uint8_t length = 0;      // characters highlighted
+    uint8_t hot_letter = 0;  // upper case
+    const char* help = "";
+};
+
+struct MenuRecord {
+    const char* title = "";
+    const char* item_line = "";  // at most 76 characters, items two blanks apart
+    uint8_t count = 0;
+    const MenuItem* items = nullptr;
+};
+
+// What the box shows now, shared by every menu, field and message.
+inline constexpr uint8_t kNoHotLetter = 0xFF;  // a field or adjuster is active
+struct MenuFrame {
+    const char* title = "";
+    const char* item_line = "";
+    const char* help_line = "";
+    uint8_t position = 1;
+    uint8_t length = 0;
+    uint8_t hot_letter = kNoHotLetter;
+};
+
+inline constexpr int kBoxRows = 4;
+inline constexpr int kBoxColumns = 80;
+inline constexpr int kFieldResultSize = 101;
+inline constexpr int kItemLineSize = 76;
+
+struct MenuState {
+    MenuFrame frame;
+    uint8_t box_drawn = 0;
+    uint8_t highlight_pending = 0;
+    // menu_read_key is waiting for the user's key with the box on the screen.
+    uint8_t waiting_for_key = 0;
+    // Rows 0-3 as they were under the box: character and attribute per cell.
+    std::array<uint8_t, kBoxRows * kBoxColumns * 2> save_area{};
+    // The two-choice menu's items get their help texts on each use.
+    std::array<MenuItem, 2> two_choice_items{};
+    MenuRecord two_choice;
+    // The main menu's flags.
+    uint8_t menus_bound = 0;
+    uint8_t result_spoken = 0;
+    // Fields and adjusters: the result buffer and the item lines they build.
+    std::array<uint8_t, kFieldResultSize> field_result{};
+    std::array<char, kItemLineSize + 1> field_line{};
+    std::array<char, kItemLineSize + 1> scale_line{};
+};
+
+// Results of menu_select besides the chosen hot letter.
+inline constexpr uint8_t kMenuBack = 27;
+inline constexpr uint8_t kMenuLeaveAll = 0;
+// menu_two_choice gives this where menu_select gave kMenuLeaveAll.
+inline constexpr uint8_t kTwoChoiceLeaveAll = 0xFF;
+inline constexpr uint8_t kTwoChoiceOn = 'N';
+inline constexpr uint8_t kTwoChoiceOff = 'F';
+
+// menu_read_key's answer when the box is hidden and no key is there.
+inline constexpr uint8_t kNoKey = 0xFF;
+
+// Parts of menu_redraw.
+inline constexpr int kRedrawTitle = 1;
+inline constexpr int kRedrawItems = 2;
+inline constexpr int kRedrawHelp = 4;
+inline constexpr int kRedrawAll = kRedrawTitle | kRedrawItems | kRedrawHelp;
+
+// Box attributes on a colour and on a monochrome display.
+inline constexpr uint8_t kBoxColour = 0x0C;
+inline constexpr uint8_t kBoxMono = 0x0F;
+inline constexpr uint8_t kHighlightColour = 0x40;
+inline constexpr uint8_t kHighlightMono = 0x70;
+inline constexpr uint8_t kMessageColour = 0x40;
+inline constexpr uint8_t kMessageMono = 0x70;
+
+// The message stays this long, in ticks (two seconds).
+inline constexpr uint32_t kMessageTicks = 36;
+
+bool menus_visible(const Resident& resident);
+
+void menu_redraw(Resident& resident, int parts);
+void menu_highlight(Resident& resident, int on);
+void menu_close(Resident& resident);
+
+// The frame's texts and selection.
+void menu_set_texts(Resident& resident, const char* title, const char* item_line);
+void menu_set_title(Resident& resident, const char* title);
+void menu_select_item(Resident& resident, const MenuItem& item);
+
+uint8_t menu_select(Resident& resident, const MenuItem* items, int count, uint8_t initial);
+// A menu record's title and item line into the frame, then menu_select.
+uint8_t menu_run(Resident& resident, const MenuRecord& menu, uint8_t initial);
+// A menu level's loop, starting each pass on the letter chosen last: 0
+// from menu_select leaves all menus (1), 27 goes back (0), a hot letter runs
+// act, whose non-zero result is passed up at once.
+template <typename Act>
+int menu_loop(Resident& resident, const MenuRecord& menu, uint8_t initial, Act act) {
+    uint8_t letter = initial;
+    for (;;) {
+        letter = menu_run(resident, menu, letter);
+        if (letter == kMenuLeaveAll) return 1;
+        if (letter == kMenuBack) return 0;
+        if (int result = act(letter); result != 0) return result;
+    }
+}
+uint8_t menu_two_choice(Resident& resident, const char* help_on, const char* help_off,
+                        uint8_t initial);
+// title may be null: the frame keeps its own.
+void menu_message(Resident& resident, const char* title, const char* text);
+
+uint8_t menu_read_key(Resident& resident, uint8_t& scan);
+void menu_idle_step(Resident& resident);
+void menu_beep(Resident& resident);
+
+// A character straight into video memory (row and column of the screen).
+void menu_put_char(Resident& resident, int row, int column, uint8_t character);
+inline constexpr int kMenuItemRow = 1;
+
+// The two-choice record bound to its items; the main menu does this once.
+void menu_bind_two_choice(Resident& resident);
+
+}  // namespace controller
