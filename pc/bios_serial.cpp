@@ -93,7 +93,7 @@ std::optional<uint8_t> Serial::wait_for(uint16_t offset, uint8_t bits) {
         uint8_t value = in(offset);
         if ((value & bits) == bits) return value;
         if (machine_.now() >= deadline) return std::nullopt;
-        machine_.idle();
+        machine_.idle_until(deadline);
     }
 }
 

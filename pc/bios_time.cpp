@@ -58,7 +58,7 @@ void install_time_bios(Machine& machine) {
 
 void bios_wait(Machine& machine, Clocks duration) {
     Clocks end = machine.now() + duration;
-    while (machine.now() < end) machine.idle();
+    while (machine.now() < end) machine.idle_until(end);
 }
 
 void bios_beep(Machine& machine, uint32_t hz, Clocks duration) {

@@ -53,6 +53,7 @@ public:
     uint8_t in(uint16_t port) override;
     void out(uint16_t, uint8_t) override {}
     void advance_to(Clocks now) override;
+    Clocks next_event() const override { return held_ ? next_repeat_ : kNever; }
 
 private:
     void queue_make(KeyCode key);

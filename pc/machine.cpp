@@ -22,9 +22,19 @@ Machine::Machine(MachineOptions options) : options_(options) {
     clock.add(com2);
 }
 
-void Machine::idle() {
+Clocks IdleHandler::idle_target(const Machine&, Clocks planned) {
+    return planned;
+}
+
+void Machine::idle_until(Clocks deadline) {
+    deadline_ = deadline;
     if (idle_handler_) idle_handler_->on_idle(*this);
-    clock.advance(kIdleQuantum);
+    // An event already due is taken now, without time moving.
+    Clocks next = std::max(next_event(), now());
+    Clocks target = std::min(now() + kIdleQuantum, next);
+    if (idle_handler_) target = std::clamp(idle_handler_->idle_target(*this, target), now(), next);
+    deadline_ = kNever;
+    clock.advance_to(target);
     cpu.poll_interrupts();
 }
 

@@ -4,6 +4,7 @@
 // reached through the CPU, and time moves only at idle points, where the
 // host's idle handler lets the outside world in.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -49,6 +50,11 @@ public:
     // Called at every idle point, before virtual time moves on. It may feed
     // the keyboard, look at the screen, or throw MachineStop.
     virtual void on_idle(Machine& machine) = 0;
+    // Where time moves on to from this idle point, after on_idle: `planned`
+    // is one quantum on or the next event when that comes sooner. A handler
+    // that keeps time to another clock may stay (to let the program look
+    // again) or go further, up to machine.next_event().
+    virtual Clocks idle_target(const Machine& machine, Clocks planned);
 };
 
 class Machine {
@@ -59,12 +65,19 @@ public:
 
     const MachineOptions& options() const { return options_; }
 
-    // Where the machine would spin or halt: time moves on by one quantum,
-    // the idle handler runs, and a pending hardware interrupt is taken if
-    // interrupts are enabled.
-    void idle();
+    // Where the machine would spin or halt: the idle handler runs, time
+    // moves on by one quantum (or to the next event, when that comes
+    // sooner), and a pending hardware interrupt is taken if interrupts are
+    // enabled.
+    void idle() { idle_until(kNever); }
+    // The same, for a program that waits until `deadline` (a time-out, a
+    // delay loop): time does not move past it.
+    void idle_until(Clocks deadline);
     void set_idle_handler(IdleHandler* handler) { idle_handler_ = handler; }
     static constexpr Clocks kIdleQuantum = kClocksPerTick / 256;
+    // The earliest moment something can change without the outside world:
+    // a device's next event or the waiting program's deadline.
+    Clocks next_event() const { return std::min(clock.next_event(), deadline_); }
 
     // Power on: the BIOS's self test, then `boot` (the operating system).
     // Returns when `boot` returns or an idle handler throws MachineStop.
@@ -79,6 +92,7 @@ public:
 private:
     MachineOptions options_;
     IdleHandler* idle_handler_ = nullptr;
+    Clocks deadline_ = kNever;  // of the program at the current idle point
 
 public:
     Memory memory;

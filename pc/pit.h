@@ -24,6 +24,7 @@ public:
     uint8_t in(uint16_t port) override;
     void out(uint16_t port, uint8_t value) override;
     void advance_to(Clocks now) override;
+    Clocks next_event() const override { return next_irq0_; }
 
     // The channel 2 divisor last loaded (0 means 65536).
     uint32_t channel2_divisor() const { return channel2_.divisor == 0 ? 0x10000 : channel2_.divisor; }

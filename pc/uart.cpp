@@ -34,7 +34,8 @@ LineSettings Uart::line() const {
 Clocks Uart::character_time() const {
     uint32_t divisor = divisor_ == 0 ? 0x10000 : divisor_;
     // One bit lasts divisor / 115200 s; the PIT clock runs at 1193182 Hz.
-    return Clocks{kPitHz} * divisor * kBitsPerCharacter / kUartClock;
+    Clocks time = Clocks{kPitHz} * divisor * kBitsPerCharacter / (Clocks{kUartClock} * speedup_);
+    return time == 0 ? 1 : time;
 }
 
 void Uart::start_shifting(uint8_t byte) {

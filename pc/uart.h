@@ -16,6 +16,9 @@
 namespace pc {
 
 constexpr uint32_t kUartClock = 115200;  // divisor latch input, in bits a second
+// A card whose crystal runs this many times faster than the standard one:
+// the PC's own synthesizer, on the board, needs no real wire's pace.
+constexpr uint32_t kFastLineSpeedup = 1024;
 
 namespace uart {
 // Register offsets from the base port.
@@ -69,7 +72,12 @@ public:
     // A byte from the device: into RBR (an unread byte is overrun).
     void deliver(uint8_t byte);
 
+    // The line as the divisor and LCR set it, whatever the crystal.
     LineSettings line() const;
+    // Characters take 1 / `speedup` of their time at the programmed speed
+    // (at least one clock); 1 is the standard crystal.
+    void set_speedup(uint32_t speedup) { speedup_ = speedup == 0 ? 1 : speedup; }
+    uint32_t speedup() const { return speedup_; }
     uint16_t base() const { return base_; }
     int irq() const { return irq_; }
     // Bytes sent to the line so far, and when the last one went out.
@@ -79,6 +87,7 @@ public:
     uint8_t in(uint16_t port) override;
     void out(uint16_t port, uint8_t value) override;
     void advance_to(Clocks now) override;
+    Clocks next_event() const override { return shifting_ ? shift_done_ : kNever; }
 
 private:
     Clocks character_time() const;
@@ -99,6 +108,7 @@ private:
     uint8_t lsr_ = uart::kLsrThrEmpty | uart::kLsrTransmitterEmpty;
     uint8_t scratch_ = 0;
     uint16_t divisor_ = 12;  // 9600 baud
+    uint32_t speedup_ = 1;
     std::optional<uint8_t> thr_;
     std::optional<uint8_t> shifting_;
     Clocks shift_done_ = 0;

@@ -48,6 +48,7 @@ class HostSerialLine : public pc::SerialPeer, public pc::TimeListener {
 
     void receive(uint8_t byte) override;
     void advance_to(pc::Clocks now) override;
+    pc::Clocks next_event() const override { return incoming_.empty() ? pc::kNever : next_delivery_; }
 
     // Bytes handed to the host line, and those still waiting for it.
     uint64_t bytes_written() const { return bytes_written_; }

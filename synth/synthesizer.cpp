@@ -50,6 +50,12 @@ void Synthesizer::advance_to(pc::Clocks now) {
     update_flow();
 }
 
+pc::Clocks Synthesizer::next_event() const {
+    if (!holding_ || buffered_ < xon_level_) return pc::kNever;
+    std::size_t to_drain = buffered_ - xon_level_ + 1;
+    return head_done_ + (to_drain - 1) * byte_time_;
+}
+
 void Synthesizer::forget() {
     received_.clear();
     utterances_.clear();

@@ -51,6 +51,8 @@ public:
 
     void receive(uint8_t byte) override;
     void advance_to(pc::Clocks now) override;
+    // While XOFF holds the PC: when XON goes out.
+    pc::Clocks next_event() const override;
 
     // What the checker reads, each in arrival order. forget() empties them;
     // the buffer, the voice and the counters go on.

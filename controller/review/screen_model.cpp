@@ -262,9 +262,11 @@ uint16_t tick_word(Resident& resident) {
 }
 
 void busy_wait(Resident& resident, int iterations) {
-    for (int quanta = (iterations + kIterationsPerQuantum - 1) / kIterationsPerQuantum; quanta > 0;
-         --quanta)
-        resident.machine.idle();
+    // The loop's time is fixed, whatever else happens meanwhile.
+    int quanta = (iterations + kIterationsPerQuantum - 1) / kIterationsPerQuantum;
+    pc::Machine& machine = resident.machine;
+    pc::Clocks end = machine.now() + pc::Clocks(quanta) * pc::Machine::kIdleQuantum;
+    while (machine.now() < end) machine.idle_until(end);
 }
 
 void speaker_beep(Resident& resident, uint16_t frequency, uint32_t ticks) {

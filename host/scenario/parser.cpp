@@ -203,6 +203,8 @@ action::Machine parse_machine(Cursor& in) {
             setup.synth_buffer = static_cast<std::size_t>(in.number("a buffer size", 1 << 20));
             if (setup.synth_buffer == 0)
                 throw BadLine{"the synthesizer's buffer needs at least one byte"};
+        } else if (option == "fast-line") {
+            setup.fast_line = true;
         } else {
             throw BadLine{"unknown machine option \"" + option + "\""};
         }

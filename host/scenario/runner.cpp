@@ -60,6 +60,8 @@ Tally ScenarioRunner::run() {
     TemporaryDrive drive;
     drive_.emplace(drive.root());
     pc::Machine machine(scenario_.setup.machine);
+    if (scenario_.setup.fast_line)
+        machine.com(scenario_.setup.synth_port).set_speedup(pc::kFastLineSpeedup);
     synth::SynthesizerOptions synth_options;
     synth_options.buffer_size = scenario_.setup.synth_buffer;
     synth::Synthesizer synth(machine, scenario_.setup.synth_port, synth_options);

@@ -33,6 +33,8 @@ struct MachineSetup {
     pc::MachineOptions machine;
     int synth_port = 1;  // COM1 or COM2
     std::size_t synth_buffer = 256;
+    // The synthesizer's UART with the built-in synthesizer's fast crystal.
+    bool fast_line = false;
 };
 
 namespace action {

@@ -78,6 +78,9 @@ std::unique_ptr<SpeechOutput> SpeechOutput::open(const std::optional<std::string
                 " (espeak, speechd, serial:DEVICE[,BAUD], transcript:FILE, captions)";
         return nullptr;
     }
+    // The project's synthesizer is on the PC's board, not at the end of a
+    // wire: its line need not keep a wire's pace.
+    machine.com(kSynthesizerPort).set_speedup(pc::kFastLineSpeedup);
     output->model_ = std::make_unique<synth::Synthesizer>(machine, kSynthesizerPort);
     output->model_->add_sink(output->captions_);
     if (sink) {

@@ -155,7 +155,8 @@ TEST(Uart, BytesTakeTheirTimeOnTheLine) {
     EXPECT_FALSE(lsr() & uart::kLsrThrEmpty);
     EXPECT_TRUE(peer.bytes.empty());
 
-    // 10 bits at 9600 baud: about 1243 PIT clocks a character.
+    // 10 bits at 9600 baud: 1242.9 PIT clocks a character.
+    EXPECT_EQ(machine.com1.next_event(), machine.now() + 1242);
     machine.clock.advance(1300);
     EXPECT_EQ(peer.bytes, std::vector<uint8_t>{'a'});
     EXPECT_TRUE(lsr() & uart::kLsrThrEmpty);
@@ -163,6 +164,23 @@ TEST(Uart, BytesTakeTheirTimeOnTheLine) {
     machine.clock.advance(1300);
     EXPECT_EQ(peer.bytes, (std::vector<uint8_t>{'a', 'b'}));
     EXPECT_TRUE(lsr() & uart::kLsrTransmitterEmpty);
+}
+
+TEST(Uart, AFasterCrystalShortensTheCharacterButTheLineReadsTheSame) {
+    Machine machine;
+    RecordingPeer peer;
+    machine.com1.connect(&peer);
+    program_line(machine, kCom1Base, 12, 0x03);
+    machine.com1.set_speedup(kFastLineSpeedup);
+    EXPECT_EQ(machine.com1.line(), (LineSettings{9600, 'N', 8, 1}));
+
+    for (uint8_t byte : {'a', 'b'}) machine.ports.out(kCom1Base, byte);
+    EXPECT_EQ(machine.com1.next_event(), machine.now() + 1);
+    // Both bytes are across long before one would be at 9600 baud.
+    machine.clock.advance(2);
+    EXPECT_EQ(peer.bytes, (std::vector<uint8_t>{'a', 'b'}));
+    EXPECT_TRUE(machine.ports.in(kCom1Base + uart::kLineStatus) & uart::kLsrTransmitterEmpty);
+    EXPECT_EQ(machine.com1.next_event(), kNever);
 }
 
 TEST(Uart, ReceivedByteRaisesIrqOnlyWithOut2) {

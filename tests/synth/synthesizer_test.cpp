@@ -80,12 +80,20 @@ TEST_P(SynthesizerFlow, XoffWhenNearlyFullAndXonOnceDrained) {
             << "after byte " << stored;
     }
     EXPECT_TRUE(synth.holding());
+    pc::Clocks xon_due = synth.next_event();
     while (synth.buffered() > 0) {
+        if (synth.holding()) {
+            EXPECT_EQ(synth.next_event(), xon_due);
+        }
         machine.clock.advance(1000);
         EXPECT_EQ(reply(machine), synth.buffered() == t.xon_at ? std::optional<uint8_t>(kXon) : std::nullopt)
             << "at " << synth.buffered() << " left";
+        if (synth.buffered() == t.xon_at) {
+            EXPECT_EQ(machine.now(), xon_due);
+        }
     }
     EXPECT_FALSE(synth.holding());
+    EXPECT_EQ(synth.next_event(), pc::kNever);
 }
 
 INSTANTIATE_TEST_SUITE_P(BufferSizes, SynthesizerFlow,
