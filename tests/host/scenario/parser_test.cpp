@@ -26,11 +26,14 @@ T parsed_as(std::string_view line) {
 
 TEST(ScenarioParser, ActionsAndTheirArguments) {
     const auto machine =
-        parsed_as<action::Machine>("machine mono ports 4 synth COM2 synth-buffer 32").setup;
+        parsed_as<action::Machine>("machine mono ports 4 synth COM2 synth-buffer 32 fast-line")
+            .setup;
     EXPECT_EQ(machine.machine.video, pc::VideoAdapter::kMono);
     EXPECT_EQ(machine.machine.serial_ports, 4);
     EXPECT_EQ(machine.synth_port, 2);
     EXPECT_EQ(machine.synth_buffer, 32u);
+    EXPECT_TRUE(machine.fast_line);
+    EXPECT_FALSE(parsed_as<action::Machine>("machine").setup.fast_line);
     EXPECT_EQ(parsed_as<action::Machine>("machine cga").setup.machine.video,
               pc::VideoAdapter::kCga);
     EXPECT_EQ(parsed_as<action::Machine>("machine").setup.synth_port, 1);
