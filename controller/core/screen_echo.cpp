@@ -151,16 +151,6 @@ bool echo_work(Resident& resident) {
     return true;
 }
 
-void drain_receive_ring(Resident& resident) {
-    while (serial_rx_count(resident) != 0) {
-        uint8_t byte = serial_rx_read(resident);
-        if (byte == protocol::kXoff)
-            resident.serial.hold_flag = kFlagOn;
-        else if (byte == protocol::kXon)
-            resident.serial.hold_flag = 0;
-    }
-}
-
 void capture(Resident& resident, const shared::InterruptRegisters& regs) {
     EchoState& echo = resident.echo;
     if (!screen_echo_on(resident) || resident.idle.menu_open) {

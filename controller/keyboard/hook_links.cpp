@@ -4,10 +4,7 @@
 
 namespace controller {
 
-// Until their subsystem exists: no macro is ever defined. Screen echo,
-// routing, the PC cursor, say all and the monitor bring their own
-// (screen_echo.cpp, routing.cpp, screen_model.cpp, reading.cpp,
-// position_monitor.cpp).
+// No macro is ever defined.
 
 bool macro_definition_active(Resident&) {
     return false;
@@ -22,7 +19,7 @@ bool macro_defined_for(Resident&, int) {
     return false;
 }
 void macro_start_for(Resident&, int) {}
-// No macro plays yet: the pump only hands over the pending command.
+// With no macro to play, the pump only hands over the pending command.
 void macro_pump(Resident& resident) {
     pending_command_pump(resident);
 }

@@ -1,44 +1,14 @@
 #pragma once
-// Where the keyboard hooks hand over to the other subsystems: screen echo's
-// quiet-time flush, routing, the monitored spots, the hand-back of the
-// hardware cursor, say all, and macro definition, recording, playback and
-// the pump. The hooks call these at the points where the work belongs.
-//
-// hook_links.cpp defines each of them as "nothing to do" until its
-// subsystem exists; a subsystem that brings its own definition takes the
-// one there out.
-
-#include <cstdint>
+// The points where the keyboard hooks hand over to the macros, which have no
+// subsystem of their own: definition, recording, playback and the pump.
+// hook_links.cpp gives the behaviour of a screen reader with no macro
+// defined: the checks find nothing to do and the pump hands over only the
+// pending command.
 
 namespace controller {
 
 struct Resident;
 struct HardwareKey;
-
-// Routing: whether a route is moving the application's cursor, and one step
-// of it for the INT 16h function the application asked for (read, key
-// status, other); true when the step wants the service hook's pass to start
-// again. It does nothing while no route is in progress.
-bool route_in_progress(Resident& resident);
-bool route_step(Resident& resident, uint8_t request);
-
-// The next monitored screen spot.
-void monitor_check(Resident& resident);
-
-// Screen echo: the screen has been quiet for the quiet delay; the flush of
-// what is left to say; and a fresh start of the quiet time (the mute key
-// ends it as a screen write would).
-bool screen_quiet(Resident& resident);
-void echo_flush(Resident& resident);
-void echo_restart_quiet_time(Resident& resident);
-
-// The PC cursor: the hardware cursor given back to the application (when the
-// YARO cursor has it), and the position read again from the CRT controller.
-void pc_cursor_give_back(Resident& resident);
-void pc_cursor_refresh(Resident& resident);
-
-// Say all keeps the mute on while it reads with speech off.
-bool say_all_holds_mute(Resident& resident);
 
 // Macros. A definition waiting for its key, or a dialog capturing one, takes
 // every key event; the definition key (the YARO key with '2') starts or ends

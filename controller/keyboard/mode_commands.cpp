@@ -6,7 +6,7 @@
 #include "controller/core/machine_routines.h"
 #include "controller/core/resident.h"
 #include "controller/keyboard/command_table.h"
-#include "controller/keyboard/hook_links.h"
+#include "controller/review/screen_model.h"
 #include "controller/speech/synth_protocol.h"
 #include "controller/text/speak_text.h"
 #include "pc/bios_data.h"
@@ -54,11 +54,6 @@ void speak_name(Resident& resident, uint8_t number) {
     speak_command_name(resident, number, kChannelKeyboard, keyboard_interruptable(resident));
 }
 
-void clear_spelling(Resident& resident) {
-    resident.text.spell_flag = 0;
-    resident.text.phonetic_flag = 0;
-}
-
 // A toggle's name and new state, when its label is on and no macro plays.
 void announce_state(Resident& resident, uint8_t number, uint16_t state) {
     if (!command_announces_name(number) || quiet(resident)) return;
@@ -68,7 +63,7 @@ void announce_state(Resident& resident, uint8_t number, uint16_t state) {
 
 // The lock keys: the BIOS has already switched its own state.
 void announce_lock_key(Resident& resident, uint8_t scan, uint8_t state_bit) {
-    clear_spelling(resident);
+    clear_spelling(resident.text);
     uint8_t flags = bios::read8(resident.machine.memory, bios::kShiftFlags);
     KeyboardState& keyboard = resident.keyboard;
     keyboard.keypad_layer = flags & kKeypadLayerOn;
@@ -107,7 +102,7 @@ bool command_opening(Resident& resident, uint8_t number) {
 }
 
 void toggle_help_mode(Resident& resident) {
-    clear_spelling(resident);
+    clear_spelling(resident.text);
     GeneralSettings& general = resident.settings.general;
     ModeState& modes = resident.mode_state;
     if (resident.modes.help_mode_flag) {
@@ -152,7 +147,7 @@ void toggle_macros(Resident& resident) {
 }
 
 void toggle_key_repeat(Resident& resident) {
-    clear_spelling(resident);
+    clear_spelling(resident.text);
     uint8_t& repeat = resident.settings.general.key_repeat;
     repeat = toggled(repeat);
     // Said even while a macro plays: the user must know what the keys do.
@@ -161,7 +156,7 @@ void toggle_key_repeat(Resident& resident) {
 }
 
 void toggle_field_mode(Resident& resident) {
-    clear_spelling(resident);
+    clear_spelling(resident.text);
     uint8_t& field_mode = resident.settings.general.field_mode;
     if (resident.modes.help_mode_flag) {
         speak_name(resident, command::kFieldToggle);
@@ -175,7 +170,7 @@ void toggle_field_mode(Resident& resident) {
 }
 
 void toggle_emulation(Resident& resident) {
-    clear_spelling(resident);
+    clear_spelling(resident.text);
     ModeState& modes = resident.mode_state;
     if (resident.modes.help_mode_flag) {
         speak_name(resident, command::kEmulation);
@@ -199,7 +194,7 @@ void toggle_emulation(Resident& resident) {
 
 void pass_key_through(Resident& resident) {
     if (command_opening(resident, command::kPassKeyThrough)) return;
-    clear_spelling(resident);
+    clear_spelling(resident.text);
     resident.keyboard.pass_through = kOn;
 }
 
@@ -209,12 +204,12 @@ void announce_home_row(Resident& resident) {
 }
 
 void toggle_keypad_layer(Resident& resident) {
-    clear_spelling(resident);
+    clear_spelling(resident.text);
     resident.keyboard.keypad_layer ^= kKeypadLayerOn;
 }
 
 void open_main_menu(Resident& resident) {
-    clear_spelling(resident);
+    clear_spelling(resident.text);
     menu_request(resident);
 }
 

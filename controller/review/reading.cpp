@@ -76,16 +76,6 @@ void speak_fixed(Resident& resident, std::string_view text) {
               speech_pad_interruptable(resident));
 }
 
-void clear_spelling(Resident& resident) {
-    resident.text.spell_flag = 0;
-    resident.text.phonetic_flag = 0;
-}
-
-void clear_wraps(Resident& resident) {
-    resident.reading.prior_wrap = 0;
-    resident.reading.next_wrap = 0;
-}
-
 // Every movement ends so: the keyboard hook starts its pass again, which
 // runs a routing step at once and then the pump.
 void continue_at_once(Resident& resident) {
@@ -98,6 +88,28 @@ void key_for_application(Resident& resident, AppKey key) {
 
 bool route_by_keys(const Resident& resident) {
     return resident.settings.reading.route_style == kRouteControls;
+}
+
+void yaro_move(Resident& resident, int row, int column) {
+    set_yaro_position(resident, row, column);
+    yaro_show(resident);
+}
+
+// The application's cursor towards (row, column): by the application's own
+// key when routes go by keys, else by a route of `kind`.
+void pc_move(Resident& resident, AppKey key, uint8_t kind, int row, int column) {
+    if (route_by_keys(resident))
+        key_for_application(resident, key);
+    else
+        route_start(resident, kind, row, column);
+}
+
+// The active cursor to (row, column): the YARO cursor, or the application's.
+void cursor_move(Resident& resident, bool yaro, AppKey key, uint8_t kind, int row, int column) {
+    if (yaro)
+        yaro_move(resident, row, column);
+    else
+        pc_move(resident, key, kind, row, column);
 }
 
 // The opening of the reading commands whose help-mode name goes on the
@@ -333,7 +345,7 @@ void say_word(Resident& resident) {
 }
 
 void say_line(Resident& resident) {
-    clear_spelling(resident);
+    clear_spelling(resident.text);
     if (menu_reading(resident)) {
         menu_say_item_and_help(resident);
         return;
@@ -355,7 +367,7 @@ void say_line(Resident& resident) {
 
 void say_up_to_cursor(Resident& resident) {
     if (command_opening(resident, command::kSayUpToCursor)) return;
-    clear_spelling(resident);
+    clear_spelling(resident.text);
     line_setup(resident, 0);
     const uint8_t offset = resident.screen.cursor_offset;
     if (offset == 0) {
@@ -375,7 +387,7 @@ void say_up_to_cursor(Resident& resident) {
 
 void say_from_cursor(Resident& resident) {
     if (command_opening(resident, command::kSayFromCursor)) return;
-    clear_spelling(resident);
+    clear_spelling(resident.text);
     line_setup(resident, 0);
     const uint32_t first = resident.text.range.text_start + resident.screen.cursor_offset;
     const uint32_t last = resident.text.range.text_end;
@@ -456,49 +468,41 @@ void say_all(Resident& resident) {
 }
 
 void line_up(Resident& resident) {
-    clear_spelling(resident);
-    clear_wraps(resident);
+    clear_spelling(resident.text);
+    clear_wraps(resident.reading);
     if (menu_reading(resident)) {
         key_for_application(resident, kUp);
         return;
     }
     pc_cursor_read(resident, 0);
     if (yaro_is_active(resident)) {
-        if (yaro_row(resident) > resident.screen.window_top) {
-            set_yaro_position(resident, yaro_row(resident) - 1, yaro_col(resident));
-            yaro_show(resident);
-        } else {
+        if (yaro_row(resident) > resident.screen.window_top)
+            yaro_move(resident, yaro_row(resident) - 1, yaro_col(resident));
+        else
             limit_beep(resident);
-        }
-    } else if (route_by_keys(resident)) {
-        key_for_application(resident, kUp);
     } else {
-        route_start(resident, kRouteVertical, resident.screen.pc_row - 1, resident.screen.pc_col);
+        pc_move(resident, kUp, kRouteVertical, resident.screen.pc_row - 1, resident.screen.pc_col);
     }
     continue_at_once(resident);
 }
 
 void line_down(Resident& resident) {
-    clear_spelling(resident);
-    clear_wraps(resident);
+    clear_spelling(resident.text);
+    clear_wraps(resident.reading);
     if (menu_reading(resident)) {
         key_for_application(resident, kDown);
         return;
     }
     pc_cursor_read(resident, 0);
     if (yaro_is_active(resident)) {
-        if (yaro_row(resident) < resident.screen.window_bottom) {
-            set_yaro_position(resident, yaro_row(resident) + 1, yaro_col(resident));
-            yaro_show(resident);
-        } else if (resident.reading.say_all_failures == 0) {
+        if (yaro_row(resident) < resident.screen.window_bottom)
+            yaro_move(resident, yaro_row(resident) + 1, yaro_col(resident));
+        else if (resident.reading.say_all_failures == 0)
             resident.reading.move_failed = kFlagOn;
-        } else {
+        else
             limit_beep(resident);
-        }
-    } else if (route_by_keys(resident)) {
-        key_for_application(resident, kDown);
     } else {
-        route_start(resident, kRouteVertical, resident.screen.pc_row + 1, resident.screen.pc_col);
+        pc_move(resident, kDown, kRouteVertical, resident.screen.pc_row + 1, resident.screen.pc_col);
     }
     continue_at_once(resident);
 }
@@ -517,22 +521,18 @@ void character_left(Resident& resident) {
     reading.next_wrap = 0;
     if (yaro_is_active(resident)) {
         if (yaro_col(resident) > screen.window_left) {
-            set_yaro_position(resident, yaro_row(resident), yaro_col(resident) - 1);
-            yaro_show(resident);
+            yaro_move(resident, yaro_row(resident), yaro_col(resident) - 1);
         } else if (!reading.prior_wrap) {
             reading.prior_wrap = kFlagOn;
             edge_beep(resident);
         } else if (yaro_row(resident) <= screen.window_top) {
             speak_fixed(resident, kTopWord);
         } else {
-            set_yaro_position(resident, yaro_row(resident) - 1, screen.window_right);
-            yaro_show(resident);
+            yaro_move(resident, yaro_row(resident) - 1, screen.window_right);
             reading.prior_wrap = 0;
         }
-    } else if (route_by_keys(resident)) {
-        key_for_application(resident, kLeft);
     } else {
-        route_start(resident, kRouteGrid, screen.pc_row, screen.pc_col - 1);
+        pc_move(resident, kLeft, kRouteGrid, screen.pc_row, screen.pc_col - 1);
     }
     continue_at_once(resident);
 }
@@ -549,22 +549,18 @@ void character_right(Resident& resident) {
     reading.prior_wrap = 0;
     if (yaro_is_active(resident)) {
         if (yaro_col(resident) < screen.window_right) {
-            set_yaro_position(resident, yaro_row(resident), yaro_col(resident) + 1);
-            yaro_show(resident);
+            yaro_move(resident, yaro_row(resident), yaro_col(resident) + 1);
         } else if (!reading.next_wrap) {
             reading.next_wrap = kFlagOn;
             edge_beep(resident);
         } else if (yaro_row(resident) >= screen.window_bottom) {
             speak_fixed(resident, kBottomWord);
         } else {
-            set_yaro_position(resident, yaro_row(resident) + 1, screen.window_left);
-            yaro_show(resident);
+            yaro_move(resident, yaro_row(resident) + 1, screen.window_left);
             reading.next_wrap = 0;
         }
-    } else if (route_by_keys(resident)) {
-        key_for_application(resident, kRight);
     } else {
-        route_start(resident, kRouteGrid, screen.pc_row, screen.pc_col + 1);
+        pc_move(resident, kRight, kRouteGrid, screen.pc_row, screen.pc_col + 1);
     }
     continue_at_once(resident);
 }
@@ -596,14 +592,10 @@ void word_right(Resident& resident) {
                 limit_beep(resident);
             } else {
                 reading.next_wrap = 0;
-                set_yaro_position(resident, at.row + 1, screen.window_left);
-                yaro_show(resident);
+                yaro_move(resident, at.row + 1, screen.window_left);
             }
         } else {
-            if (route_by_keys(resident))
-                key_for_application(resident, kCtrlRight);
-            else
-                route_start(resident, kRouteLinear, at.row + 1, screen.window_left);
+            pc_move(resident, kCtrlRight, kRouteLinear, at.row + 1, screen.window_left);
             reading.next_wrap = 0;
         }
         continue_at_once(resident);
@@ -631,14 +623,7 @@ void word_right(Resident& resident) {
     }
     const int column =
         std::min<int>(screen.window_left, kLastColumn) + static_cast<int>((q - start) / 2);
-    if (yaro) {
-        set_yaro_position(resident, at.row, column);
-        yaro_show(resident);
-    } else if (route_by_keys(resident)) {
-        key_for_application(resident, kCtrlRight);
-    } else {
-        route_start(resident, kRouteGrid, at.row, column);
-    }
+    cursor_move(resident, yaro, kCtrlRight, kRouteGrid, at.row, column);
     continue_at_once(resident);
 }
 
@@ -669,11 +654,9 @@ void word_left(Resident& resident) {
                 return;
             }
             reading.prior_wrap = 0;
-            set_yaro_position(resident, at.row - 1, screen.window_right);
-            yaro_show(resident);
+            yaro_move(resident, at.row - 1, screen.window_right);
             line_setup(resident, 0);
-            set_yaro_position(resident, at.row - 1, last_word_start(resident));
-            yaro_show(resident);
+            yaro_move(resident, at.row - 1, last_word_start(resident));
         } else if (route_by_keys(resident)) {
             key_for_application(resident, kCtrlLeft);
             reading.prior_wrap = 0;
@@ -720,24 +703,16 @@ void word_left(Resident& resident) {
         reading.prior_wrap = kFlagOn;
         edge_beep(resident);
     }
-    if (yaro) {
-        set_yaro_position(resident, at.row, column);
-        yaro_show(resident);
-    } else if (route_by_keys(resident)) {
-        key_for_application(resident, kCtrlLeft);
-    } else {
-        route_start(resident, kRouteRow, at.row, column);
-    }
+    cursor_move(resident, yaro, kCtrlLeft, kRouteRow, at.row, column);
     continue_at_once(resident);
 }
 
 void start_of_line(Resident& resident) {
     if (help_mode_opening(resident, command::kStartOfLine)) return;
-    clear_wraps(resident);
+    clear_wraps(resident.reading);
     if (yaro_is_active(resident)) {
         command_label(resident, command::kStartOfLine);
-        set_yaro_position(resident, yaro_row(resident), resident.screen.window_left);
-        yaro_show(resident);
+        yaro_move(resident, yaro_row(resident), resident.screen.window_left);
     } else {
         key_for_application(resident, kHome);
     }
@@ -746,16 +721,15 @@ void start_of_line(Resident& resident) {
 
 void end_of_line(Resident& resident) {
     if (help_mode_opening(resident, command::kEndOfLine)) return;
-    clear_wraps(resident);
+    clear_wraps(resident.reading);
     if (yaro_is_active(resident)) {
         command_label(resident, command::kEndOfLine);
         take_hw_cursor(resident);
         line_setup(resident, 0);
         const TextRange& range = resident.text.range;
         const int left = std::min<int>(resident.screen.window_left, kLastColumn);
-        set_yaro_position(resident, yaro_row(resident),
-                          left + static_cast<int>((range.text_end - range.text_start) / 2));
-        yaro_show(resident);
+        yaro_move(resident, yaro_row(resident),
+                  left + static_cast<int>((range.text_end - range.text_start) / 2));
     } else {
         key_for_application(resident, kEnd);
     }
@@ -764,11 +738,10 @@ void end_of_line(Resident& resident) {
 
 void page_up(Resident& resident) {
     if (help_mode_opening(resident, command::kPageUp)) return;
-    clear_wraps(resident);
+    clear_wraps(resident.reading);
     if (yaro_is_active(resident)) {
         command_label(resident, command::kPageUp);
-        set_yaro_position(resident, resident.screen.window_top, yaro_col(resident));
-        yaro_show(resident);
+        yaro_move(resident, resident.screen.window_top, yaro_col(resident));
     } else {
         key_for_application(resident, kPgUp);
     }
@@ -777,11 +750,10 @@ void page_up(Resident& resident) {
 
 void page_down(Resident& resident) {
     if (help_mode_opening(resident, command::kPageDown)) return;
-    clear_wraps(resident);
+    clear_wraps(resident.reading);
     if (yaro_is_active(resident)) {
         command_label(resident, command::kPageDown);
-        set_yaro_position(resident, resident.screen.window_bottom, yaro_col(resident));
-        yaro_show(resident);
+        yaro_move(resident, resident.screen.window_bottom, yaro_col(resident));
     } else {
         key_for_application(resident, kPgDn);
     }
@@ -793,7 +765,7 @@ void backspace_key(Resident& resident) {
     // The application's cursor is kept as when the YARO cursor takes the
     // hardware cursor; the hardware cursor itself stays where it is.
     take_hw_cursor(resident);
-    clear_spelling(resident);
+    clear_spelling(resident.text);
     pc_cursor_read(resident, 0);
     const ScreenModel& screen = resident.screen;
     const ScreenPosition at = active_position(resident);

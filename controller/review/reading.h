@@ -36,6 +36,13 @@ struct ReadingState {
     uint8_t move_failed = 0;
 };
 
+// A move that is not a word or character move at a line's edge forgets the
+// edge beeps.
+inline void clear_wraps(ReadingState& reading) {
+    reading.prior_wrap = 0;
+    reading.next_wrap = 0;
+}
+
 // The pending command into an empty buffer, at its head, unless a route is
 // in progress. True when it was put there.
 bool pending_command_pump(Resident& resident);

@@ -61,16 +61,6 @@ void speak_keyboard(Resident& resident, std::string_view text, int interruptable
               interruptable);
 }
 
-void clear_spelling(Resident& resident) {
-    resident.text.spell_flag = 0;
-    resident.text.phonetic_flag = 0;
-}
-
-void clear_wraps(Resident& resident) {
-    resident.reading.prior_wrap = 0;
-    resident.reading.next_wrap = 0;
-}
-
 void reset_paces(RouteState& route) {
     route.route_vertical_pace = kVerticalPace;
     route.route_horizontal_pace = kHorizontalPace;
@@ -97,7 +87,7 @@ void route_failure(Resident& resident) {
 // The help-mode name (and nothing else), or the name said as the command
 // acts unless a macro plays quietly. True when the command is to stop.
 bool named_route_command(Resident& resident, uint8_t number) {
-    clear_spelling(resident);
+    clear_spelling(resident.text);
     if (resident.modes.help_mode_flag) {
         speak_command_name(resident, number, kChannelKeyboard, keyboard_interruptable(resident));
         return true;
@@ -227,7 +217,7 @@ uint16_t screen_signature(Resident& resident) {
 }
 
 void switch_cursor(Resident& resident) {
-    clear_spelling(resident);
+    clear_spelling(resident.text);
     // In help mode it names the cursor it would switch to and changes nothing.
     const bool help = resident.modes.help_mode_flag != 0;
     const bool quiet = resident.modes.no_interrupt_mode != 0;
@@ -243,20 +233,20 @@ void switch_cursor(Resident& resident) {
 void pc_cursor(Resident& resident) {
     if (command_opening(resident, command::kPcCursor)) return;
     set_yaro_active(resident, false);
-    clear_wraps(resident);
+    clear_wraps(resident.reading);
     pc_cursor_give_back(resident);
 }
 
 void yaro_cursor(Resident& resident) {
     if (command_opening(resident, command::kYaroCursor)) return;
     set_yaro_active(resident, true);
-    clear_wraps(resident);
+    clear_wraps(resident.reading);
     yaro_show(resident);
 }
 
 void route_yaro_to_pc(Resident& resident) {
     if (named_route_command(resident, command::kRouteYaroToPc)) return;
-    clear_wraps(resident);
+    clear_wraps(resident.reading);
     video_refresh(resident);
     take_hw_cursor(resident);
     ScreenModel& screen = resident.screen;
@@ -270,7 +260,7 @@ void route_yaro_to_pc(Resident& resident) {
 
 void route_pc_to_yaro(Resident& resident) {
     if (named_route_command(resident, command::kRoutePcToYaro)) return;
-    clear_wraps(resident);
+    clear_wraps(resident.reading);
     video_refresh(resident);
     ScreenModel& screen = resident.screen;
     if (yaro_is_active(resident)) {

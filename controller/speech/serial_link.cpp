@@ -143,6 +143,16 @@ void serial_send(Resident& resident, uint8_t byte) {
 
 uint16_t serial_rx_count(Resident& resident) { return resident.serial.count; }
 
+void drain_receive_ring(Resident& resident) {
+    while (serial_rx_count(resident) != 0) {
+        uint8_t byte = serial_rx_read(resident);
+        if (byte == protocol::kXoff)
+            resident.serial.hold_flag = kHeld;
+        else if (byte == protocol::kXon)
+            resident.serial.hold_flag = 0;
+    }
+}
+
 uint8_t serial_rx_read(Resident& resident) {
     SerialLink& link = resident.serial;
     int was_on = resident.hooks.interrupts_enable(0);

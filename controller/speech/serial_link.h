@@ -49,6 +49,9 @@ uint16_t serial_rx_count(Resident& resident);
 // The oldest pending byte, consumed; callers check the count first.
 uint8_t serial_rx_read(Resident& resident);
 void serial_rx_flush(Resident& resident);
+// Reads every pending byte, keeping only what XOFF and XON say: the line is
+// held or free again.
+void drain_receive_ring(Resident& resident);
 
 bool serial_is_open(const Resident& resident);
 

@@ -25,16 +25,6 @@ constexpr uint32_t kCapitalWordTicks = 2;
 
 // What the synthesizer sent back since the last look: only XOFF and XON
 // matter, and they are acted on as the receive interrupt does.
-void drain_receive_ring(Resident& resident) {
-    while (serial_rx_count(resident) != 0) {
-        uint8_t byte = serial_rx_read(resident);
-        if (byte == protocol::kXoff)
-            resident.serial.hold_flag = kFlagOn;
-        else if (byte == protocol::kXon)
-            resident.serial.hold_flag = 0;
-    }
-}
-
 // Waits while the synthesizer holds the line. False when an interruptible
 // send is to be abandoned because a key is waiting.
 bool wait_while_held(Resident& resident, int interruptible) {

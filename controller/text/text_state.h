@@ -43,6 +43,13 @@ struct TextState {
     Dictionary dictionary;
 };
 
+// A reading command that does not spell ends spelling and the phonetic
+// alphabet.
+inline void clear_spelling(TextState& text) {
+    text.spell_flag = 0;
+    text.phonetic_flag = 0;
+}
+
 // The scan as the rules see it.
 constexpr uint32_t scan_stride(const TextState& text) {
     return stride_of(text.range);
