@@ -18,6 +18,12 @@ namespace bios = pc::bios;
 
 constexpr uint32_t kTimerInputHz = 1193180;
 constexpr uint8_t kSpeakerOn = pc::kSpeakerGate | pc::kSpeakerData;
+constexpr uint16_t kEdgeHz = 254;
+constexpr uint16_t kLowHz = 87;
+constexpr uint32_t kEdgeTicks = 2;
+constexpr uint32_t kLimitPauseTicks = 5;
+// An empty loop iteration of about 3.5 microseconds; a tick is 54925.
+constexpr int kIterationsPerQuantum = 61;
 
 // INT 10h function 12h with BL = 10h answers with BL (memory code) at most 3,
 // BH (mono flag) at most 1 and CL (switch setting) below 12 when an EGA is
@@ -264,6 +270,43 @@ void tone(Resident& resident, uint16_t frequency) {
     ports.out(pc::kPitControl, pc::kPitSquareWaveChannel2);
     ports.out(pc::kPitChannel2, static_cast<uint8_t>(divisor));
     ports.out(pc::kPitChannel2, static_cast<uint8_t>(divisor >> 8));
+}
+
+uint16_t tick_word(Resident& resident) {
+    uint32_t count = 0;
+    ticks_read(resident, count);
+    return static_cast<uint16_t>(count);
+}
+
+void busy_wait(Resident& resident, int iterations) {
+    // The loop's time is fixed, whatever else happens meanwhile.
+    int quanta = (iterations + kIterationsPerQuantum - 1) / kIterationsPerQuantum;
+    pc::Machine& machine = resident.machine;
+    pc::Clocks end = machine.now() + pc::Clocks(quanta) * pc::Machine::kIdleQuantum;
+    while (machine.now() < end) machine.idle_until(end);
+}
+
+void speaker_beep(Resident& resident, uint16_t frequency, uint32_t ticks) {
+    tone(resident, frequency);
+    delay_ticks(resident, ticks);
+    tone(resident, 0);
+}
+
+void edge_beep(Resident& resident) {
+    speaker_beep(resident, kEdgeHz, kEdgeTicks);
+}
+
+void limit_beep(Resident& resident) {
+    delay_ticks(resident, kLimitPauseTicks);
+    speaker_beep(resident, kLowHz, 1);
+}
+
+void end_beep(Resident& resident) {
+    speaker_beep(resident, kEdgeHz, 1);
+}
+
+void low_tick(Resident& resident) {
+    speaker_beep(resident, kLowHz, 1);
 }
 
 void far_move(Resident& resident, pc::FarPtr source, pc::FarPtr destination, uint16_t count) {

@@ -48,9 +48,21 @@ int ticks_read(Resident& resident, uint32_t& count);
 // Busy-waits until `ticks` have passed, with interrupts enabled so that the
 // count moves; returns the ticks waited.
 uint32_t delay_ticks(Resident& resident, uint32_t ticks);
+// The tick count's low word, which every press and key time is kept in.
+uint16_t tick_word(Resident& resident);
+// A short wait of about 3.5 microseconds an iteration, as an empty loop on
+// the PC takes: what a click lasts.
+void busy_wait(Resident& resident, int iterations);
 
 // Speaker: a square wave of `frequency` Hz on timer channel 2, 0 for silence.
 void tone(Resident& resident, uint16_t frequency);
+// `frequency` for `ticks`, then silence; and the beeps the reading commands
+// give.
+void speaker_beep(Resident& resident, uint16_t frequency, uint32_t ticks);
+void edge_beep(Resident& resident);   // 254 Hz, 2 ticks: the end of a line
+void limit_beep(Resident& resident);  // 5 ticks quiet, then 87 Hz, 1 tick
+void end_beep(Resident& resident);    // 254 Hz, 1 tick
+void low_tick(Resident& resident);    // 87 Hz, 1 tick, without the pause
 
 // Copies `count` bytes; overlapping areas come out as the source was.
 void far_move(Resident& resident, pc::FarPtr source, pc::FarPtr destination, uint16_t count);

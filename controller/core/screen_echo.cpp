@@ -7,7 +7,6 @@
 #include "controller/core/machine_routines.h"
 #include "controller/core/resident.h"
 #include "controller/review/frames.h"
-#include "controller/review/screen_model.h"
 #include "controller/speech/protocol_bytes.h"
 #include "controller/speech/serial_link.h"
 #include "controller/speech/synth_protocol.h"

@@ -20,12 +20,6 @@ constexpr uint16_t kHiddenCursor = 2000;                   // a CRTC position pa
 constexpr uint16_t kHiddenCursorReadsAs = kCursorColumns;  // row 1, column 0
 
 constexpr uint8_t kBlank = ' ';
-constexpr uint16_t kEdgeHz = 254;
-constexpr uint16_t kLowHz = 87;
-constexpr uint32_t kEdgeTicks = 2;
-constexpr uint32_t kLimitPauseTicks = 5;
-// An empty loop iteration of about 3.5 microseconds; a tick is 54925.
-constexpr int kIterationsPerQuantum = 61;
 
 uint8_t page_of(int page) {
     return static_cast<uint8_t>(page & bios::kPageMask);
@@ -253,43 +247,6 @@ CellCounts classify_cells(const pc::Memory& memory, uint32_t first, uint32_t las
         if (c < 0x20 || c > 0x7F) ++counts.graphics;
     }
     return counts;
-}
-
-uint16_t tick_word(Resident& resident) {
-    uint32_t count = 0;
-    ticks_read(resident, count);
-    return static_cast<uint16_t>(count);
-}
-
-void busy_wait(Resident& resident, int iterations) {
-    // The loop's time is fixed, whatever else happens meanwhile.
-    int quanta = (iterations + kIterationsPerQuantum - 1) / kIterationsPerQuantum;
-    pc::Machine& machine = resident.machine;
-    pc::Clocks end = machine.now() + pc::Clocks(quanta) * pc::Machine::kIdleQuantum;
-    while (machine.now() < end) machine.idle_until(end);
-}
-
-void speaker_beep(Resident& resident, uint16_t frequency, uint32_t ticks) {
-    tone(resident, frequency);
-    delay_ticks(resident, ticks);
-    tone(resident, 0);
-}
-
-void edge_beep(Resident& resident) {
-    speaker_beep(resident, kEdgeHz, kEdgeTicks);
-}
-
-void limit_beep(Resident& resident) {
-    delay_ticks(resident, kLimitPauseTicks);
-    speaker_beep(resident, kLowHz, 1);
-}
-
-void end_beep(Resident& resident) {
-    speaker_beep(resident, kEdgeHz, 1);
-}
-
-void low_tick(Resident& resident) {
-    speaker_beep(resident, kLowHz, 1);
 }
 
 }  // namespace controller

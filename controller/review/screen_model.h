@@ -149,16 +149,4 @@ int line_copy_column(const ScreenModel& screen, int index);
 // Cells from `first` to `last` inclusive, 2 bytes apart.
 CellCounts classify_cells(const pc::Memory& memory, uint32_t first, uint32_t last);
 
-// The tick count's low word, which every press and key time is kept in.
-uint16_t tick_word(Resident& resident);
-// A short wait of about 3.5 microseconds an iteration, as an empty loop on
-// the PC takes: what a click lasts.
-void busy_wait(Resident& resident, int iterations);
-
-void edge_beep(Resident& resident);   // 254 Hz, 2 ticks: the end of a line
-void limit_beep(Resident& resident);  // 5 ticks quiet, then 87 Hz, 1 tick
-void end_beep(Resident& resident);    // 254 Hz, 1 tick
-void low_tick(Resident& resident);    // 87 Hz, 1 tick, without the pause
-void speaker_beep(Resident& resident, uint16_t frequency, uint32_t ticks);
-
 }  // namespace controller
