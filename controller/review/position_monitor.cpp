@@ -40,11 +40,6 @@ struct TextBuilder {
     }
 };
 
-void clear_spelling(Resident& resident) {
-    resident.text.spell_flag = 0;
-    resident.text.phonetic_flag = 0;
-}
-
 uint8_t active_display_page(const Resident& resident) {
     return static_cast<uint8_t>(resident.screen.video_state.active_page & (kDisplayPages - 1));
 }
@@ -74,7 +69,7 @@ size_t row_column_text(int row, int column, std::span<char> out) {
 }
 
 void position_speak(Resident& resident) {
-    clear_spelling(resident);
+    clear_spelling(resident.text);
     ScreenModel& screen = resident.screen;
     video_refresh(resident);
     const uint8_t shown = active_display_page(resident);
@@ -189,7 +184,7 @@ void monitor_check(Resident& resident) {
     monitor.speaking = kFlagOn;
     monitor.speaking_spot = monitor.monitor_next;
     monitor.speaking_page = page;
-    clear_spelling(resident);
+    clear_spelling(resident.text);
     frame_speak(resident, FrameSpeakMode::kMonitor);
     monitor.speaking = 0;
 }
