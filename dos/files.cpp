@@ -2,9 +2,15 @@
 
 #include "dos/files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <fstream>
+#include <random>
 #include <system_error>
 
 #include "dos/errors.h"
@@ -17,6 +23,17 @@ namespace {
 constexpr size_t kNameChars = 8;
 constexpr size_t kExtensionChars = 3;
 constexpr std::string_view kForbidden = "\"*+,/:;<=>?[\\]|";
+constexpr int kTemporaryAttempts = 100;
+
+bool write_all(int fd, std::string_view content) {
+    while (!content.empty()) {
+        ssize_t written = ::write(fd, content.data(), content.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        content.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
 
 std::string upper(std::string_view text) {
     std::string result(text);
@@ -227,20 +244,37 @@ bool HostDrive::write_file(std::string_view dos_name, std::string_view content) 
     std::optional<fs::path> target = place(path.components);
     std::error_code ec;
     if (!target || fs::is_directory(fs::symlink_status(*target, ec))) return false;
+    return replace_host_file(target->parent_path(), target->filename().string(), content);
+}
+
+bool replace_host_file(const fs::path& directory, const std::string& name, std::string_view content) {
     // Written beside the target and moved over it, so a failed write leaves
-    // the old content whole. The temporary name is no 8.3 name: DOS never
-    // sees it.
-    fs::path temporary = target->parent_path() / (target->filename().string() + ".new~");
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.close();
-    if (!out) {
-        fs::remove(temporary, ec);
-        return false;
+    // the old content whole. The directory is held open, so the file and
+    // the rename stay in it; the temporary file is new (it follows no link
+    // and takes over no file), under a name of its own that is no 8.3
+    // name, so DOS never sees it.
+    int folder = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) return false;
+    static std::atomic<uint32_t> serial{0};
+    static const uint32_t salt = std::random_device{}();
+    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+        std::string temporary = "." + name + "." + std::to_string(::getpid()) + "-" +
+                                std::to_string(salt) + "-" + std::to_string(serial++) + ".new~";
+        int fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) break;
+        bool written = write_all(fd, content);
+        written = ::close(fd) == 0 && written;
+        if (written && ::renameat(folder, temporary.c_str(), folder, name.c_str()) == 0) {
+            ::close(folder);
+            return true;
+        }
+        ::unlinkat(folder, temporary.c_str(), 0);
+        break;
     }
-    fs::rename(temporary, *target, ec);
-    if (ec) fs::remove(temporary, ec);
-    return !ec;
+    ::close(folder);
+    return false;
 }
 
 std::optional<std::string> HostDrive::read_file(std::string_view dos_name) const {

@@ -33,6 +33,12 @@ DosPath parse_dos_path(std::string_view name, std::string_view current, bool all
 // Whether `name` is a valid 8.3 file name component (upper or lower case).
 bool valid_component(std::string_view name, bool allow_wildcards = false);
 
+// Writes `name` in the host directory `directory` whole or not at all:
+// through a fresh temporary file that cannot follow a link or reuse an
+// existing name, renamed over the old one inside that directory.
+bool replace_host_file(const std::filesystem::path& directory, const std::string& name,
+                       std::string_view content);
+
 class HostDrive {
 public:
     explicit HostDrive(std::filesystem::path root);

@@ -146,6 +146,14 @@ Result Runtime::open(std::string_view name, Access access) {
     return result_of(int21(in));
 }
 
+Result Runtime::create_new(std::string_view name) {
+    NameOnStack text(process_.machine(), name);
+    pc::Registers in = with_ax(0x5B00);
+    in.ds = text.at().segment;
+    in.dx = text.at().offset;
+    return result_of(int21(in));
+}
+
 Result Runtime::create(std::string_view name, uint8_t attributes) {
     NameOnStack text(process_.machine(), name);
     pc::Registers in = with_ax(0x3C00);

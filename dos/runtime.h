@@ -80,6 +80,7 @@ public:
     // Files by handle, in binary.
     Result open(std::string_view name, Access access);
     Result create(std::string_view name, uint8_t attributes = 0);
+    Result create_new(std::string_view name);  // 5Bh: fails with kFileExists
     Result close(uint16_t handle);
     Result read(uint16_t handle, std::span<uint8_t> buffer);  // value: bytes read
     Result write(uint16_t handle, std::span<const uint8_t> data);  // value: bytes written

@@ -14,6 +14,8 @@ constexpr char kTab = '\t';
 // What one DOS read or write moves: the run-time layer passes buffers
 // through the caller's stack.
 constexpr size_t kChunk = 512;
+constexpr int kTemporaryAttempts = 10;
+constexpr size_t kAttemptDigit = 7;  // EDIT$$$n.TMP
 
 void append_expanded(std::string& line, char character) {
     if (character != kTab) {
@@ -60,12 +62,14 @@ std::string join_text(const std::vector<std::string>& lines) {
     return bytes;
 }
 
-std::string temporary_name(std::string_view name) {
+std::string temporary_name(std::string_view name, int attempt) {
     size_t directory_end = name.find_last_of("\\/:");
     std::string directory = directory_end == std::string_view::npos
                                 ? ""
                                 : std::string(name.substr(0, directory_end + 1));
-    return directory + kTemporaryName;
+    std::string temporary = kTemporaryName;
+    if (attempt > 0) temporary[kAttemptDigit] = static_cast<char>('0' + attempt);
+    return directory + temporary;
 }
 
 // No RAII for the handles: ending the process or stopping the machine
@@ -90,8 +94,14 @@ LoadResult load_text(dos::Runtime& runtime, std::string_view name) {
 }
 
 uint16_t save_text(dos::Runtime& runtime, std::string_view name, std::string_view bytes) {
-    std::string temporary = temporary_name(name);
-    dos::Result created = runtime.create(temporary);
+    // A file of that name already there is someone's: it is left alone.
+    std::string temporary;
+    dos::Result created;
+    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+        temporary = temporary_name(name, attempt);
+        created = runtime.create_new(temporary);
+        if (created.error != dos::error::kFileExists) break;
+    }
     if (!created.ok()) return created.error;
     uint16_t handle = static_cast<uint16_t>(created.value);
     uint16_t error = write_all(runtime, handle, bytes);

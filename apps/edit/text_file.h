@@ -24,8 +24,9 @@ constexpr char kTemporaryName[] = "EDIT$$$$.TMP";
 std::vector<std::string> split_text(std::string_view bytes);
 std::string join_text(const std::vector<std::string>& lines);
 
-// The temporary file's name for saving `name`: in the same directory.
-std::string temporary_name(std::string_view name);
+// The temporary file's name for saving `name`: in the same directory; a
+// later `attempt` (1 to 9) when that name is taken.
+std::string temporary_name(std::string_view name, int attempt = 0);
 
 // The file's lines, or a DOS error code in `error` (kFileNotFound for a
 // new file).

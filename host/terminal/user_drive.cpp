@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <system_error>
+
+#include "dos/files.h"
 
 namespace host {
 
@@ -39,11 +40,8 @@ bool prepare_drive(const std::filesystem::path& drive, std::string& error) {
                        [](unsigned char c) { return std::toupper(c); });
         if (name == "AUTOEXEC.BAT") return true;
     }
-    std::filesystem::path autoexec = drive / "AUTOEXEC.BAT";
-    std::ofstream file(autoexec, std::ios::binary);
-    file << kFirstAutoexec;
-    if (!file) {
-        error = "cannot write " + autoexec.string();
+    if (!dos::replace_host_file(drive, "AUTOEXEC.BAT", kFirstAutoexec)) {
+        error = "cannot write " + (drive / "AUTOEXEC.BAT").string();
         return false;
     }
     return true;

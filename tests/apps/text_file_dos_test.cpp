@@ -58,6 +58,16 @@ TEST_F(TextFileOnDos, SaveReplacesTheOldFileInItsDirectory) {
     EXPECT_FALSE(host_exists(std::string("SUB/") + kTemporaryName));
 }
 
+TEST_F(TextFileOnDos, SaveLeavesAFileUnderTheTemporaryNameAlone) {
+    write_host(kTemporaryName, "someone's file");
+    uint16_t saved = 1;
+    with_runtime([&](dos::Runtime& runtime) { saved = save_text(runtime, "NOTE.TXT", "note"); });
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(read_host("NOTE.TXT"), "note");
+    EXPECT_EQ(read_host(kTemporaryName), "someone's file");
+    EXPECT_FALSE(host_exists(temporary_name("NOTE.TXT", 1)));
+}
+
 TEST_F(TextFileOnDos, FailedSaveKeepsTheOldFile) {
     write_host("LOCKED.TXT", "precious");
     fs::permissions(drive / "LOCKED.TXT",

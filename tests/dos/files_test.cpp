@@ -266,6 +266,31 @@ TEST_F(DosTest, TheHostWritesAndReadsDosNamesInsideTheDriveOnly) {
     EXPECT_EQ(entries, (std::vector<std::string>{"SUB", "lower.txt"}));
 }
 
+TEST_F(DosTest, AHostWriteFollowsNoLinkLeftInTheDrive) {
+    fs::create_directories(root / "outside");
+    std::ofstream(root / "outside" / "CANARY") << "canary";
+    // A link under the name a writer once used for its temporary file, one
+    // under the target's own name, and a file DOS cannot see in the way.
+    fs::create_symlink(root / "outside" / "CANARY", drive / "EDIT.EXE.new~");
+    fs::create_symlink(root / "outside" / "CANARY", drive / "LINKED.TXT");
+    dos::HostDrive host(drive);
+    EXPECT_TRUE(host.write_file("EDIT.EXE", "stub"));
+    EXPECT_EQ(read_host("EDIT.EXE"), "stub");
+    EXPECT_TRUE(host.write_file("EDIT.EXE", "second stub"));
+    EXPECT_EQ(read_host("EDIT.EXE"), "second stub");
+    EXPECT_FALSE(host.write_file("LINKED.TXT", "x"));
+    dos::install_stubs(drive, {{"EDIT.EXE", "EDIT"}});
+    std::ifstream canary(root / "outside" / "CANARY");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(canary)), std::istreambuf_iterator<char>()), "canary");
+    EXPECT_TRUE(fs::is_symlink(drive / "EDIT.EXE.new~"));
+    EXPECT_TRUE(fs::is_symlink(drive / "LINKED.TXT"));
+    // No temporary file is left behind.
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(drive)) entries.push_back(entry.path().filename());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"EDIT.EXE", "EDIT.EXE.new~", "LINKED.TXT"}));
+}
+
 TEST_F(DosTest, ErrorsComeBackAsDosGivesThem) {
     write_host("DATA.TXT", "data");
     write_host("OTHER.TXT", "other");
