@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "controller/keyboard/command_numbers.h"
 #include "tests/controller/menus/menus_test_support.h"
 
 namespace controller {
@@ -193,6 +194,43 @@ TEST(MenuSelect, WithTheMenusHiddenDrawsNothingYetTakesTheKeys) {
     EXPECT_EQ(menu_select(pc.resident, kItems.data(), 3, 'A'), 'B');
     EXPECT_EQ(pc.row(0), std::string(80, ' '));
     EXPECT_EQ(pc.row(1), std::string(80, ' '));
+}
+
+TEST(MenuSelect, TheMenuKeyInsideAMenuMakesTheMenusVisibleAgain) {
+    MenuPc pc;
+    pc.clear_screen();
+    pc.resident.mode_state.menus_visible = 0;
+    pc.resident.modes.no_interrupt_mode = 0xFF;
+    pc.keys({pc::key_word(command::kMenu, kCommandMarker)});
+    std::string shown;
+    pc.watch.each = [&](pc::Machine&) {
+        if (!shown.empty() || !pc.resident.menus.waiting_for_key) return;
+        shown = pc.row(1, 2, 18);
+        pc.keys({kEnterKey});
+    };
+    menu_set_texts(pc.resident, kTitle.data(), kLine);
+    EXPECT_EQ(menu_select(pc.resident, kItems.data(), 3, 'B'), 'B');
+    EXPECT_NE(pc.resident.mode_state.menus_visible, 0);
+    EXPECT_EQ(pc.resident.modes.no_interrupt_mode, 0);
+    EXPECT_EQ(shown, kLine);
+}
+
+TEST(MenuReadKey, RunsCommandKeysAndGivesBackTheNextKey) {
+    MenuPc pc;
+    pc.clear_screen();
+    menu_set_texts(pc.resident, kTitle.data(), kLine);
+    menu_select_item(pc.resident, kItems[2]);
+    menu_redraw(pc.resident, kRedrawAll);
+    pc.resident.idle.menu_open = 0xFF;
+    menu_highlight(pc.resident, 1);
+    pc.forget();
+    pc.keys({pc::key_word(command::kSayWord, kCommandMarker)});
+    pc.watch.each = [&](pc::Machine&) {
+        if (pc.resident.menus.waiting_for_key) pc.keys({typed('q')});
+    };
+    uint8_t scan = 0;
+    EXPECT_EQ(menu_read_key(pc.resident, scan), 'q');
+    EXPECT_EQ(pc.spoken(), words({"Gamma", "q"}));
 }
 
 TEST(MenuTwoChoice, OffersOnAndOff) {

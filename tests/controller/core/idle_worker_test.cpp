@@ -1,0 +1,117 @@
+// The idle-time worker on the virtual DOS: while the menu runs, DOS's
+// current process and transfer area are the speech controller's; afterwards
+// they are the program's again, and the hardware cursor is back.
+
+#include "controller/core/idle_worker.h"
+
+#include <gtest/gtest.h>
+
+#include "controller/core/speech_controller.h"
+#include "dos/kernel.h"
+#include "dos/runtime.h"
+#include "pc/bios_keyboard.h"
+#include "synth/synthesizer.h"
+#include "tests/dos/dos_fixture.h"
+
+namespace controller {
+namespace {
+
+using dos_test::DosTest;
+
+constexpr pc::KeyWord kEscKey = pc::key_word(0x01, 27);
+
+class IdleWorkerTest : public DosTest {
+protected:
+    void SetUp() override {
+        DosTest::SetUp();
+        make_dos();
+        dos->programs().add("DECTLK", [this] {
+            auto program = std::make_unique<SpeechController>();
+            controller_program = program.get();
+            return program;
+        });
+        dos::install_stubs(drive, {{"DECTLK.EXE", "DECTLK"}});
+    }
+
+    synth::Synthesizer synthesizer{machine, 1};
+    SpeechController* controller_program = nullptr;
+};
+
+struct DosContext {
+    uint16_t psp = 0;
+    pc::FarPtr dta;
+};
+
+TEST_F(IdleWorkerTest, TheMenuRunsUnderTheControllersProcessAndTransferArea) {
+    DosContext program, during, after, own;
+    uint16_t cursor_after = 0;
+    bool menu_ran = false;
+    run([&](dos::Process& process) {
+        dos::Runtime runtime(process);
+        runtime.spawn("DECTLK", {});
+        Resident& resident = *controller_program->resident();
+        own = {resident.psp, resident.startup.dta};
+        const pc::FarPtr dta{process.data_segment(), 0x0200};
+        runtime.set_dta(dta);
+        program = {runtime.get_psp(), runtime.get_dta()};
+        constexpr uint16_t kCursor = 5 * 80 + 7;
+        machine.crtc.set_reg(pc::crtc::kCursorHigh, kCursor >> 8);
+        machine.crtc.set_reg(pc::crtc::kCursorLow, kCursor & 0xFF);
+
+        // Once the menu waits for its first key: the context, then Esc.
+        keys.when_drained = [&] {
+            if (!resident.menus.waiting_for_key || pc::peek_key(machine.memory)) return;
+            menu_ran = true;
+            during = {dos->current_psp(), dos->kernel().dta()};
+            pc::store_key(machine.memory, kEscKey);
+            keys.when_drained = nullptr;
+        };
+        menu_request(resident);
+        after = {runtime.get_psp(), runtime.get_dta()};
+        cursor_after = machine.crtc.cursor_address();
+        return 0;
+    });
+
+    ASSERT_TRUE(menu_ran);
+    EXPECT_NE(program.psp, own.psp);
+    EXPECT_EQ(during.psp, own.psp);
+    EXPECT_EQ(during.dta, own.dta);
+    EXPECT_EQ(after.psp, program.psp);
+    EXPECT_EQ(after.dta, program.dta);
+    EXPECT_EQ(cursor_after, 5 * 80 + 7);
+    EXPECT_EQ(controller_program->resident()->idle.menu_open, 0);
+    EXPECT_EQ(controller_program->resident()->idle.menu_request, 0);
+}
+
+TEST_F(IdleWorkerTest, DosIdleCallsWithoutARequestChainAtEntryAndExit) {
+    int previous_calls = 0;
+    int calls_in_menu = 0;
+    run([&](dos::Process& process) {
+        dos::Runtime runtime(process);
+        pc::FarPtr counter = process.code().add(
+            "previous INT 28h", [&] { ++previous_calls; }, pc::NativeExit::kIret);
+        runtime.set_vector(0x28, counter);
+        runtime.spawn("DECTLK", {});
+        Resident& resident = *controller_program->resident();
+        previous_calls = 0;
+        machine.cpu.interrupt(0x28);
+        const int without_request = previous_calls;
+
+        // The controller's own request: no chaining at entry.
+        previous_calls = 0;
+        keys.when_drained = [&] {
+            if (!resident.menus.waiting_for_key || pc::peek_key(machine.memory)) return;
+            calls_in_menu = previous_calls;
+            pc::store_key(machine.memory, kEscKey);
+            keys.when_drained = nullptr;
+        };
+        menu_request(resident);
+        EXPECT_EQ(without_request, 2);
+        return 0;
+    });
+    EXPECT_EQ(calls_in_menu, 0);
+    EXPECT_EQ(previous_calls, 1);
+}
+
+}  // namespace
+}  // namespace controller
