@@ -11,6 +11,8 @@
 #include "controller/review/position_monitor.h"
 #include "controller/review/reading.h"
 #include "controller/review/screen_model.h"
+#include "controller/settings/config_file.h"
+#include "controller/settings/dictionary_file.h"
 #include "controller/speech/serial_link.h"
 #include "controller/speech/synth_protocol.h"
 #include "dos/program.h"
@@ -91,6 +93,9 @@ bool allocate_stacks(dos::Process& process, Stacks& stacks) {
 }
 
 bool allocate_blocks(Resident& resident, dos::Process& process) {
+    // The name the resident's own service calls hand over.
+    resident.service.name_buffer = process.near_alloc(shared::kServiceNameLength + 1);
+    if (resident.service.name_buffer == 0) return false;
     StartupState& startup = resident.startup;
     pc::FarPtr* blocks[] = {&startup.service_block, &startup.keyboard_hardware_block,
                             &startup.video_block, &startup.keyboard_service_block,
@@ -211,10 +216,11 @@ int controller_main(Resident& resident, dos::Process& process) {
         resident.service.service_vector = kServiceVectorFallback;
     }
 
+    resident.service.functions = {config_load, config_save, dictionary_load, dictionary_save};
     install_hooks(resident, process, stacks);
     synth_start(resident, startup.com_index);
-    // The frames' defaults, whether or not a configuration is loaded.
-    frames_reset(resident);
+    config_startup_load(resident);
+    dictionary_startup_load(resident);
     greet(resident);
     runtime.keep_resident(0, process.resident_paragraphs());
 }

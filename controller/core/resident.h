@@ -22,6 +22,7 @@
 #include "controller/review/reading.h"
 #include "controller/review/routing.h"
 #include "controller/review/screen_model.h"
+#include "controller/settings/config_file.h"
 #include "controller/settings/settings_block.h"
 #include "controller/speech/serial_link.h"
 #include "controller/speech/synth_protocol.h"
@@ -52,6 +53,7 @@ struct Resident {
     IdleState idle;
 
     SettingsBlock settings = initial_settings();
+    ConfigState config;
     KeyMap key_map = kDefaultKeyMap;
     TextState text;
     VideoAdapterInfo video_adapter;

@@ -1,5 +1,7 @@
 #include "controller/core/service.h"
 
+#include <string>
+
 #include "controller/core/resident.h"
 
 namespace controller {
@@ -32,6 +34,21 @@ void service_handler(Resident& resident, shared::InterruptRegisters& regs) {
     }
     regs.set_ah(0);
     regs.set_al(result);
+}
+
+uint8_t service_call(Resident& resident, uint8_t function, std::string_view name) {
+    pc::Machine& machine = resident.machine;
+    const pc::FarPtr buffer{resident.data_segment, resident.service.name_buffer};
+    machine.memory.write_string(buffer.linear(), std::string(name.substr(0, shared::kServiceNameLength)));
+    pc::Cpu& cpu = machine.cpu;
+    const pc::Registers saved = cpu.regs;
+    cpu.regs.ax = function;
+    cpu.regs.es = buffer.segment;
+    cpu.regs.si = buffer.offset;
+    cpu.interrupt(resident.service.service_vector);
+    const uint8_t result = cpu.regs.al();
+    cpu.regs = saved;
+    return result;
 }
 
 }  // namespace controller

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "shared/interrupt_registers.h"
 #include "shared/service_protocol.h"
@@ -23,8 +24,17 @@ struct ServiceState {
     uint8_t service_vector = shared::kServiceVectorFirst;
     // Functions 1 to 4; an empty entry answers as an unknown function.
     std::array<ServiceFunction, 4> functions{};
+    // Offset in the data segment of the name the resident's own calls hand
+    // over (allocated at installation, 77 characters and a NUL).
+    uint16_t name_buffer = 0;
 };
 
 void service_handler(Resident& resident, shared::InterruptRegisters& regs);
+
+// The resident's own call of its service, as the loader makes it: INT on
+// the service vector with AL the function and ES:SI the name, copied into
+// the name buffer (cut at 77 characters). Returns AL. The caller's
+// registers are as they were afterwards.
+uint8_t service_call(Resident& resident, uint8_t function, std::string_view name);
 
 }  // namespace controller

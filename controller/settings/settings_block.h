@@ -110,11 +110,17 @@ struct MonitorTable {
     uint8_t monitor_count;  // spots in use, 0 to 30
 };
 
-// Sizes of the sections that their owners will give a record type.
-inline constexpr size_t kMacroTableSize = 2900;  // 50 macro records of 58 bytes
+// The sections that their owners will give a record type; a file holds
+// them as these records, one after another.
+inline constexpr size_t kMacroRecords = 50;
+inline constexpr size_t kMacroRecordSize = 58;
+inline constexpr size_t kMacroTableSize = kMacroRecords * kMacroRecordSize;
+inline constexpr size_t kPlacemarkerEntries = 445;
+inline constexpr size_t kPlacemarkerEntrySize = 2;
+inline constexpr size_t kPlacemarkerTableSize = kPlacemarkerEntries * kPlacemarkerEntrySize;
 inline constexpr size_t kFrameTableSize = 1206;  // 201 frame records of 6 bytes
 inline constexpr size_t kMonitorTableSize = 61;
-inline constexpr size_t kPlacemarkerTableSize = 890;  // 445 entries of 2 bytes
+static_assert(kMacroTableSize == 2900 && kPlacemarkerTableSize == 890);
 static_assert(sizeof(FrameRecord) == 6 && alignof(FrameRecord) == 1);
 static_assert(offsetof(FrameRecord, top) == 1 && offsetof(FrameRecord, left) == 2 &&
               offsetof(FrameRecord, bottom) == 3 && offsetof(FrameRecord, right) == 4 &&

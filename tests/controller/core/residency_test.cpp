@@ -282,14 +282,14 @@ TEST_F(ResidencyTest, CopyOnALaterUserVectorIsFoundPastAFreeOne) {
     EXPECT_NE(console.find("YARO is already loaded"), std::string::npos);
 }
 
-TEST_F(ResidencyTest, ServiceInterruptAnswersUnknownFunctionsWithTwo) {
+TEST_F(ResidencyTest, ServiceInterruptAnswersInAxAndKeepsTheOtherRegisters) {
     std::vector<uint16_t> answers;
     run([&](dos::Process& process) {
         dos::Runtime runtime(process);
         runtime.spawn("DECTLK", {});
         const pc::FarPtr kName = process.data(process.near_alloc(16));
         machine.memory.write_string(kName.linear(), "YARO.YCF");
-        for (uint16_t ax : {uint16_t{0x0005}, uint16_t{0x0001}, uint16_t{0x0004}}) {
+        for (uint16_t ax : {uint16_t{0x0005}, uint16_t{0x0001}, uint16_t{0x0103}}) {
             machine.cpu.regs.ax = ax;
             machine.cpu.regs.es = kName.segment;
             machine.cpu.regs.si = kName.offset;
@@ -300,8 +300,9 @@ TEST_F(ResidencyTest, ServiceInterruptAnswersUnknownFunctionsWithTwo) {
         }
         return 0;
     });
-    // Until the file functions are filled in, all four answer as unknown.
-    EXPECT_EQ(answers, (std::vector<uint16_t>{2, 0xBEEF, 2, 0xBEEF, 2, 0xBEEF}));
+    // 5 is no function; there is no YARO.YCF to load; AH is not part of the
+    // function number and comes back 0.
+    EXPECT_EQ(answers, (std::vector<uint16_t>{2, 0xBEEF, 1, 0xBEEF, 0, 0xBEEF}));
 }
 
 TEST_F(ResidencyTest, RemovalRestoresEveryVectorAndFreesEveryBlock) {

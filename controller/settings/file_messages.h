@@ -1,0 +1,30 @@
+#pragma once
+// What the settings files tell the user: the fixed texts for DOS's file
+// errors and the other messages of loading and saving, and where they go:
+// the console while the resident installs itself, the menus afterwards.
+
+#include <cstdint>
+#include <string_view>
+
+namespace controller {
+
+struct Resident;
+
+namespace text {
+inline constexpr std::string_view kFileNotFound = "file not found";
+inline constexpr std::string_view kTooManyFilesOpen = "too many files open";
+inline constexpr std::string_view kPermissionDenied = "permission denied";
+inline constexpr std::string_view kInvalidAccessCode = "invalid access code";
+inline constexpr std::string_view kInvalidConfiguration = "Invalid configuration file";
+}  // namespace text
+
+// The text for DOS error 2, 4, 5 or 12; empty for any other code.
+std::string_view file_error_text(uint16_t error);
+// The text for DOS error 4, 5 or 12, the errors a missing file is not.
+std::string_view file_access_error_text(uint16_t error);
+
+// Shows and speaks a message; during installation prints it on the console
+// instead, without a line end.
+void settings_message(Resident& resident, std::string_view message);
+
+}  // namespace controller

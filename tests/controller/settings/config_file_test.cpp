@@ -1,0 +1,229 @@
+// The configuration file's image: what a save writes, and how a load takes
+// a file of any length back into the settings block.
+
+#include "controller/settings/config_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "controller/core/resident.h"
+#include "controller/speech/synth_protocol.h"
+#include "shared/service_protocol.h"
+#include "tests/controller/speech/speech_test_support.h"
+
+namespace controller {
+namespace {
+
+using testing::speech_pc;
+
+constexpr size_t kGeneral = 30, kMacros = 79, kFrames = 2979, kReading = 4185, kMonitor = 4191,
+                 kPlacemarkers = 4252;
+
+// Every section holds something other than its initial values.
+void fill_settings(SettingsBlock& block) {
+    block.general.rate[kVoiceKeyboard].set(9);
+    block.general.volume[kVoiceSpeechPad].set(5);
+    block.general.pitch[kVoiceScreen].set(14);
+    block.general.keyboard_echo_mode = kKeyboardEchoWords;
+    block.general.screen_echo = 0;
+    block.general.symbol_level = kSymbolLevelSome;
+    block.general.macro_count = 3;
+    for (size_t slot = 0; slot < 3; ++slot) {
+        uint8_t* record = block.macro_table.data() + slot * kMacroRecordSize;
+        record[0] = 0x80;
+        record[1] = static_cast<uint8_t>(0x3F + slot);  // F5, F6, F7 with the YARO key
+        record[2] = 0xFF;
+        record[3] = 0x01;
+        record[4] = static_cast<uint8_t>('a' + slot);
+        record[5] = 0x1E;
+    }
+    // Every frame defined, each with its own rectangle; frame 2 is the active one.
+    for (int frame = 1; frame <= kLastFrame; ++frame) {
+        block.frame_table[frame] = FrameRecord{static_cast<uint8_t>(frame), static_cast<uint8_t>(frame % 10),
+                                               static_cast<uint8_t>(frame % 40), static_cast<uint8_t>(10 + frame % 10),
+                                               static_cast<uint8_t>(40 + frame % 30), 0};
+    }
+    block.frame_table[2].flags = kFrameActive;
+    block.frame_table[7].flags = kFrameSilent;
+    block.reading.numbers_mode = kNumbersPairs;
+    block.reading.case_mode = kCaseOff;
+    block.reading.route_style = 2;
+    block.monitor_table.monitor_count = 3;
+    for (uint8_t spot = 0; spot < 3; ++spot) block.monitor_table.spots[spot] = MonitorSpot{spot, static_cast<uint8_t>(70 + spot)};
+    for (size_t i = 0; i < kPlacemarkerTableSize; ++i) block.placemarker_table[i] = static_cast<uint8_t>(i * 3);
+}
+
+std::vector<uint8_t> image_of(const Resident& resident) {
+    ConfigImage image;
+    config_image(resident, image);
+    return {image.begin(), image.end()};
+}
+
+bool same_settings(const SettingsBlock& a, const SettingsBlock& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST(ConfigFile, ImageIsTheHeaderThenTheBlockByteForByte) {
+    auto pc = speech_pc();
+    fill_settings(pc->resident.settings);
+    const std::vector<uint8_t> image = image_of(pc->resident);
+    ASSERT_EQ(image.size(), 5142u);
+    EXPECT_EQ(std::string(image.begin(), image.begin() + 30), std::string("YARO Configuration file v1.20\x1A"));
+    EXPECT_EQ(image[kGeneral + 9], 9) << "keyboard rate, low byte";
+    EXPECT_EQ(image[kGeneral + 39], 'W');
+    EXPECT_EQ(image[kMacros + kMacroRecordSize + 1], 0x40);
+    EXPECT_EQ(image[kFrames + 2 * 6], 2) << "frame 2's marker";
+    EXPECT_EQ(image[kFrames + 2 * 6 + 5], kFrameActive);
+    EXPECT_EQ(image[kReading], 'P');
+    EXPECT_EQ(image[kMonitor + 2 * 2 + 1], 72) << "the third spot's column";
+    EXPECT_EQ(image[kMonitor + 60], 3) << "the count of spots";
+    EXPECT_EQ(image[kPlacemarkers + 889], static_cast<uint8_t>(889 * 3));
+}
+
+TEST(ConfigFile, SavedImageLoadsBackEverySetting) {
+    auto saved = speech_pc();
+    fill_settings(saved->resident.settings);
+    const std::vector<uint8_t> image = image_of(saved->resident);
+
+    auto loaded = speech_pc();
+    EXPECT_EQ(config_apply(loaded->resident, image), shared::kServiceDone);
+    EXPECT_TRUE(same_settings(loaded->resident.settings, saved->resident.settings));
+    // The voices follow the loaded settings.
+    EXPECT_EQ(loaded->resident.synth.speech_pad_voice.volume, 5);
+    EXPECT_EQ(loaded->resident.synth.keyboard_voice.rate, 9);
+    EXPECT_EQ(loaded->resident.synth.screen_voice.pitch, 14);
+}
+
+TEST(ConfigFile, FileWithoutHeaderOrVersionChangesNothing) {
+    auto source = speech_pc();
+    const std::vector<uint8_t> good = image_of(source->resident);
+    auto with = [&](size_t offset, char byte) {
+        std::vector<uint8_t> file = good;
+        file[offset] = static_cast<uint8_t>(byte);
+        return file;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"cut inside the header text", {good.begin(), good.begin() + 22}},
+        {"cut inside the version", {good.begin(), good.begin() + 28}},
+        {"another header", with(0, 'y')},
+        {"another version", with(28, '1')},
+        {"a blank missing before the version", with(23, 'v')},
+    };
+    for (const Case& c : cases) {
+        auto pc = speech_pc();
+        synth_start(pc->resident, 0);
+        fill_settings(pc->resident.settings);
+        const SettingsBlock before = pc->resident.settings;
+        pc->sent();
+        EXPECT_EQ(config_apply(pc->resident, c.file), shared::kServiceNotConfiguration) << c.what;
+        EXPECT_TRUE(same_settings(pc->resident.settings, before)) << c.what;
+        EXPECT_EQ(pc->sent(), "") << c.what << ": the voices are not sent again";
+    }
+}
+
+// A file with the right header but cut short: whole sections and records
+// before the cut are taken, frames are reset and macros cleared, and every
+// section from the cut on keeps what it had.
+TEST(ConfigFile, ShortFileIsTakenAsFarAsWholeRecordsGo) {
+    auto source = speech_pc();
+    fill_settings(source->resident.settings);
+    source->resident.settings.general.rate[kVoiceKeyboard].set(3);
+    source->resident.settings.reading.case_mode = kCaseFull;
+    source->resident.settings.monitor_table.spots[0].row = 0x11;
+    const std::vector<uint8_t> full = image_of(source->resident);
+    const SettingsBlock& file = source->resident.settings;
+
+    struct Case {
+        const char* what;
+        size_t length;
+        bool general;           // taken from the file
+        size_t macros;          // records taken from the file
+        size_t frames;          // records taken from the file
+        bool reading, monitor;  // taken from the file
+        size_t placemarkers;    // entries taken from the file
+    };
+    const Case cases[] = {
+        {"header only, no Ctrl-Z", 29, false, 0, 0, false, false, 0},
+        {"half the general settings", kGeneral + 20, false, 0, 0, false, false, 0},
+        {"into the third macro", kMacros + 2 * kMacroRecordSize + 10, true, 2, 0, false, false, 0},
+        {"into the sixth frame", kFrames + 5 * 6 + 3, true, 3, 5, false, false, 0},
+        {"into the reading options", kReading + 4, true, 3, 201, false, false, 0},
+        {"into the monitor table", kMonitor + 60, true, 3, 201, true, false, 0},
+        {"into the eleventh placemarker", kPlacemarkers + 10 * 2 + 1, true, 3, 201, true, true, 10},
+    };
+    for (const Case& c : cases) {
+        auto pc = speech_pc();
+        Resident& resident = pc->resident;
+        SettingsBlock& settings = resident.settings;
+        settings.general.rate[kVoiceKeyboard].set(12);
+        settings.macro_table.fill(0x55);
+        settings.general.macro_count = 50;
+        settings.frame_table.fill(FrameRecord{9, 1, 1, 2, 2, 0});
+        settings.reading.case_mode = kCaseOff;
+        settings.monitor_table.spots.fill(MonitorSpot{0x77, 0x77});
+        settings.placemarker_table.fill(0x7F);
+
+        ASSERT_EQ(config_apply(resident, std::span(full).first(c.length)), shared::kServiceDone) << c.what;
+        EXPECT_EQ(settings.general.rate[kVoiceKeyboard].get(), c.general ? 3 : 12) << c.what;
+        EXPECT_EQ(settings.general.macro_count, c.macros) << c.what;
+        for (size_t slot = 0; slot < kMacroRecords; ++slot) {
+            const uint8_t expected = slot < c.macros ? file.macro_table[slot * kMacroRecordSize + 1] : 0;
+            ASSERT_EQ(settings.macro_table[slot * kMacroRecordSize + 1], expected) << c.what << " macro " << slot;
+        }
+        for (size_t frame = 0; frame < kFrameCount; ++frame) {
+            const FrameRecord& expected = frame < c.frames ? file.frame_table[frame] : kDefaultFrame;
+            const FrameRecord& got = settings.frame_table[frame];
+            ASSERT_EQ(got.marker, expected.marker) << c.what << " frame " << frame;
+            ASSERT_EQ(got.bottom, expected.bottom) << c.what << " frame " << frame;
+            ASSERT_EQ(got.right, expected.right) << c.what << " frame " << frame;
+        }
+        EXPECT_EQ(settings.reading.case_mode, c.reading ? kCaseFull : kCaseOff) << c.what;
+        EXPECT_EQ(settings.monitor_table.spots[0].row, c.monitor ? 0x11 : 0x77) << c.what;
+        if (c.placemarkers > 0) {
+            const size_t last_taken = 2 * c.placemarkers - 1;
+            EXPECT_EQ(settings.placemarker_table[last_taken], file.placemarker_table[last_taken]) << c.what;
+        }
+        EXPECT_EQ(settings.placemarker_table[2 * c.placemarkers], 0x7F) << c.what << ": the entry cut in two";
+    }
+}
+
+TEST(ConfigFile, LoadedMacrosAreRegisteredAgainFromTheCount) {
+    struct Case {
+        const char* what;
+        uint8_t count;
+        std::vector<size_t> keyed;  // slots whose key bytes are set
+        std::vector<size_t> kept;   // the slots' records, in the order they end up
+    };
+    const Case cases[] = {
+        {"all keyed", 3, {0, 1, 2}, {0, 1, 2}},
+        {"a record without a key is dropped", 3, {0, 2}, {0, 2}},
+        {"records beyond the count are not registered", 2, {0, 1, 2}, {0, 1}},
+        {"a count beyond the table takes the whole table", 200, {0, 49}, {0, 49}},
+    };
+    for (const Case& c : cases) {
+        auto source = speech_pc();
+        SettingsBlock& block = source->resident.settings;
+        block.general.macro_count = c.count;
+        for (size_t slot : c.keyed) {
+            block.macro_table[slot * kMacroRecordSize] = 0x01;
+            block.macro_table[slot * kMacroRecordSize + 1] = static_cast<uint8_t>(slot + 2);
+        }
+        auto pc = speech_pc();
+        ASSERT_EQ(config_apply(pc->resident, image_of(source->resident)), shared::kServiceDone);
+        const SettingsBlock& loaded = pc->resident.settings;
+        EXPECT_EQ(loaded.general.macro_count, c.kept.size()) << c.what;
+        for (size_t i = 0; i < c.kept.size(); ++i)
+            EXPECT_EQ(loaded.macro_table[i * kMacroRecordSize + 1], c.kept[i] + 2) << c.what << " slot " << i;
+    }
+}
+
+}  // namespace
+}  // namespace controller
