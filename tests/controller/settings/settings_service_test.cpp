@@ -169,6 +169,8 @@ TEST_F(SettingsServiceTest, SavedConfigurationLoadsBackThroughTheService) {
         answers.push_back(call(process, shared::kServiceSaveConfiguration, "MYSET.YCF"));
         settings = initial_settings();
         answers.push_back(call(process, shared::kServiceLoadConfiguration, "myset.ycf"));
+        // With no frame of its own active, the whole screen is the active frame.
+        saved.frame_table[0].flags |= kFrameActive;
         EXPECT_EQ(std::memcmp(&settings, &saved, sizeof saved), 0);
         // A file that is not there, right after a good load, changes nothing.
         settings.general.rate[kVoiceGlobal].set(3);
