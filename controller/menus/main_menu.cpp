@@ -8,6 +8,7 @@
 #include "controller/core/resident.h"
 #include "controller/menus/menu_engine.h"
 #include "controller/menus/voice_menus.h"
+#include "controller/settings/config_menu.h"
 #include "controller/speech/synth_protocol.h"
 #include "controller/text/speak_text.h"
 
@@ -39,7 +40,6 @@ using MenuAction = int (*)(Resident& resident);
 // menu is not there yet (nullptr) gives the menu beep and the main menu
 // stays. To hook a menu in, include its header and put its function in the
 // row of its letter:
-//   C config_menu (settings/config_file.h)
 //   F frames_menu (review/frames.h)
 //   M macros_menu (keyboard/macro_editor.h)
 //   E enhancement_menu (review/enhancement_search.h)
@@ -51,7 +51,7 @@ struct Choice {
 };
 constexpr std::array<Choice, 8> kChoices{{
     {'V', voice_menu},
-    {'C', nullptr},
+    {'C', config_menu},
     {'F', nullptr},
     {'M', nullptr},
     {'E', nullptr},

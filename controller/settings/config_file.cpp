@@ -125,9 +125,9 @@ uint8_t config_save(Resident& resident, const char* name) {
     ConfigImage image;
     config_image(resident, image);
     dos::Runtime runtime(*resident.process);
-    // A file that could not be made is said, as for a dictionary; the
-    // previous file under the name is never left half overwritten.
-    settings_message(resident, file_access_error_text(write_whole_file(runtime, name, image)));
+    // A save cannot fail visibly; what it does keep is the file under the
+    // name: either as it was or the whole new one.
+    write_whole_file(runtime, name, image);
     return shared::kServiceDone;
 }
 

@@ -30,8 +30,8 @@ void settings_message(Resident& resident, std::string_view message) {
         dos::Runtime(*resident.process).print(message);
         return;
     }
-    speak_raw(resident, message.data(), static_cast<int>(message.size()) - 1, kChannelSpeechPad,
-              resident.settings.general.interruptable_speech_pad.get());
+    // The texts are literals, so data() is NUL-ended.
+    menu_message(resident, nullptr, message.data());
 }
 
 }  // namespace controller

@@ -23,8 +23,9 @@ std::string_view file_error_text(uint16_t error);
 // The text for DOS error 4, 5 or 12, the errors a missing file is not.
 std::string_view file_access_error_text(uint16_t error);
 
-// Shows and speaks a message; during installation prints it on the console
-// instead, without a line end.
+// Shows and speaks a message in the menu box (a message); during
+// installation prints it on the console instead, without a line end.
+// `message` is one of the texts above, or empty for nothing.
 void settings_message(Resident& resident, std::string_view message);
 
 }  // namespace controller

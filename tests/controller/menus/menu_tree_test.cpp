@@ -35,7 +35,7 @@ std::deque<pc::KeyWord> walk() {
     add("U" "D" "A" + esc + "E" + esc + esc + "N" + esc + "S" + esc + "P" + esc + "C" + esc +
         "F" + esc + "A" + esc + esc);                    // Universal Speech
     add(esc);                                            // back to the main menu
-    add("C" + esc);                                      // not there yet: a beep
+    add("C" "L" + esc + "S" + esc + esc);                // Configuration
     return keys;
 }
 
@@ -56,7 +56,7 @@ const std::set<std::string> kTitles = {
     "═══╣ YARO Dictionary Erase ╠═══",    "═════╣ YARO Numbers Menu ╠═════",
     "═════╣ YARO Symbols Menu ╠═════",    "═══╣ Adjust Pause Length ╠═════",
     "═╣ Case Sensitivity On/Off  ╠══",    "══════╣ YARO Filter Menu ╠═════",
-    "═════╣ Acronyms On/Off  ╠══════",
+    "═════╣ Acronyms On/Off  ╠══════",    "══╣ YARO Configuration Menu ╠══",
 };
 
 // The titles above are written in UTF-8; the screen holds code page 437.
@@ -122,7 +122,7 @@ TEST_P(MenuTree, EveryMenuShowsItsTitleInTheBoxAttributes) {
     EXPECT_EQ(wrong_highlight, 0);
     EXPECT_GT(waits, 60);
     EXPECT_EQ(std::memcmp(&before, &pc.resident.settings, sizeof before), 0);
-    EXPECT_EQ(pc.menu_beeps(), 1);  // the Configfiles item
+    EXPECT_EQ(pc.menu_beeps(), 0);
     // Closed: the screen as it was.
     EXPECT_EQ(pc.row(0), std::string(80, ' '));
     EXPECT_EQ(pc.attribute(0, 0), 0x07);

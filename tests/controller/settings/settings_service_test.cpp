@@ -206,7 +206,8 @@ TEST_F(SettingsServiceTest, SaveReplacesAFileWholeOrLeavesItAsItWas) {
     EXPECT_EQ(read_host("BLOCKED.YCF"), old_file);
     EXPECT_EQ(read_host("LOCKED.YDF"), old_file);
     EXPECT_FALSE(fs::exists(drive / "LOCKED.$$$"));
-    EXPECT_EQ(messages, (std::vector<std::string>{"", "permission denied|", "permission denied|"}));
+    // A configuration save never says it failed; a dictionary save does.
+    EXPECT_EQ(messages, (std::vector<std::string>{"", "", "permission denied|"}));
 }
 
 TEST_F(SettingsServiceTest, DictionaryRoundTripAndOpenErrors) {

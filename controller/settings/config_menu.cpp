@@ -1,0 +1,164 @@
+#include "controller/settings/config_menu.h"
+
+#include <array>
+
+#include "controller/core/resident.h"
+#include "controller/core/service.h"
+#include "controller/menus/fields.h"
+#include "controller/menus/menu_engine.h"
+#include "controller/settings/file_messages.h"
+#include "controller/settings/file_names.h"
+#include "controller/text/dictionary.h"
+#include "dos/runtime.h"
+#include "shared/service_protocol.h"
+
+namespace controller {
+
+namespace {
+
+constexpr MenuTitle kTitle = menu_title(2, " YARO Configuration Menu ", 2);
+constexpr std::array<MenuItem, 2> kItems{{
+    {1, 4, 'L', "Load configuration from a disk file"},
+    {8, 4, 'S', "Save configuration to a disk file"},
+}};
+constexpr MenuRecord kConfigMenu{kTitle.data(), "Load   Save", static_cast<uint8_t>(kItems.size()),
+                                 kItems.data()};
+
+constexpr const char* kLoadPrompt = "enter file name to be loaded: ";
+constexpr const char* kSavePrompt = "enter file name to be saved: ";
+constexpr const char* kOverwritePrompt = "file exist overwrite (Y/N): ";
+constexpr const char* kNoFileEntered = "no file entered";
+constexpr const char* kBlankHelp = " ";
+constexpr uint16_t kExistsHz = 54;
+constexpr uint32_t kExistsTicks = 2;
+// Normal files: a directory search with these attributes finds read-only
+// and archived files too.
+constexpr uint8_t kNormalFiles = 0;
+
+enum class Asked { kName, kStay, kLeaveAll };
+
+// The file name dialog: asks until a name is typed or the user goes back.
+// Left, with no field before this one, goes back as Up does; Right on the
+// empty field is nothing typed, as Enter is.
+Asked ask_name(Resident& resident, const char* prompt, FileName& name) {
+    for (;;) {
+        const uint8_t* typed =
+            input_field(resident, 1, prompt, nullptr, kBlankHelp, kTypedNameLength, kFieldAny);
+        switch (typed[0]) {
+            case kFieldCancel:
+            case kFieldBack:
+            case kFieldPrevious:
+                return Asked::kStay;
+            case kFieldLeaveAll:
+                return Asked::kLeaveAll;
+            case kFieldEmpty:
+            case kFieldNext:
+                menu_message(resident, nullptr, kNoFileEntered);
+                continue;
+            default:
+                file_name_from_typed(reinterpret_cast<const char*>(typed), name);
+                return Asked::kName;
+        }
+    }
+}
+
+void say_file_error(Resident& resident, uint16_t error) {
+    const std::string_view message = file_error_text(error);
+    if (!message.empty()) menu_message(resident, nullptr, message.data());
+}
+
+}  // namespace
+
+int config_menu(Resident& resident) {
+    return menu_loop(resident, kConfigMenu, 'L', [&resident](uint8_t letter) {
+        return letter == 'L' ? config_load_dialog(resident) : config_save_dialog(resident);
+    });
+}
+
+int config_load_dialog(Resident& resident) {
+    for (;;) {
+        FileName name;
+        switch (ask_name(resident, kLoadPrompt, name)) {
+            case Asked::kStay:
+                return 0;
+            case Asked::kLeaveAll:
+                return 1;
+            case Asked::kName:
+                break;
+        }
+        // Opened first only to say why it cannot be: a failure without a
+        // message of its own (a bad path) is left to the load, which then
+        // finds no configuration there.
+        dos::Runtime runtime(*resident.process);
+        const dos::Result opened = runtime.open(name.data(), dos::Access::kRead);
+        if (opened.ok()) {
+            runtime.close(static_cast<uint16_t>(opened.value));
+        } else if (!file_error_text(opened.error).empty()) {
+            say_file_error(resident, opened.error);
+            return 0;
+        }
+
+        if (is_dictionary_name(name.data())) {
+            dictionary_clear(resident.text.dictionary);
+            service_call(resident, shared::kServiceLoadDictionary, name.data());
+            end_beep(resident);
+            return 0;
+        }
+        if (service_call(resident, shared::kServiceLoadConfiguration, name.data()) ==
+            shared::kServiceNotConfiguration) {
+            menu_message(resident, nullptr, text::kInvalidConfiguration.data());
+            continue;
+        }
+        end_beep(resident);
+        return 0;
+    }
+}
+
+int config_save_dialog(Resident& resident) {
+    FileName name;
+    switch (ask_name(resident, kSavePrompt, name)) {
+        case Asked::kStay:
+            return 0;
+        case Asked::kLeaveAll:
+            return 1;
+        case Asked::kName:
+            break;
+    }
+
+    int result = 0;
+    bool save = true;
+    dos::Runtime runtime(*resident.process);
+    dos::FindData found;
+    if (runtime.find_first(name.data(), kNormalFiles, found).ok()) {
+        speaker_beep(resident, kExistsHz, kExistsTicks);
+        const uint8_t* answer =
+            input_field(resident, 1, kOverwritePrompt, "N", kBlankHelp, 1, kFieldSingleKey);
+        save = false;
+        if (answer[0] == kFieldLeaveAll) {
+            result = 1;
+        } else if (answer[0] == 'Y' || answer[0] == 'y') {
+            // The old file goes to the backup name before anything is
+            // written. Should it not get there, nothing is saved: the
+            // user's file stays as it is, and the reason is said.
+            FileName backup;
+            backup_name(name.data(), backup);
+            runtime.remove(backup.data());
+            const dos::Result renamed = runtime.rename(name.data(), backup.data());
+            save = renamed.ok();
+            if (!save) say_file_error(resident, renamed.error);
+        }
+    }
+
+    if (save) {
+        if (is_dictionary_name(name.data())) {
+            service_call(resident, shared::kServiceSaveDictionary, name.data());
+            end_beep(resident);
+            return 0;
+        }
+        service_call(resident, shared::kServiceSaveConfiguration, name.data());
+    }
+    end_beep(resident);
+    return result;
+}
+
+}  // namespace controller

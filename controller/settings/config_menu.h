@@ -1,0 +1,16 @@
+#pragma once
+// The Configuration menu of the main menu: Load and Save, each asking for
+// a file name. Names with the extension YDF go to the dictionary file, all
+// others to the configuration file, and both through the resident's own
+// service interrupt, as the loader reaches them. Each returns 0 to stay in
+// its caller and non-zero to leave all menus.
+
+namespace controller {
+
+struct Resident;
+
+int config_menu(Resident& resident);
+int config_load_dialog(Resident& resident);
+int config_save_dialog(Resident& resident);
+
+}  // namespace controller
