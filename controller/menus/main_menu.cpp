@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "controller/core/resident.h"
+#include "controller/menus/frames_menu.h"
 #include "controller/menus/menu_engine.h"
 #include "controller/menus/voice_menus.h"
 #include "controller/settings/config_menu.h"
@@ -40,7 +41,6 @@ using MenuAction = int (*)(Resident& resident);
 // menu is not there yet (nullptr) gives the menu beep and the main menu
 // stays. To hook a menu in, include its header and put its function in the
 // row of its letter:
-//   F frames_menu (review/frames.h)
 //   M macros_menu (keyboard/macro_editor.h)
 //   E enhancement_menu (review/enhancement_search.h)
 //   S string_search_menu (review/string_search.h)
@@ -52,7 +52,7 @@ struct Choice {
 constexpr std::array<Choice, 8> kChoices{{
     {'V', voice_menu},
     {'C', config_menu},
-    {'F', nullptr},
+    {'F', frames_menu},
     {'M', nullptr},
     {'E', nullptr},
     {'S', nullptr},

@@ -28,6 +28,8 @@ struct FrameState {
     std::array<FrameMapCell, kMapRows * kMapColumns> frame_map{};
     uint8_t active_frame = 0;
     uint8_t last_frame_number = 1;  // what the frame dialogs offer
+    // The frame form's item line with its four values.
+    std::array<char, 80> form_line{};
 };
 static_assert(sizeof(FrameState::frame_map) == 4000);
 
@@ -56,13 +58,22 @@ bool frame_cell_silent(const Resident& resident, int row, int column);
 // 0 to 200, else 0.
 const FrameRecord& frame_record(const Resident& resident, int frame);
 
+// The frame at the cell a letter of the frame dialogs names (upper case):
+// P the application's cursor as it was when the main menu opened, J the
+// YARO cursor, A whichever of the two was active then. -1 for any other.
+int frame_named_by(const Resident& resident, uint8_t letter);
+
 // Speaks the rows of a frame on a display page, row by row from its top:
 // the text of each row without what trails it, "blank" for an empty row,
 // and one "blank" for a frame with nothing in it.
 void frame_speak_rows(Resident& resident, int frame, int page, FrameSpeakMode mode);
-// Monitor speaking: the frame that covers the monitored spot being spoken,
-// read on the page its checksum was taken from, so that what is heard is
-// what changed. Returns 1.
+// Dialog: asks for the frame (a number, or P, J, A for the frame under a
+// cursor), puts the rows under the menu box back and speaks the frame on
+// the page of the cursor that was active when the menu opened. Monitor:
+// the frame that covers the monitored spot being spoken, read on the page
+// its checksum was taken from, so that what is heard is what changed.
+// Returns 1 after speaking or when the user leaves all menus, 0 after Esc
+// or Up.
 int frame_speak(Resident& resident, FrameSpeakMode mode);
 
 }  // namespace controller
