@@ -25,6 +25,7 @@ void Dos::set_console_observer(ConsoleObserver observer) { kernel_->set_console_
 
 uint8_t Dos::errorlevel() const { return kernel_->errorlevel(); }
 bool Dos::at_prompt() const { return kernel_->at_prompt(); }
+bool Dos::resident_work_under_way() const { return kernel_->resident_work_under_way(); }
 uint16_t Dos::current_psp() const { return kernel_->current_psp(); }
 uint8_t Dos::indos() const { return kernel_->indos(); }
 uint16_t Dos::data_segment() const { return kDosSegment; }

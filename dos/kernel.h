@@ -126,6 +126,7 @@ public:
     void shell_ran(uint8_t code) { errorlevel_ = code; }
     void shell_waiting(uint16_t psp, bool waiting);
     bool at_prompt() const;
+    bool resident_work_under_way() const;
 
     // Frees a block and drops the native routines placed in it.
     uint16_t free_block(uint16_t segment);

@@ -101,6 +101,10 @@ public:
     // Returning from main ends the process with that exit code, as a C
     // program's return from main does.
     virtual int main(Process& process) = 0;
+    // For a program that stays resident: it has work under way that it does
+    // while the foreground program waits (queued commands, timed waits,
+    // speech still to send). Tools that wait for the machine to settle ask.
+    virtual bool work_under_way() const { return false; }
 };
 
 using ProgramFactory = std::function<std::unique_ptr<Program>()>;

@@ -272,7 +272,7 @@ void Keyboard::interrupt() {
     if (outcome != Outcome::kPause) return;
     // Paused: the machine waits here, interrupts on, until a key ends it.
     machine_.cpu.set_interrupt_flag(true);
-    while (paused()) machine_.idle();
+    while (paused()) machine_.idle(IdleReason::kKeyWait);
 }
 
 void Keyboard::acknowledge() {
@@ -472,7 +472,7 @@ void Keyboard::service() {
         case keyboard_service::kStatusEnhanced: {
             std::optional<KeyWord> key = next_key(regs_.ah() == keyboard_service::kStatusEnhanced);
             if (!key)
-                machine_.idle();
+                machine_.idle(IdleReason::kKeyWait);
             else
                 regs_.ax = *key;
             returned_flags = static_cast<uint16_t>(caller_flags | flag::kInterrupt);
@@ -508,7 +508,7 @@ std::optional<KeyWord> Keyboard::next_key(bool enhanced) {
 KeyWord Keyboard::wait_key(bool enhanced) {
     for (;;) {
         // Where a PC would halt until the next interrupt.
-        while (!peek_key(memory_)) machine_.idle();
+        while (!peek_key(memory_)) machine_.idle(IdleReason::kKeyWait);
         KeyWord stored = take_key(memory_);
         if (enhanced) return enhanced_key(stored);
         if (std::optional<KeyWord> key = standard_key(stored)) return *key;

@@ -26,8 +26,9 @@ Clocks IdleHandler::idle_target(const Machine&, Clocks planned) {
     return planned;
 }
 
-void Machine::idle_until(Clocks deadline) {
+void Machine::idle_until(Clocks deadline, IdleReason reason) {
     deadline_ = deadline;
+    idle_reason_ = reason;
     if (idle_handler_) idle_handler_->on_idle(*this);
     // An event already due is taken now, without time moving.
     Clocks next = std::max(next_event(), now());

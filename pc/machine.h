@@ -44,6 +44,11 @@ struct MachineOptions {
 
 class Machine;
 
+// What the program is doing where it idles. The BIOS says when it waits for
+// a key (a read that finds none, a status call that finds none, a pause);
+// every other idle point is a busy wait of some program.
+enum class IdleReason { kBusy, kKeyWait };
+
 class IdleHandler {
 public:
     virtual ~IdleHandler() = default;
@@ -69,11 +74,14 @@ public:
     // moves on by one quantum (or to the next event, when that comes
     // sooner), and a pending hardware interrupt is taken if interrupts are
     // enabled.
-    void idle() { idle_until(kNever); }
+    void idle(IdleReason reason = IdleReason::kBusy) { idle_until(kNever, reason); }
     // The same, for a program that waits until `deadline` (a time-out, a
     // delay loop): time does not move past it.
-    void idle_until(Clocks deadline);
+    void idle_until(Clocks deadline, IdleReason reason = IdleReason::kBusy);
     void set_idle_handler(IdleHandler* handler) { idle_handler_ = handler; }
+    // Inside on_idle: the reason of the idle point being handled (the
+    // innermost one, since an interrupt taken at an idle point may idle again).
+    IdleReason idle_reason() const { return idle_reason_; }
     static constexpr Clocks kIdleQuantum = kClocksPerTick / 256;
     // The earliest moment something can change without the outside world:
     // a device's next event or the waiting program's deadline.
@@ -93,6 +101,7 @@ private:
     MachineOptions options_;
     IdleHandler* idle_handler_ = nullptr;
     Clocks deadline_ = kNever;  // of the program at the current idle point
+    IdleReason idle_reason_ = IdleReason::kBusy;
 
 public:
     Memory memory;

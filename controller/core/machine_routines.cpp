@@ -240,6 +240,7 @@ int ticks_read(Resident& resident, uint32_t& count) {
 }
 
 uint32_t delay_ticks(Resident& resident, uint32_t ticks) {
+    TimedWait timed(resident);
     uint32_t start = 0;
     ticks_read(resident, start);
     int was_on = resident.hooks.interrupts_enable(1);
@@ -279,6 +280,7 @@ uint16_t tick_word(Resident& resident) {
 }
 
 void busy_wait(Resident& resident, int iterations) {
+    TimedWait timed(resident);
     // The loop's time is fixed, whatever else happens meanwhile.
     int quanta = (iterations + kIterationsPerQuantum - 1) / kIterationsPerQuantum;
     pc::Machine& machine = resident.machine;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "controller/core/activity.h"
 #include "controller/core/hook_layer.h"
 #include "controller/core/idle_worker.h"
 #include "controller/core/machine_routines.h"
@@ -49,6 +50,7 @@ struct Resident {
     dos::Process* process = nullptr;
 
     StartupState startup;
+    ActivityState activity;
     ServiceState service;
     IdleState idle;
 

@@ -208,6 +208,20 @@ void video_hook(Resident& resident, shared::InterruptRegisters& regs, pc::FarPtr
     echo_restart_quiet_time(resident);
 }
 
+bool echo_word_waiting(const Resident& resident) {
+    const EchoState& echo = resident.echo;
+    if (echo.output_count != 0 || echo.word_ready) return true;
+    // Without screen echo the flush never takes what the ring holds.
+    if (!screen_echo_on(resident) || !echo.text_pending) return false;
+    bool in_word = false;
+    for (uint16_t at = echo.ring_read; at != echo.ring_write; at = ring_next(at)) {
+        bool separator = is_separator(echo.ring[at]);
+        if (separator && in_word) return true;
+        in_word = !separator;
+    }
+    return false;
+}
+
 bool screen_quiet(Resident& resident) {
     uint16_t since = static_cast<uint16_t>(tick_word(resident) - resident.echo.last_write_time);
     return since >= resident.mode_state.idle_threshold;
@@ -267,7 +281,10 @@ void echo_send(Resident& resident) {
         drain_receive_ring(resident);
         if (emulation) return;
         // The writing program waits here until the synthesizer takes more.
-        if (serial.hold_flag) resident.machine.idle();
+        if (serial.hold_flag) {
+            TimedWait timed(resident);
+            resident.machine.idle();
+        }
     }
 }
 

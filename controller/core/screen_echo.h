@@ -59,6 +59,9 @@ struct EchoState {
 
 void video_hook(Resident& resident, shared::InterruptRegisters& regs, pc::FarPtr block);
 
+// A complete word is captured and not yet sent, or is being sent; a partial
+// word that only the quiet-time flush would close is not.
+bool echo_word_waiting(const Resident& resident);
 // The quiet delay has passed since the last video call.
 bool screen_quiet(Resident& resident);
 // The quiet-time flush, on every pass of the keyboard-service hook.

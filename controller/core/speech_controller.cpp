@@ -1,5 +1,6 @@
 #include "controller/core/speech_controller.h"
 
+#include "controller/core/activity.h"
 #include "controller/core/residency.h"
 
 namespace controller {
@@ -14,6 +15,10 @@ int SpeechController::main(dos::Process& process) {
     resident_ = std::make_unique<Resident>(process.machine(), process.code(), process.data_segment(),
                                            process.psp());
     return controller_main(*resident_, process);
+}
+
+bool SpeechController::work_under_way() const {
+    return resident_ && controller::work_under_way(*resident_);
 }
 
 }  // namespace controller

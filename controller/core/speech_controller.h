@@ -14,6 +14,7 @@ class SpeechController : public dos::Program {
 public:
     dos::ProgramImage image() const override;
     int main(dos::Process& process) override;
+    bool work_under_way() const override;
 
     Resident* resident() { return resident_.get(); }
 

@@ -111,7 +111,7 @@ void route_start(Resident& resident, uint8_t kind, int row, int column, bool aud
     if (audible) route.route_audible = kFlagOn;
 }
 
-bool route_in_progress(Resident& resident) {
+bool route_in_progress(const Resident& resident) {
     return resident.route.route_active != 0;
 }
 

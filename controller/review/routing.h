@@ -49,7 +49,7 @@ struct RouteState {
 // once. An audible route clicks at every key and beeps at its end.
 void route_start(Resident& resident, uint8_t kind, int row, int column, bool audible = false);
 
-bool route_in_progress(Resident& resident);
+bool route_in_progress(const Resident& resident);
 // One step, for the INT 16h function the application asked for (AH); none
 // while no route is in progress. True when the keyboard hook is to start its
 // pass again.

@@ -29,6 +29,7 @@ constexpr uint32_t kCapitalWordTicks = 2;
 // send is to be abandoned because a key is waiting.
 bool wait_while_held(Resident& resident, int interruptible) {
     if (!resident.serial.hold_flag) return true;
+    TimedWait timed(resident);
     // XON comes in through the receive interrupt, so interrupts must be on.
     int was_on = resident.hooks.interrupts_enable(1);
     bool go_on = true;

@@ -31,6 +31,7 @@ public:
     void boot() override { dos_.boot(); }
     bool at_prompt() const override { return dos_.at_prompt(); }
     int errorlevel() const override { return dos_.errorlevel(); }
+    bool resident_busy() const override { return dos_.resident_work_under_way(); }
 
 private:
     dos::Dos dos_;

@@ -21,6 +21,9 @@ public:
     virtual bool at_prompt() const = 0;
     // The exit code of the last program the shell ran (ERRORLEVEL).
     virtual int errorlevel() const = 0;
+    // A resident program has work under way in the foreground program's
+    // waiting time (the speech controller's commands, routes, timed waits).
+    virtual bool resident_busy() const = 0;
 };
 
 // Told of every piece of text programs write to the console.

@@ -189,15 +189,17 @@ bool ScenarioRunner::advance_task() {
             done = keyboard_empty();
             break;
         case Task::Kind::kSettle:
-            done = keyboard_empty() && now - last_activity_ >= pc::kClocksPerTick;
+            done = !unsettled_by();
             break;
         case Task::Kind::kUntil:
             done = now >= task.until;
             break;
     }
     if (!done && task.kind != Task::Kind::kUntil && now - *task_started_ >= kSettleLimit) {
+        const char* holding = task.kind == Task::Kind::kSettle ? unsettled_by() : nullptr;
         fail(current_line_, "the machine did not settle within " +
-                                std::to_string(kSettleLimit / pc::kClocksPerTick) + " ticks");
+                                std::to_string(kSettleLimit / pc::kClocksPerTick) + " ticks" +
+                                (holding ? std::string(": ") + holding : std::string()));
         tasks_.clear();
         task_started_.reset();
         return true;
@@ -285,6 +287,19 @@ void ScenarioRunner::report_tones() {
                       pc::to_ticks(tone.end - tone.start));
         log_.event(tone.start, text);
     }
+}
+
+const char* ScenarioRunner::unsettled_by() const {
+    if (!keyboard_empty()) return "keys are still waiting to be read";
+    // Read at an idle point: the BIOS says whether it is waiting for a key.
+    if (machine_->idle_reason() != pc::IdleReason::kKeyWait)
+        return "the foreground program is not waiting for a key";
+    // The speech controller's query (controller/core/activity.h): a timed
+    // wait, a pending command, a route or a complete screen-echo word.
+    if (guest_->resident_busy()) return "the resident has work under way";
+    if (machine_->now() - last_activity_ < pc::kClocksPerTick)
+        return "the machine sent, sounded or wrote something within the last tick";
+    return nullptr;
 }
 
 bool ScenarioRunner::keyboard_empty() const {

@@ -63,6 +63,11 @@ private:
     void watch_activity();
     void report_tones();
     bool keyboard_empty() const;
+    // Why the machine has not settled, or null when it has: the keyboard
+    // buffer is empty, the foreground program waits for a key, no resident
+    // has work under way, and a tick has passed with nothing sent, sounded
+    // or written.
+    const char* unsettled_by() const;
     void forget();
 
     void pass();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -174,6 +175,50 @@ TEST(KeyboardPath, KeyPressedWhileInt16WaitsArrivesThroughIrq1) {
     EXPECT_EQ(pc.machine.pic.isr(), 0) << "INT 09h sent its EOI";
     EXPECT_EQ(pc.machine.ports.in(kSystemControl)&kKeyboardAcknowledge, 0);
     EXPECT_EQ(pc.data16(bios::kKeyboardHead), pc.data16(bios::kKeyboardTail));
+}
+
+TEST(KeyboardPath, TheBiosSaysItWaitsForAKeyAtItsOwnIdlePointsOnly) {
+    // Counts the idle points by their reason; a key comes at the tenth.
+    struct Reasons : IdleGuard {
+        void step(Machine& machine) override {
+            ++(machine.idle_reason() == IdleReason::kKeyWait ? key_waits : busy);
+            if (count == 10) type(machine, {}, kA);
+        }
+        int key_waits = 0;
+        int busy = 0;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(BootedMachine&)> wait;
+        int key_waits;
+        int busy;
+    };
+    const Case cases[] = {
+        {"read", [](BootedMachine& pc) { pc.call(kKeyboardService, ax_of(keyboard_service::kRead)); },
+         10, 0},
+        {"status",
+         [](BootedMachine& pc) {
+             while (pc.call(kKeyboardService, ax_of(keyboard_service::kStatusEnhanced))
+                        .test(flag::kZero)) {
+             }
+         },
+         10, 0},
+        {"pause",
+         [](BootedMachine& pc) {
+             pc.machine.keyboard.press(kPause);
+             pc.machine.cpu.poll_interrupts();
+         },
+         10, 0},
+        {"a program's busy wait", [](BootedMachine& pc) { pc.machine.idle(); }, 0, 1},
+    };
+    for (const Case& c : cases) {
+        BootedMachine pc;
+        Reasons reasons;
+        pc.machine.set_idle_handler(&reasons);
+        c.wait(pc);
+        EXPECT_EQ(reasons.key_waits, c.key_waits) << c.what;
+        EXPECT_EQ(reasons.busy, c.busy) << c.what;
+    }
 }
 
 TEST(KeyboardPath, KeysQueueInOrderAndWrapAroundTheBuffer) {

@@ -21,9 +21,13 @@ struct ScanCode {
 
 // A stand-in for DOS: it polls the keyboard controller itself (IRQ 1
 // masked), records the scan codes it takes, and does whatever the test's
-// `tick` does at each turn of its loop.
+// `tick` does at each turn of its loop. It waits for keys at every idle
+// point unless `busy` says otherwise; `resident_busy` stands for a resident
+// program's work under way.
 struct FakeSystem {
     std::function<void(pc::Machine&, const ConsoleObserver&)> tick;
+    std::function<bool(const pc::Machine&)> busy;
+    std::function<bool(const pc::Machine&)> resident_busy;
     std::function<void(const std::filesystem::path& drive)> at_boot;
     std::vector<ScanCode> scan_codes;
     std::filesystem::path drive;
@@ -45,7 +49,8 @@ struct FakeSystem {
             if (system_.at_boot) system_.at_boot(system_.drive);
             machine_.ports.out(pc::kPicData, static_cast<uint8_t>(machine_.pic.imr() | 0x02));
             while (!system_.returns || machine_.now() < 2 * pc::kClocksPerTick) {
-                machine_.idle();
+                bool busy = system_.busy && system_.busy(machine_);
+                machine_.idle(busy ? pc::IdleReason::kBusy : pc::IdleReason::kKeyWait);
                 if (!machine_.keyboard.idle()) {
                     system_.scan_codes.push_back(
                         {machine_.ports.in(pc::kKeyboardData), machine_.now()});
@@ -57,6 +62,9 @@ struct FakeSystem {
         }
         bool at_prompt() const override { return false; }
         int errorlevel() const override { return 0; }
+        bool resident_busy() const override {
+            return system_.resident_busy && system_.resident_busy(machine_);
+        }
 
     private:
         FakeSystem& system_;

@@ -70,6 +70,37 @@ TEST(ScenarioRunner, SettlesOneTickAfterTheLastScreenWriteAndNoLater) {
     EXPECT_EQ(system.scan_codes[4].time - system.scan_codes[2].time, pc::kClocksPerTick);
 }
 
+TEST(ScenarioRunner, SettlesOnceTheForegroundWaitsForAKeyAndNoResidentIsBusy) {
+    struct Case {
+        double foreground_busy_until;  // ticks
+        double resident_busy_until;
+        const char* booted;
+        const char* pressed;
+    };
+    // The screen is still throughout; nothing else holds settling back.
+    const Case cases[] = {
+        {0, 0, "\n1.00 booted\n", "\n2.00 pressed\n"},
+        {5, 0, "\n5.00 booted\n", "\n6.00 pressed\n"},
+        {0, 7.5, "\n7.50 booted\n", "\n8.50 pressed\n"},
+        {3, 6, "\n6.00 booted\n", "\n7.00 pressed\n"},
+        {9, 4, "\n9.00 booted\n", "\n10.00 pressed\n"},
+    };
+    for (const Case& c : cases) {
+        auto before = [](double ticks) {
+            return [ticks](const pc::Machine& machine) {
+                return machine.now() < static_cast<pc::Clocks>(ticks * pc::kClocksPerTick);
+            };
+        };
+        FakeSystem system;
+        system.busy = before(c.foreground_busy_until);
+        system.resident_busy = before(c.resident_busy_until);
+        Outcome outcome =
+            run("expect nothing\necho \"booted\"\npress a\necho \"pressed\"\n", system);
+        EXPECT_NE(outcome.output.find(c.booted), std::string::npos) << outcome.output;
+        EXPECT_NE(outcome.output.find(c.pressed), std::string::npos) << outcome.output;
+    }
+}
+
 TEST(ScenarioRunner, ChordsPressInOrderAndReleaseInReverse) {
     FakeSystem system;
     run("press Ctrl+Alt+Del\ntype \"A\"\nhold KP0\nwait 11\nrelease KP0\n", system);
@@ -178,15 +209,30 @@ TEST(ScenarioRunner, ForgetDiscardsConsoleOutputAndTones) {
 }
 
 TEST(ScenarioRunner, AMachineThatStopsOrNeverSettlesFailsTheScenario) {
-    FakeSystem restless;
+    // A screen that never stops changing, a resident that is never done, a
+    // foreground program that never waits for a key: the limit holds, and
+    // the message says what held the machine.
+    auto always = [](const pc::Machine&) { return true; };
+    FakeSystem restless, busy_resident, never_waits;
     restless.tick = [](pc::Machine& machine, const ConsoleObserver&) {
         machine.memory.write8(pc::linear(0xB800, 0), static_cast<uint8_t>(machine.now()));
     };
-    Outcome never = run("cls\necho \"gave up\"\n", restless, true);
-    EXPECT_EQ(never.tally.failed, 1);
-    EXPECT_NE(never.output.find("demo.scn:1: the machine did not settle within 5460 ticks"),
-              std::string::npos)
-        << never.output;
+    busy_resident.resident_busy = always;
+    never_waits.busy = always;
+    const std::pair<FakeSystem*, const char*> unsettled[] = {
+        {&restless, "the machine sent, sounded or wrote something within the last tick"},
+        {&busy_resident, "the resident has work under way"},
+        {&never_waits, "the foreground program is not waiting for a key"},
+    };
+    for (auto [system, reason] : unsettled) {
+        Outcome never = run("cls\necho \"gave up\"\n", *system, true);
+        EXPECT_EQ(never.tally.failed, 1);
+        EXPECT_NE(never.output.find(std::string("demo.scn:1: the machine did not settle within "
+                                                "5460 ticks: ") +
+                                    reason),
+                  std::string::npos)
+            << never.output;
+    }
 
     FakeSystem ends;
     ends.returns = true;
@@ -296,6 +342,7 @@ public:
     }
     bool at_prompt() const override { return true; }
     int errorlevel() const override { return 0; }
+    bool resident_busy() const override { return false; }
 
 private:
     pc::Machine& machine_;

@@ -1,0 +1,26 @@
+#include "controller/core/activity.h"
+
+#include "controller/core/resident.h"
+#include "controller/core/screen_echo.h"
+#include "controller/review/routing.h"
+
+namespace controller {
+
+TimedWait::TimedWait(Resident& resident) : activity_(resident.activity) {
+    ++activity_.timed_waits;
+}
+
+TimedWait::~TimedWait() {
+    --activity_.timed_waits;
+}
+
+bool work_under_way(const Resident& resident) {
+    return resident.activity.timed_waits != 0 || resident.reading.pending_command != 0 ||
+           route_in_progress(resident) || echo_word_waiting(resident);
+}
+
+void key_wait_idle(Resident& resident) {
+    resident.machine.idle(pc::IdleReason::kKeyWait);
+}
+
+}  // namespace controller
