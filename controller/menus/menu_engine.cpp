@@ -3,6 +3,7 @@
 #include <cstring>
 #include <span>
 
+#include "controller/core/activity.h"
 #include "controller/core/machine_routines.h"
 #include "controller/core/resident.h"
 #include "controller/keyboard/command_table.h"
@@ -363,14 +364,14 @@ uint8_t menu_read_key(Resident& resident, uint8_t& scan) {
             resident.menus.waiting_for_key = 1;
             while (!key_waiting(resident)) {
                 menu_idle_step(resident);
-                if (!key_waiting(resident)) resident.machine.idle();
+                if (!key_waiting(resident)) key_wait_idle(resident);
             }
             resident.menus.waiting_for_key = 0;
         } else {
             if (!key_waiting(resident)) menu_idle_step(resident);
             if (!key_waiting(resident)) {
                 // Where the PC would poll again: time goes on.
-                resident.machine.idle();
+                key_wait_idle(resident);
                 scan = kNoKey;
                 return kNoKey;
             }
