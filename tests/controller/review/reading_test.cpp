@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controller/keyboard/command_numbers.h"
+#include "controller/keyboard/hook_links.h"
 #include "controller/review/routing.h"
 #include "controller/review/screen_model.h"
 #include "tests/controller/review/review_test_support.h"
@@ -490,6 +491,38 @@ TEST(Labels, QuietModeKeepsTheLabelsOfHomeAndEndUnspoken) {
     pc.run(command::kPageDown);
     EXPECT_TRUE(pc.spoken().empty());
     EXPECT_EQ(buffer_words(pc), std::vector<uint16_t>{0x5100});
+}
+
+TEST(PendingReading, TheKeyboardHookHandsItOverOnlyOnceScreenEchoHasNothingPending) {
+    struct Case {
+        const char* what;
+        uint8_t text_pending;
+        bool emulation;
+        int ticks_since_write;
+        bool handed_over;
+    };
+    const Case cases[] = {
+        {"nothing pending", 0, false, 0, true},
+        {"captured text", kTextCaptured, false, 20, false},
+        {"a closed word not yet spoken", kTextClosed, false, 20, false},
+        {"emulation, screen busy", 0, true, 3, false},
+        {"emulation, screen quiet", 0, true, 15, true},
+    };
+    for (const Case& c : cases) {
+        ReviewPc pc;
+        EchoState& echo = pc.resident.echo;
+        echo.text_pending = c.text_pending;
+        pc.resident.mode_state.emulation = c.emulation ? kEmulationOn : 0;
+        echo.last_write_time = static_cast<uint16_t>(tick_word(pc.resident) - c.ticks_since_write);
+        set_pending_command(pc.resident, command::kSayLine);
+        macro_pump(pc.resident);
+        std::vector<uint16_t> handed = c.handed_over
+                                           ? std::vector<uint16_t>{command::kSayLine << 8 |
+                                                                   kCommandMarker}
+                                           : std::vector<uint16_t>{};
+        EXPECT_EQ(buffer_words(pc), handed) << c.what;
+        EXPECT_EQ(pc.resident.reading.pending_command == 0, c.handed_over) << c.what;
+    }
 }
 
 }  // namespace
