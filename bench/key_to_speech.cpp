@@ -57,6 +57,8 @@ public:
         host::TemporaryDrive drive;
         std::ofstream(drive.root() / "AUTOEXEC.BAT") << "YARO DECTLK\r\n";
         pc::Machine machine;
+        // The built-in synthesizer's fast line, as yaro gives it.
+        machine.com1.set_speedup(pc::kFastLineSpeedup);
         synth::Synthesizer synthesizer(machine, 1);
         synth::CaptionSink captions;
         synthesizer.add_sink(captions);
@@ -74,8 +76,18 @@ public:
         close(master_);
     }
 
+    // The answer is looked for before the front end sleeps, so the time
+    // taken is when it came, not when the front end next woke.
     void on_idle(pc::Machine& machine) override {
+        look();
         front_end_->on_idle(machine);
+    }
+    pc::Clocks idle_target(const pc::Machine& machine, pc::Clocks planned) override {
+        return front_end_->idle_target(machine, planned);
+    }
+    bool sleeps_on_host() const override { return true; }
+
+    void look() {
         char drain[4096];
         while (read(master_, drain, sizeof drain) > 0) {
         }

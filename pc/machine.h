@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "pc/clock.h"
 #include "pc/cpu.h"
 #include "pc/crtc.h"
+#include "pc/host_wake.h"
 #include "pc/keyboard_controller.h"
 #include "pc/memory.h"
 #include "pc/natives.h"
@@ -60,6 +62,9 @@ public:
     // that keeps time to another clock may stay (to let the program look
     // again) or go further, up to machine.next_event().
     virtual Clocks idle_target(const Machine& machine, Clocks planned);
+    // Whether the handler sleeps on the machine's host wakers: if not, a
+    // program that waits on the host does its own real-time waiting.
+    virtual bool sleeps_on_host() const { return false; }
 };
 
 class Machine {
@@ -82,10 +87,22 @@ public:
     // Inside on_idle: the reason of the idle point being handled (the
     // innermost one, since an interrupt taken at an idle point may idle again).
     IdleReason idle_reason() const { return idle_reason_; }
+    bool idle_handler_sleeps_on_host() const {
+        return idle_handler_ && idle_handler_->sleeps_on_host();
+    }
     static constexpr Clocks kIdleQuantum = kClocksPerTick / 256;
     // The earliest moment something can change without the outside world:
     // a device's next event or the waiting program's deadline.
     Clocks next_event() const { return std::min(clock.next_event(), deadline_); }
+
+    // What else a sleeping host must wake for; registered while it waits.
+    void add_waker(HostWaker& waker) { wakers_.push_back(&waker); }
+    void remove_waker(HostWaker& waker) { std::erase(wakers_, &waker); }
+    HostWake host_wakes() const {
+        HostWake wake;
+        for (const HostWaker* waker : wakers_) waker->add_wakes(wake);
+        return wake;
+    }
 
     // Power on: the BIOS's self test, then `boot` (the operating system).
     // Returns when `boot` returns or an idle handler throws MachineStop.
@@ -102,6 +119,7 @@ private:
     IdleHandler* idle_handler_ = nullptr;
     Clocks deadline_ = kNever;  // of the program at the current idle point
     IdleReason idle_reason_ = IdleReason::kBusy;
+    std::vector<HostWaker*> wakers_;
 
 public:
     Memory memory;

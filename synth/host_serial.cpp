@@ -134,6 +134,13 @@ void HostSerialLine::advance_to(pc::Clocks now) {
     deliver_due(now);
 }
 
+void HostSerialLine::add_wakes(pc::HostWake& wake) const {
+    constexpr auto kRetry = std::chrono::milliseconds(1);
+    if (!failure_.empty()) return;
+    wake.descriptors.push_back(fd_);
+    if (!outgoing_.empty()) wake.at(std::chrono::steady_clock::now() + kRetry);
+}
+
 void HostSerialLine::write_waiting() {
     while (!outgoing_.empty() && failure_.empty()) {
         std::array<uint8_t, 512> chunk;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "pc/clock.h"
+#include "pc/host_wake.h"
 #include "pc/uart.h"
 #include "synth/parser.h"
 #include "synth/sink.h"
@@ -34,7 +35,7 @@ struct SerialDevice {
 // "DEVICE" or "DEVICE,BAUD".
 std::optional<SerialDevice> parse_serial_device(const std::string& text, std::string& error);
 
-class HostSerialLine : public pc::SerialPeer, public pc::TimeListener {
+class HostSerialLine : public pc::SerialPeer, public pc::TimeListener, public pc::HostWaker {
   public:
     // Opens and sets up the device; nothing, and `error` says why, when it
     // cannot be opened, is not a serial line, or cannot take the speed.
@@ -49,6 +50,9 @@ class HostSerialLine : public pc::SerialPeer, public pc::TimeListener {
     void receive(uint8_t byte) override;
     void advance_to(pc::Clocks now) override;
     pc::Clocks next_event() const override { return incoming_.empty() ? pc::kNever : next_delivery_; }
+    // A host that sleeps wakes for the synthesizer's bytes, and soon again
+    // while bytes wait for the line.
+    void add_wakes(pc::HostWake& wake) const override;
 
     // Bytes handed to the host line, and those still waiting for it.
     uint64_t bytes_written() const { return bytes_written_; }

@@ -18,9 +18,14 @@ using Clock = std::chrono::steady_clock;
 // One idle quantum of the machine's time in real time (about 215 us).
 constexpr auto kQuantum =
     std::chrono::nanoseconds(1'000'000'000LL * pc::Machine::kIdleQuantum / pc::kPitHz);
-// As much output as is taken in one go before the screen is brought up to
-// date: a program printing a long file is mirrored a screenful at a time.
-constexpr size_t kReadLimit = 64 * 1024;
+// While output streams in, the keyboard is asked after every this many
+// bytes, so a key reaches a program that prints without end.
+constexpr size_t kBytesBetweenKeyChecks = 64 * 1024;
+// A program that never stops printing still has its screen shown this
+// often.
+constexpr auto kLongestFlood = std::chrono::milliseconds(50);
+// Typed bytes the terminal could not take yet are tried again this soon.
+constexpr auto kInputRetry = std::chrono::milliseconds(1);
 constexpr uint16_t kHiddenCursor = 0x2000;  // start line with bit 5: no cursor
 
 constexpr uint16_t word(uint8_t high, uint8_t low) {
@@ -92,6 +97,12 @@ int BridgeSession::run(const std::vector<std::string>& argv, std::string& error)
     if (!process_) return kCannotRun;
     mirror_.clear();
     last_output_ = Clock::now();
+    machine_.add_waker(*this);
+    struct Unregister {
+        pc::Machine& machine;
+        pc::HostWaker& waker;
+        ~Unregister() { machine.remove_waker(waker); }
+    } unregister{machine_, *this};
     while (!finished()) {
         // The keyboard is asked between reads even while output streams, so
         // a key (Ctrl+C) reaches a program that prints without end.
@@ -110,22 +121,19 @@ int BridgeSession::run(const std::vector<std::string>& argv, std::string& error)
 }
 
 bool BridgeSession::finished() {
+    wake_at_.reset();
     std::optional<int> status = process_->exit_status();
     if (!status) return false;
     // Output still coming after the program's end is a child of it that
     // holds the terminal; the bridge ends when that is quiet too.
-    return process_->output_closed() || Clock::now() - last_output_ >= config_.answer_quiet;
+    if (process_->output_closed() || Clock::now() - last_output_ >= config_.answer_quiet)
+        return true;
+    wake_at_ = last_output_ + config_.answer_quiet;
+    return false;
 }
 
 bool BridgeSession::pump() {
-    std::array<char, 4096> chunk;
-    size_t total = 0;
-    while (total < kReadLimit) {
-        size_t count = process_->read(chunk);
-        if (count == 0) break;
-        terminal_.feed(std::string_view(chunk.data(), count));
-        total += count;
-    }
+    size_t total = take_output();
     // Answers to the program's questions (where is the cursor, what
     // terminal is this) go back at once.
     std::string answers = terminal_.take_input();
@@ -134,6 +142,27 @@ bool BridgeSession::pump() {
     last_output_ = Clock::now();
     mirror();
     return true;
+}
+
+size_t BridgeSession::take_output() {
+    // The terminal library takes all that is waiting before the PC's
+    // screen is brought up to date: a flood costs about what its last
+    // screen costs, not a mirror of every screenful it scrolled through.
+    std::array<char, 16 * 1024> piece;
+    size_t total = 0;
+    size_t unchecked = 0;
+    const Clock::time_point start = Clock::now();
+    for (;;) {
+        size_t count = process_->read(piece);
+        if (count == 0) break;
+        terminal_.feed(std::string_view(piece.data(), count));
+        total += count;
+        unchecked += count;
+        if (unchecked < kBytesBetweenKeyChecks) continue;
+        unchecked = 0;
+        if (key_waiting() || Clock::now() - start >= kLongestFlood) break;
+    }
+    return total;
 }
 
 void BridgeSession::mirror() {
@@ -147,18 +176,28 @@ void BridgeSession::wait_for_answer() {
     for (;;) {
         if (pump()) answered = true;
         Clock::time_point now = Clock::now();
-        if (answered && now - last_output_ >= config_.answer_quiet) return;
-        if (now - start >= config_.answer_cap) return;
-        if (process_->output_closed()) return;
+        if (answered && now - last_output_ >= config_.answer_quiet) break;
+        if (now - start >= config_.answer_cap) break;
+        if (process_->output_closed()) break;
+        wake_at_ = start + config_.answer_cap;
+        if (answered) wake_at_ = std::min(*wake_at_, last_output_ + config_.answer_quiet);
         wait_a_moment();
     }
+    wake_at_.reset();
 }
 
 void BridgeSession::wait_a_moment() {
     // A busy wait of the PC's: time moves on, the host gets its turn, and
     // the real time it takes is spent waiting for the program.
-    process_->wait_for_output(kQuantum);
+    if (!machine_.idle_handler_sleeps_on_host()) process_->wait_for_output(kQuantum);
     machine_.idle();
+}
+
+void BridgeSession::add_wakes(pc::HostWake& wake) const {
+    for (int fd : {process_->output_descriptor(), process_->exit_descriptor()})
+        if (fd >= 0) wake.descriptors.push_back(fd);
+    if (wake_at_) wake.at(*wake_at_);
+    if (process_->input_waiting()) wake.at(Clock::now() + kInputRetry);
 }
 
 std::vector<PcCell> BridgeSession::wanted_screen() const {

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ namespace apps::bridge {
 constexpr int kRows = 25;
 constexpr int kColumns = 80;
 
-class BridgeSession {
+class BridgeSession : private pc::HostWaker {
 public:
     BridgeSession(pc::Machine& machine, const BridgeConfig& config);
     ~BridgeSession();
@@ -40,11 +41,17 @@ private:
     // Reads what the program has written, answers its queries, updates the
     // PC's screen; whether anything came.
     bool pump();
+    // Feeds the terminal everything the program has written by now (or
+    // until a key is pressed, or for at most kLongestFlood); the bytes read.
+    size_t take_output();
     void mirror();
     bool finished();
     void wait_for_answer();
-    // One quantum of the machine's time, and as much real time, waiting.
+    // An idle point of the PC's. A host that sleeps there wakes for the
+    // program's output, its end, or `wake_at_`; under any other host the
+    // bridge waits a quantum of real time itself.
     void wait_a_moment();
+    void add_wakes(pc::HostWake& wake) const override;
 
     std::vector<PcCell> wanted_screen() const;
     uint8_t pc_character(char32_t c) const;
@@ -59,6 +66,8 @@ private:
     ScreenMirror mirror_;
     std::unique_ptr<PtyProcess> process_;
     std::chrono::steady_clock::time_point last_output_;
+    // The moment the bridge stops waiting for the program, while it waits.
+    std::optional<std::chrono::steady_clock::time_point> wake_at_;
 };
 
 }  // namespace apps::bridge

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,6 +92,10 @@ std::unique_ptr<PtyProcess> PtyProcess::spawn(const std::vector<std::string>& ar
     return std::unique_ptr<PtyProcess>(new PtyProcess(master, pid));
 }
 
+PtyProcess::PtyProcess(int master, pid_t pid) : master_(master), pid_(pid) {
+    exit_fd_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+}
+
 PtyProcess::~PtyProcess() {
     if (!exit_status()) {
         // Hang up on the program as a closing terminal does, then make sure.
@@ -105,6 +110,7 @@ PtyProcess::~PtyProcess() {
         }
     }
     close(master_);
+    if (exit_fd_ >= 0) close(exit_fd_);
 }
 
 size_t PtyProcess::read(std::span<char> into) {

@@ -41,6 +41,14 @@ public:
     bool output_closed() const { return output_closed_; }
     // Waits until output can be read, at most `timeout`.
     bool wait_for_output(std::chrono::nanoseconds timeout);
+    // For a caller that waits on many things at once: readable when there
+    // is output (-1 once the output has closed), and readable when the
+    // program ends (-1 once its end is known, or where the system cannot
+    // tell that way).
+    int output_descriptor() const { return output_closed_ ? -1 : master_; }
+    int exit_descriptor() const { return status_ ? -1 : exit_fd_; }
+    // Typed bytes the terminal has not taken yet.
+    bool input_waiting() const { return !waiting_.empty(); }
 
     // Queued, and written as the terminal takes it.
     void write(std::string_view bytes);
@@ -49,11 +57,12 @@ public:
     std::optional<int> exit_status();
 
 private:
-    PtyProcess(int master, pid_t pid) : master_(master), pid_(pid) {}
+    PtyProcess(int master, pid_t pid);
     void write_waiting();
 
     int master_;
     pid_t pid_;
+    int exit_fd_ = -1;
     bool output_closed_ = false;
     std::optional<int> status_;
     std::string waiting_;

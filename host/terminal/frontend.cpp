@@ -1,5 +1,10 @@
 #include "host/terminal/frontend.h"
 
+#include <poll.h>
+
+#include <algorithm>
+#include <vector>
+
 #include "pc/bios_data.h"
 #include "pc/fault.h"
 
@@ -20,7 +25,25 @@ int keys_in_buffer(const pc::Memory& memory) {
 }
 
 std::chrono::nanoseconds real_time_of(pc::Clocks clocks) {
-    return std::chrono::nanoseconds(static_cast<int64_t>(clocks * 1'000'000'000ULL / pc::kPitHz));
+    return std::chrono::nanoseconds(
+        static_cast<int64_t>(static_cast<unsigned __int128>(clocks) * 1'000'000'000U / pc::kPitHz));
+}
+
+pc::Clocks clocks_of(std::chrono::nanoseconds real) {
+    if (real.count() <= 0) return 0;
+    return static_cast<pc::Clocks>(static_cast<unsigned __int128>(real.count()) * pc::kPitHz /
+                                   1'000'000'000U);
+}
+
+// Waits until one of `descriptors` is readable, a signal comes, or the
+// time is up.
+void wait_for_any(const std::vector<int>& descriptors, std::chrono::nanoseconds timeout) {
+    std::vector<pollfd> polled;
+    polled.reserve(descriptors.size());
+    for (int fd : descriptors) polled.push_back({fd, POLLIN, 0});
+    timespec wait{static_cast<time_t>(timeout.count() / 1'000'000'000),
+                  static_cast<long>(timeout.count() % 1'000'000'000)};
+    ppoll(polled.data(), polled.size(), &wait, nullptr);
 }
 
 }  // namespace
@@ -48,26 +71,54 @@ void FrontEnd::on_idle(pc::Machine& machine) {
         redraw(machine, now);
         throw pc::MachineStop();
     }
-    pace(machine, now);
-    now = Clock::now();
+    catch_up(machine, now);
     if (now - last_input_check_ >= kInputCheckInterval) take_input(now);
     feed(machine);
     if (Terminal::take_resized() | Terminal::take_continued()) view_.invalidate();
     if (now - last_redraw_ >= kRedrawInterval) redraw(machine, now);
+    if (sleep(machine, now)) {
+        take_input(Clock::now());
+        feed(machine);
+    }
 }
 
-void FrontEnd::pace(pc::Machine& machine, Clock::time_point now) {
-    auto virtual_elapsed = real_time_of(machine.now() - virtual_base_);
-    auto lead = virtual_elapsed - (now - real_base_);
-    if (lead < -std::chrono::duration_cast<std::chrono::nanoseconds>(kLargestLag)) {
+pc::Clocks FrontEnd::idle_target(const pc::Machine&, pc::Clocks) {
+    // As far as real time has come; the machine keeps it within the next
+    // event.
+    return virtual_base_ + clocks_of(Clock::now() - real_base_);
+}
+
+FrontEnd::Clock::time_point FrontEnd::real_time_at(pc::Clocks clocks) const {
+    if (clocks <= virtual_base_) return real_base_;
+    return real_base_ + std::chrono::duration_cast<Clock::duration>(real_time_of(clocks - virtual_base_));
+}
+
+void FrontEnd::catch_up(const pc::Machine& machine, Clock::time_point now) {
+    auto virtual_elapsed = std::chrono::duration_cast<Clock::duration>(
+        real_time_of(machine.now() - virtual_base_));
+    if (now - real_base_ - virtual_elapsed > kLargestLag) {
         // The machine was busy: its time runs on from here, not faster.
         real_base_ = now - virtual_elapsed;
-        return;
     }
-    if (lead > kLeadBeforeSleep) {
-        terminal_.wait_for_input(std::chrono::duration_cast<std::chrono::microseconds>(lead));
-        take_input(Clock::now());
-    }
+}
+
+bool FrontEnd::sleep(pc::Machine& machine, Clock::time_point now) {
+    // An interrupt about to be taken, or a key the keyboard is handing on,
+    // is the machine's to do now.
+    if (terminal_.input_buffered() || fed_ || machine.pic.pending() || !machine.keyboard.idle())
+        return false;
+    Clock::time_point until = real_time_at(machine.next_event());
+    pc::HostWake wake = machine.host_wakes();
+    if (wake.deadline) until = std::min(until, *wake.deadline);
+    bool escape_waiting =
+        std::visit([](const auto& decoder) { return decoder.escape_waiting(); }, decoder_);
+    if (escape_waiting) until = std::min(until, last_input_ + kEscapeWait);
+    if (until - now < kShortestSleep) return false;
+    // What the machine did before this pause is shown before it.
+    redraw(machine, now);
+    wake.descriptors.push_back(terminal_.input_descriptor());
+    wait_for_any(wake.descriptors, std::max<Clock::duration>(until - Clock::now(), {}));
+    return true;
 }
 
 void FrontEnd::take_input(Clock::time_point now) {
@@ -90,6 +141,7 @@ void FrontEnd::take_input(Clock::time_point now) {
 void FrontEnd::feed(pc::Machine& machine) {
     // One event an idle point, each once the keyboard has handed on the
     // last one's bytes: the order of makes, breaks and stored keys holds.
+    fed_ = false;
     if (next_event_ >= waiting_.size() || !machine.keyboard.idle()) return;
     const KeyEvent& event = waiting_[next_event_];
     switch (event.kind) {
@@ -108,6 +160,7 @@ void FrontEnd::feed(pc::Machine& machine) {
             quit_ = true;
             break;
     }
+    fed_ = true;
     if (++next_event_ == waiting_.size()) {
         waiting_.clear();
         next_event_ = 0;

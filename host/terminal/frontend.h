@@ -1,9 +1,12 @@
 #pragma once
 // The interactive front end: the machine's idle handler when a person uses
-// yaro in a terminal. At each idle point it lets virtual time follow real
-// time (sleeping while the machine is ahead, until a key comes), turns the
-// terminal's keys into the PC keyboard's scan codes, and redraws the
-// terminal from video memory a few times a frame of real time.
+// yaro in a terminal. Virtual time is locked to real time: at an idle point
+// it sleeps, in one wait on the terminal and on what the machine's host
+// wakers name (a program's pty, a serial line), until input comes or the
+// machine's next event is due, and time then moves on to the real time it
+// woke at. It turns the terminal's keys into the PC keyboard's scan codes,
+// and redraws the terminal from video memory a few times a frame of real
+// time and before every sleep.
 
 #include <chrono>
 #include <optional>
@@ -21,9 +24,10 @@ namespace host {
 // A terminal ESC with nothing after it for this long was the Esc key.
 constexpr auto kEscapeWait = std::chrono::milliseconds(25);
 constexpr auto kRedrawInterval = std::chrono::milliseconds(15);
-// The machine may run this far ahead of real time before it sleeps, and
-// fall this far behind before its time is given up on.
-constexpr auto kLeadBeforeSleep = std::chrono::milliseconds(2);
+// A wait shorter than this is not slept: time just moves on to it.
+constexpr auto kShortestSleep = std::chrono::microseconds(50);
+// The machine may fall this far behind real time before its time is given
+// up on.
 constexpr auto kLargestLag = std::chrono::milliseconds(100);
 // Keys wait in the front end while the BIOS buffer holds this many, so a
 // paste does not overflow it.
@@ -34,6 +38,8 @@ public:
     FrontEnd(Terminal& terminal, const synth::CaptionSink& captions);
 
     void on_idle(pc::Machine& machine) override;
+    pc::Clocks idle_target(const pc::Machine& machine, pc::Clocks planned) override;
+    bool sleeps_on_host() const override { return true; }
 
     // The session's program ended with `status`: yaro ends too.
     void end_session(int status) { session_status_ = status; }
@@ -43,7 +49,11 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    void pace(pc::Machine& machine, Clock::time_point now);
+    // Gives up on time the machine lost while it was busy.
+    void catch_up(const pc::Machine& machine, Clock::time_point now);
+    // Waits for input or the machine's next event; whether it slept.
+    bool sleep(pc::Machine& machine, Clock::time_point now);
+    Clock::time_point real_time_at(pc::Clocks clocks) const;
     void take_input(Clock::time_point now);
     void feed(pc::Machine& machine);
     void redraw(pc::Machine& machine, Clock::time_point now);
@@ -54,6 +64,7 @@ private:
     std::variant<KittyDecoder, FallbackDecoder> decoder_;
     KeyEvents waiting_;
     size_t next_event_ = 0;
+    bool fed_ = false;  // an event went to the machine at this idle point
     ScreenView view_;
 
     bool started_ = false;

@@ -38,6 +38,8 @@ std::unique_ptr<SpeechOutput> SpeechOutput::open(const std::optional<std::string
                                                       *device, error);
         if (!output->serial_) return nullptr;
         output->serial_->add_sink(output->captions_);
+        machine.add_waker(*output->serial_);
+        output->machine_ = &machine;
         output->description_ = "speech: the synthesizer on " + device->path;
         return output;
     }
@@ -90,6 +92,8 @@ std::unique_ptr<SpeechOutput> SpeechOutput::open(const std::optional<std::string
     return output;
 }
 
-SpeechOutput::~SpeechOutput() = default;
+SpeechOutput::~SpeechOutput() {
+    if (serial_) machine_->remove_waker(*serial_);
+}
 
 }  // namespace host

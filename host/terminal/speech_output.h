@@ -41,6 +41,7 @@ private:
     std::vector<std::unique_ptr<synth::Sink>> sinks_;
     std::unique_ptr<synth::Synthesizer> model_;
     std::unique_ptr<synth::HostSerialLine> serial_;
+    pc::Machine* machine_ = nullptr;  // where the serial line is a host waker
     std::string description_;
 };
 

@@ -43,6 +43,11 @@ public:
     bool wait_for_input(std::chrono::microseconds timeout);
     // What the terminal sent (keys), without waiting; empty when nothing.
     std::string read_input();
+    // For a caller that waits on more than the terminal: the descriptor
+    // that becomes readable with input, and whether input came already
+    // (while the terminal was being asked) that it would not show.
+    int input_descriptor() const { return input_; }
+    bool input_buffered() const { return !early_input_.empty(); }
     void write(std::string_view bytes);
 
     // The signal that asked yaro to end (SIGTERM, SIGHUP, SIGINT), once one

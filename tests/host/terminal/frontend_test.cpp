@@ -49,6 +49,7 @@ protected:
             "test INT 09h",
             [this, bios] {
                 scan_codes_.push_back(machine_.ports.in(pc::kKeyboardData));
+                scan_times_.push_back(machine_.now());
                 machine_.cpu.interrupt_to(bios);
             },
             pc::NativeExit::kIret);
@@ -104,6 +105,7 @@ protected:
     std::unique_ptr<Terminal> terminal_;
     std::unique_ptr<FrontEnd> front_end_;
     std::vector<uint8_t> scan_codes_;
+    std::vector<pc::Clocks> scan_times_;  // when each scan code was read
     apps::bridge::TerminalScreen shown_{kTerminalRowsNeeded, kScreenColumns};
     std::string raw_output_;
 };
@@ -160,6 +162,31 @@ TEST_F(FrontEndTest, VirtualTimeKeepsToRealTime) {
     double real_seconds = std::chrono::duration<double>(Clock::now() - real_start).count();
     double virtual_seconds = double(machine_.now() - virtual_start) / pc::kPitHz;
     EXPECT_NEAR(virtual_seconds, real_seconds, 0.05);
+}
+
+TEST_F(FrontEndTest, AnIdleMachineSleepsUntilItsNextTimerTick) {
+    start(KeyProtocol::kFallback);
+    machine_.idle();
+    int idle_points = 0;
+    auto real_start = Clock::now();
+    while (Clock::now() - real_start < std::chrono::milliseconds(330)) {
+        machine_.idle();
+        ++idle_points;
+    }
+    // Six ticks come in that time; an idle point a quantum would be 1500.
+    EXPECT_LE(idle_points, 20);
+}
+
+TEST_F(FrontEndTest, KeysTypedTogetherReachTheKeyboardWithoutWaitingForATick) {
+    start(KeyProtocol::kFallback);
+    // Let the front end fall asleep first.
+    idle_until([] { return false; });
+    type("\x1bOp\x1bOxA");
+    ASSERT_TRUE(idle_until([&] { return scan_codes_.size() >= 8; }));
+    // Each make and break goes as soon as the keyboard has handed on the
+    // one before, not at the next timer tick.
+    pc::Clocks spread = scan_times_.back() - scan_times_.front();
+    EXPECT_LT(spread, pc::kClocksPerTick / 4) << "in " << pc::to_ticks(spread) << " ticks";
 }
 
 TEST_F(FrontEndTest, TheTerminalIsAskedWhetherItHasTheKittyProtocol) {
