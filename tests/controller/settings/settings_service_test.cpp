@@ -119,7 +119,10 @@ struct StartupCase {
     const char* console;
 };
 
-class StartupProblemTest : public SettingsServiceTest, public ::testing::WithParamInterface<StartupCase> {};
+// The parameter interface comes first: behind the machine it would lie more
+// than a megabyte from the start of the object, further than the sanitizer's
+// check of dynamic types accepts.
+class StartupProblemTest : public ::testing::WithParamInterface<StartupCase>, public SettingsServiceTest {};
 
 TEST_P(StartupProblemTest, IsPrintedAndLoadsNothing) {
     GetParam().prepare(drive);
