@@ -66,6 +66,7 @@ public:
         dos::Dos dos(machine, drive.root());
         host::install_programs(dos);
         host::FrontEnd front_end(*terminal, captions);
+        front_end.set_work_under_way([&dos] { return dos.resident_work_under_way(); });
         front_end_ = &front_end;
         synth_ = &synthesizer;
         dos_ = &dos;

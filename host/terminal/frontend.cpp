@@ -113,6 +113,8 @@ bool FrontEnd::sleep(pc::Machine& machine, Clock::time_point now) {
     bool escape_waiting =
         std::visit([](const auto& decoder) { return decoder.escape_waiting(); }, decoder_);
     if (escape_waiting) until = std::min(until, last_input_ + kEscapeWait);
+    if (work_under_way_ && work_under_way_())
+        until = std::min(until, now + real_time_of(pc::Machine::kIdleQuantum));
     if (until - now < kShortestSleep) return false;
     // What the machine did before this pause is shown before it.
     redraw(machine, now);

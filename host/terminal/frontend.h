@@ -9,6 +9,7 @@
 // time and before every sleep.
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -40,6 +41,12 @@ public:
     void on_idle(pc::Machine& machine) override;
     pc::Clocks idle_target(const pc::Machine& machine, pc::Clocks planned) override;
     bool sleeps_on_host() const override { return true; }
+
+    // While this says that a resident program has work under way in the
+    // foreground program's waiting time (speech to send, a reading to
+    // make), the front end sleeps at most a quantum at a time: that work
+    // moves on each time the program looks for its input again.
+    void set_work_under_way(std::function<bool()> query) { work_under_way_ = std::move(query); }
 
     // The session's program ended with `status`: yaro ends too.
     void end_session(int status) { session_status_ = status; }
@@ -74,6 +81,7 @@ private:
     Clock::time_point last_input_;
     Clock::time_point last_redraw_;
 
+    std::function<bool()> work_under_way_;
     bool quit_ = false;
     std::optional<int> session_status_;
 };

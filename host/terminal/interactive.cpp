@@ -102,6 +102,7 @@ int interactive_main(std::span<const std::string_view> args, std::ostream& out, 
         terminal->enter(options->keys);
         FrontEnd screen(*terminal, speech->captions());
         front_end = &screen;
+        screen.set_work_under_way([&dos] { return dos.resident_work_under_way(); });
         speech->captions().note(speech->description());
         machine.set_idle_handler(&screen);
         machine.run([&] { dos.boot(); });
