@@ -7,6 +7,7 @@
 #include "controller/core/screen_echo.h"
 #include "controller/core/service.h"
 #include "controller/keyboard/keyboard_hooks.h"
+#include "controller/keyboard/mode_commands.h"
 #include "controller/review/frames.h"
 #include "controller/review/position_monitor.h"
 #include "controller/review/reading.h"
@@ -42,6 +43,16 @@ uint8_t com_index_from(const dos::Process& process) {
     if (process.argc() > 2 && !argv[1].empty() && argv[1][0] != 'F')
         return static_cast<uint8_t>(argv[1][0] - '1');
     return 0;
+}
+
+// The first argument the launcher did not know comes last; "/E" starts the
+// controller in emulation mode, for a session of terminal programs.
+bool emulation_asked(const dos::Process& process) {
+    constexpr std::size_t kFirstPassedOn = 7;
+    const auto& argv = process.argv();
+    if (argv.size() <= kFirstPassedOn) return false;
+    std::string_view argument = argv[kFirstPassedOn];
+    return argument == "/E" || argument == "/e";
 }
 
 // DOS keeps the current PSP in one or two words of its data segment; the
@@ -221,6 +232,7 @@ int controller_main(Resident& resident, dos::Process& process) {
     synth_start(resident, startup.com_index);
     config_startup_load(resident);
     dictionary_startup_load(resident);
+    if (emulation_asked(process)) set_emulation(resident.mode_state, true);
     greet(resident);
     runtime.keep_resident(0, process.resident_paragraphs());
 }

@@ -169,6 +169,13 @@ void toggle_field_mode(Resident& resident) {
     say_on_off(resident, field_mode);
 }
 
+void set_emulation(ModeState& modes, bool on) {
+    modes.emulation = on ? kEmulationOn : 0;
+    modes.vertical_route_timeout = on ? kEmulationRouteTimeout : kVerticalRouteTimeout;
+    modes.horizontal_route_timeout = on ? kEmulationRouteTimeout : kHorizontalRouteTimeout;
+    modes.idle_threshold = kIdleThreshold;
+}
+
 void toggle_emulation(Resident& resident) {
     clear_spelling(resident.text);
     ModeState& modes = resident.mode_state;
@@ -177,16 +184,7 @@ void toggle_emulation(Resident& resident) {
         say_on_off(resident, modes.emulation);
         return;
     }
-    if (modes.emulation) {
-        modes.emulation = 0;
-        modes.vertical_route_timeout = kVerticalRouteTimeout;
-        modes.horizontal_route_timeout = kHorizontalRouteTimeout;
-    } else {
-        modes.emulation = kEmulationOn;
-        modes.vertical_route_timeout = kEmulationRouteTimeout;
-        modes.horizontal_route_timeout = kEmulationRouteTimeout;
-    }
-    modes.idle_threshold = kIdleThreshold;
+    set_emulation(modes, modes.emulation == 0);
     if (quiet(resident)) return;
     speak_name(resident, command::kEmulation);
     say_on_off(resident, modes.emulation);

@@ -33,6 +33,9 @@ struct ModeState {
     uint8_t menus_visible = 0xFF;  // 0 while a macro plays: menus work unseen
 };
 
+// Emulation mode on or off, with the route timeouts that go with it.
+void set_emulation(ModeState& modes, bool on);
+
 // "on" when the low byte of `state` is nonzero, else "off"; keyboard
 // channel, never interruptible.
 void say_on_off(Resident& resident, uint16_t state);
