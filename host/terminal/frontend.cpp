@@ -54,6 +54,14 @@ FrontEnd::FrontEnd(Terminal& terminal, const synth::CaptionSink& captions)
       decoder_(terminal.kitty() ? std::variant<KittyDecoder, FallbackDecoder>(KittyDecoder{})
                                 : std::variant<KittyDecoder, FallbackDecoder>(FallbackDecoder{})) {}
 
+void FrontEnd::show_until_first_key(const std::string& note) {
+    const char* quit = std::holds_alternative<KittyDecoder>(decoder_)
+                           ? "Ctrl+Alt+End ends yaro"
+                           : "Ctrl+Alt+End or keypad / then Q ends yaro";
+    // The way out first: a long note is cut at the line's end.
+    start_note_ = std::string(quit) + "; " + note;
+}
+
 int FrontEnd::exit_status() const {
     if (std::optional<int> sig = Terminal::ending_signal()) return 128 + *sig;
     return session_status_.value_or(0);
@@ -137,6 +145,7 @@ void FrontEnd::take_input(Clock::time_point now) {
             }
         },
         decoder_);
+    if (!events.empty()) start_note_.reset();
     waiting_.insert(waiting_.end(), events.begin(), events.end());
 }
 
@@ -172,7 +181,7 @@ void FrontEnd::feed(pc::Machine& machine) {
 void FrontEnd::redraw(pc::Machine& machine, Clock::time_point now) {
     last_redraw_ = now;
     ScreenSnapshot shot = snapshot(machine);
-    shot.caption = captions_.text();
+    shot.caption = start_note_ ? *start_note_ : captions_.text();
     shot.status = status();
     std::string out = view_.render(shot);
     if (!out.empty()) terminal_.write(out);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
 #include <variant>
 
 #include "host/terminal/fallback_keys.h"
@@ -48,6 +49,11 @@ public:
     // moves on each time the program looks for its input again.
     void set_work_under_way(std::function<bool()> query) { work_under_way_ = std::move(query); }
 
+    // A note of the host's (which speech output is in use) for the caption
+    // line, after the way to end yaro; shown in place of the speech until
+    // the first key.
+    void show_until_first_key(const std::string& note);
+
     // The session's program ended with `status`: yaro ends too.
     void end_session(int status) { session_status_ = status; }
     // How yaro ends: the session's status, 128 + a signal, or 0.
@@ -82,6 +88,7 @@ private:
     Clock::time_point last_redraw_;
 
     std::function<bool()> work_under_way_;
+    std::optional<std::string> start_note_;
     bool quit_ = false;
     std::optional<int> session_status_;
 };

@@ -103,7 +103,7 @@ int interactive_main(std::span<const std::string_view> args, std::ostream& out, 
         FrontEnd screen(*terminal, speech->captions());
         front_end = &screen;
         screen.set_work_under_way([&dos] { return dos.resident_work_under_way(); });
-        speech->captions().note(speech->description());
+        screen.show_until_first_key(speech->description());
         machine.set_idle_handler(&screen);
         machine.run([&] { dos.boot(); });
         machine.set_idle_handler(nullptr);

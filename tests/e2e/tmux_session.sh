@@ -28,7 +28,9 @@ check "yaro is on the alternate screen" alternate_screen 1
 check "the screen reader started and said so" wait_for 10 grep -q 'say "system ready' "$TRANSCRIPT"
 last_said() { utterances "$TRANSCRIPT" | tail -1 | sed 's/ *$//'; }
 caption_shows_last_utterance() { [ -n "$(last_said)" ] && screen_row 26 | grep -qF -- "$(last_said)"; }
-check "the caption line shows what was said last" wait_for 5 caption_shows_last_utterance
+note_shown() { screen_row 26 | grep -q -- "^Ctrl+Alt+End or keypad / then Q ends yaro; speech: a transcript in /"; }
+check "until the first key the caption line keeps the speech output's note, with how to end yaro" \
+    note_shown
 
 said_before=$(utterances "$TRANSCRIPT" | wc -l)
 tmux_ send-keys -t e2e -l 'echo bridge test output'
@@ -39,6 +41,8 @@ typed_letters_echoed() { said_since | tr -d ' ' | tr '\n' ' ' | grep -q 'e c h o
 check "the typed letters were echoed one by one" wait_for 5 typed_letters_echoed
 output_spoken() { said_since | grep -q 'output'; }
 check "the command's output was spoken as screen echo" wait_for 5 output_spoken
+check "after the first key the caption line shows what was said last" \
+    wait_for 5 caption_shows_last_utterance
 
 # Say line in the fallback scheme: keypad 0 latches the YARO key over keypad 8.
 said_before=$(utterances "$TRANSCRIPT" | wc -l)

@@ -150,6 +150,36 @@ TEST_F(FrontEndTest, TheTerminalShowsThePcScreenItsCursorAndTheCaption) {
     EXPECT_EQ(shown_.cursor(), (apps::bridge::TerminalPosition{0, 5}));
 }
 
+TEST_F(FrontEndTest, TheStartNoteStaysOnTheCaptionLineUntilTheFirstKey) {
+    struct Case {
+        KeyProtocol keys;
+        std::string note;
+        std::string key;  // one key in that scheme
+    };
+    const std::vector<Case> cases = {
+        {KeyProtocol::kFallback, "Ctrl+Alt+End or keypad / then Q ends yaro; speech: test", "a"},
+        {KeyProtocol::kKitty, "Ctrl+Alt+End ends yaro; speech: test", "\x1b[97u"},
+    };
+    for (const Case& c : cases) {
+        terminal_->leave();
+        start(c.keys);
+        front_end_->show_until_first_key("speech: test");
+        // What the synthesizer says meanwhile does not take its place.
+        captions_.note("system ready ");
+        auto caption_is = [&](const std::string& text) {
+            return shown_row(kCaptionRow, static_cast<int>(text.size()) + 1) == text + " ";
+        };
+        EXPECT_TRUE(idle_until([&] { return caption_is(c.note); }))
+            << "caption [" << shown_row(kCaptionRow) << "]";
+        auto later = Clock::now() + std::chrono::milliseconds(200);
+        idle_until([&] { return Clock::now() > later; });
+        EXPECT_TRUE(caption_is(c.note)) << "caption [" << shown_row(kCaptionRow) << "]";
+        type(c.key);
+        EXPECT_TRUE(idle_until([&] { return caption_is("system ready "); }))
+            << "caption [" << shown_row(kCaptionRow) << "]";
+    }
+}
+
 TEST_F(FrontEndTest, VirtualTimeKeepsToRealTime) {
     start(KeyProtocol::kFallback);
     machine_.idle();
