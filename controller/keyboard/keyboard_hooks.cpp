@@ -486,7 +486,7 @@ void word_echo(Resident& resident, uint16_t key) {
         word_append(resident, std::string_view(&typed, 1));
     } else if (character != ' ') {
         KeyLabel label = key_label(character != 0 ? character : key_scan(key));
-        if (label.flag && label.label != nullptr) {
+        if (label.flag && resident.mode_state.keyboard_labels && label.label != nullptr) {
             std::string_view name(label.label);
             // The blank and the name go in together, or not split by a piece.
             if (resident.keyboard.word_count + 1 + name.size() >

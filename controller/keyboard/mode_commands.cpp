@@ -91,7 +91,7 @@ bool help_mode_opening(Resident& resident, uint8_t number) {
 }
 
 void command_label(Resident& resident, uint8_t number) {
-    if (command_announces_name(number) && resident.mode_state.keyboard_labels && !quiet(resident))
+    if (command_announces_name(number) && !quiet(resident))
         speak_name(resident, number);
 }
 

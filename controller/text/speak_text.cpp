@@ -178,7 +178,8 @@ void speak_key(Resident& resident, int is_character, uint8_t code, int channel) 
     }
 
     KeyLabel key = key_label(code);
-    if ((!key.flag && !help_mode) || key.label == nullptr) return;
+    const bool named = key.flag && resident.mode_state.keyboard_labels;
+    if ((!named && !help_mode) || key.label == nullptr) return;
     if (interrupt) synth_silence(resident);
     voice_select(resident, channel);
     for (const char* c = key.label; *c != '\0'; ++c)
