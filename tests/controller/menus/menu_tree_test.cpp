@@ -36,6 +36,7 @@ std::deque<pc::KeyWord> walk() {
         "F" + esc + "A" + esc + esc);                    // Universal Speech
     add(esc);                                            // back to the main menu
     add("C" "L" + esc + "S" + esc + esc);                // Configuration
+    add("Q");                                            // no item's letter: a beep
     return keys;
 }
 
@@ -122,7 +123,7 @@ TEST_P(MenuTree, EveryMenuShowsItsTitleInTheBoxAttributes) {
     EXPECT_EQ(wrong_highlight, 0);
     EXPECT_GT(waits, 60);
     EXPECT_EQ(std::memcmp(&before, &pc.resident.settings, sizeof before), 0);
-    EXPECT_EQ(pc.menu_beeps(), 0);
+    EXPECT_EQ(pc.menu_beeps(), 1);  // the Q
     // Closed: the screen as it was.
     EXPECT_EQ(pc.row(0), std::string(80, ' '));
     EXPECT_EQ(pc.attribute(0, 0), 0x07);
