@@ -250,3 +250,32 @@ TEST_F(MonitorCheck, ACountPastThirtyFromAFileIsTakenAsThirty) {
 
 }  // namespace
 }  // namespace controller
+
+namespace controller {
+namespace {
+
+// Which page a changed spot is read on: the one its checksum is taken from,
+// the active cursor's, whatever cursor was active when the menu last opened.
+TEST_F(PositionMonitor, AChangedSpotIsReadOnThePageItsChecksumWasTakenFrom) {
+    pc.resident.settings.frame_table[1] = FrameRecord{1, 3, 0, 3, 19, 0};
+    frames_rebuild(pc.resident);
+    show_page(0);
+    pc.write(3, 0, "shown page", 0x07, 0);
+    pc.write(3, 0, "page one", 0x07, 1);
+    pc.resident.idle.menu_yaro_active = 0;  // the PC cursor when the menu opened
+    pc.resident.screen.yaro_page = 1;
+    pc.yaro_at(3, 0);
+    toggle();
+    monitor_recompute(pc.resident);
+
+    pc.write(3, 0, "shown again", 0x07, 0);
+    for (int i = 0; i < 3; ++i) monitor_check(pc.resident);
+    EXPECT_TRUE(pc.spoken().empty()) << "page 0 is not watched";
+
+    pc.write(3, 0, "page two", 0x07, 1);
+    monitor_check(pc.resident);
+    EXPECT_EQ(pc.spoken(), words({"page two "}));
+}
+
+}  // namespace
+}  // namespace controller
