@@ -18,11 +18,13 @@
 #include "controller/keyboard/mode_commands.h"
 #include "controller/menus/menu_engine.h"
 #include "controller/review/attributes.h"
+#include "controller/review/enhancement_search.h"
 #include "controller/review/frames.h"
 #include "controller/review/position_monitor.h"
 #include "controller/review/reading.h"
 #include "controller/review/routing.h"
 #include "controller/review/screen_model.h"
+#include "controller/review/string_search.h"
 #include "controller/settings/config_file.h"
 #include "controller/settings/settings_block.h"
 #include "controller/speech/serial_link.h"
@@ -69,6 +71,8 @@ struct Resident {
     RouteState route;
     AttributeState attributes;
     FrameState frames;
+    SearchState search;
+    StringSearchState search_string;
     MonitorState monitor;
     EchoState echo;
     MenuState menus;

@@ -8,6 +8,7 @@
 #include "controller/core/resident.h"
 #include "controller/menus/frames_menu.h"
 #include "controller/menus/menu_engine.h"
+#include "controller/menus/search_menus.h"
 #include "controller/menus/voice_menus.h"
 #include "controller/settings/config_menu.h"
 #include "controller/speech/synth_protocol.h"
@@ -42,8 +43,7 @@ using MenuAction = int (*)(Resident& resident);
 // stays. To hook a menu in, include its header and put its function in the
 // row of its letter:
 //   M macros_menu (keyboard/macro_editor.h)
-//   E enhancement_menu (review/enhancement_search.h)
-//   S string_search_menu (review/string_search.h)
+//   E enhancement_menu, S string_search_menu (menus/search_menus.h)
 //   G go_to_dialog, P placemarker_set (menus/placemarkers.h)
 struct Choice {
     uint8_t letter;
@@ -54,8 +54,8 @@ constexpr std::array<Choice, 8> kChoices{{
     {'C', config_menu},
     {'F', frames_menu},
     {'M', nullptr},
-    {'E', nullptr},
-    {'S', nullptr},
+    {'E', enhancement_menu},
+    {'S', string_search_menu},
     {'G', nullptr},
     {'P', nullptr},
 }};

@@ -1,0 +1,29 @@
+#pragma once
+// The Enhance and Search items of the main menu: the enhancement menu with
+// its colour, highlight and say-enhancement menus, the string search's Find
+// field, and the options dialog that both ask for the frame, the start and
+// the direction of a search.
+
+#include <cstdint>
+
+namespace controller {
+
+struct Resident;
+
+// Results of ask_search_options besides 0.
+inline constexpr uint8_t kOptionsCancel = 27;
+inline constexpr uint8_t kOptionsLeaveAll = 0xFF;
+
+struct SearchOptions {
+    uint8_t start = 0;
+    uint8_t direction = 0;
+    uint8_t frame = 0;
+};
+
+uint8_t ask_search_options(Resident& resident, SearchOptions& options);
+
+// Both return 0 to stay in the main menu, non-zero to leave all menus.
+int enhancement_menu(Resident& resident);
+int string_search_menu(Resident& resident);
+
+}  // namespace controller
