@@ -254,8 +254,7 @@ int find_different(Resident& resident, uint8_t frame, uint8_t start, uint8_t dir
 void speak_search_result(Resident& resident, const SearchScope& scope, bool found) {
     resident.menus.result_spoken = 1;
     keep_yaro_active(resident);
-    resident.text.spell_flag = 0;
-    resident.text.phonetic_flag = 0;
+    clear_spelling(resident.text);
 
     ScreenModel& screen = resident.screen;
     const uint8_t window[4] = {screen.window_top, screen.window_left, screen.window_bottom,

@@ -70,8 +70,7 @@ void string_search(Resident& resident, std::string_view text, uint8_t start, uin
     }
 
     resident.menus.result_spoken = 1;
-    resident.text.spell_flag = 0;
-    resident.text.phonetic_flag = 0;
+    clear_spelling(resident.text);
     keep_yaro_active(resident);
     if (match.found) say_word(resident);
 }
