@@ -60,7 +60,10 @@ std::optional<std::string> normalise_component(std::string_view text, bool allow
     for (char c : extension)
         if (!valid_char(c, allow_wildcards)) return std::nullopt;
     std::string result = upper(name.substr(0, kNameChars));
-    if (!extension.empty()) result += "." + upper(extension.substr(0, kExtensionChars));
+    if (!extension.empty()) {
+        result += '.';
+        result += upper(extension.substr(0, kExtensionChars));
+    }
     return result;
 }
 

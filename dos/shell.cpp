@@ -125,7 +125,7 @@ int Shell::main(Process& process) {
 
 void Shell::interactive_line() {
     break_pending_ = false;
-    if (echo_) rt_->print("\n" + prompt_text());
+    if (echo_) rt_->print(std::string("\n").append(prompt_text()));
     Dos& dos = process_->dos();
     dos.shell_waiting(process_->psp(), true);
     std::string line = rt_->read_line(kLineMax);

@@ -73,7 +73,7 @@ void Shell::run_batch_line() {
     bool quiet = line[0] == '@';
     if (quiet) line = shell::trim(line.substr(1));
     std::string text = substitute(line, batch);
-    if (echo_ && !quiet) rt_->print("\n" + prompt_text() + text + "\n");
+    if (echo_ && !quiet) rt_->print(std::string("\n").append(prompt_text()).append(text).append("\n"));
     execute(text);
 }
 

@@ -324,7 +324,7 @@ KeyEvents FallbackDecoder::key_of(const InputToken& token) {
     if (token.parameters == "[") {
         size_t n = kConsoleFunctionKeys.find(token.final);
         if (n != std::string_view::npos) {
-            std::string name = "F" + std::to_string(n + 1);
+            std::string name = std::string("F").append(std::to_string(n + 1));
             tap_with(out, key(name), {false, token.alt, false});
         }
         return out;

@@ -41,10 +41,12 @@ std::string describe(const KeyEvents& events) {
         if (!text.empty()) text += ' ';
         switch (event.kind) {
             case KeyEvent::Kind::kPress:
-                text += "+" + std::string(pc::name_of(event.key));
+                text += '+';
+                text += pc::name_of(event.key);
                 break;
             case KeyEvent::Kind::kRelease:
-                text += "-" + std::string(pc::name_of(event.key));
+                text += '-';
+                text += pc::name_of(event.key);
                 break;
             case KeyEvent::Kind::kStore: {
                 char word[16];

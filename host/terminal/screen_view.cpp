@@ -73,10 +73,11 @@ std::string sgr_for(uint8_t attribute, bool monochrome, bool blink) {
             sgr += ";4";
         if (attribute & kIntensity) sgr += ";1";
     } else {
-        sgr += ";" +
-               std::to_string((foreground & kIntensity ? 90 : 30) + kPcToTerminal[foreground & 7]);
+        sgr += ';';
+        sgr += std::to_string((foreground & kIntensity ? 90 : 30) + kPcToTerminal[foreground & 7]);
         bool bright_background = !blink && (attribute & kBlinkBit);
-        sgr += ";" + std::to_string((bright_background ? 100 : 40) + kPcToTerminal[background]);
+        sgr += ';';
+        sgr += std::to_string((bright_background ? 100 : 40) + kPcToTerminal[background]);
     }
     if (blinking) sgr += ";5";
     return sgr;
@@ -132,7 +133,7 @@ void ScreenView::draw_cell(std::string& out, int row, int column, uint16_t cell,
 void ScreenView::draw_caption(std::string& out, const ScreenSnapshot& now) {
     move_to(out, kCaptionRow, 0);
     out += "\x1b[0m";
-    pen_ = "0";
+    pen_.assign(1, '0');
     std::string text = utf8_from_cp437(now.caption);
     // One line: what does not fit is cut, at a character's start.
     int width = kScreenColumns - static_cast<int>(now.status.size()) - (now.status.empty() ? 0 : 1);

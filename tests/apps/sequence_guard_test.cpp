@@ -14,7 +14,10 @@ namespace {
 
 std::string arguments(int count) {
     std::string text;
-    for (int n = 1; n <= count; ++n) text += (n > 1 ? ";" : "") + std::to_string(n);
+    for (int n = 1; n <= count; ++n) {
+        if (n > 1) text += ';';
+        text += std::to_string(n);
+    }
     return text;
 }
 

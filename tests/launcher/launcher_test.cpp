@@ -310,7 +310,7 @@ TEST(Parsers, KeywordsWithoutAValue) {
 TEST(KeepArgument, FullTableDropsFurtherArguments) {
     LauncherState state;
     for (std::size_t i = 0; i < kArgumentSlots; ++i) {
-        ASSERT_EQ(keep_argument(state, "x" + std::to_string(i)), 1);
+        ASSERT_EQ(keep_argument(state, std::string("x").append(std::to_string(i))), 1);
     }
     EXPECT_EQ(keep_argument(state, "overflow"), 0);
     EXPECT_EQ(state.count, kArgumentSlots);

@@ -50,7 +50,7 @@ TEST_P(MenuBox, DrawsTheBoxHighlightsAndPutsTheRowsBack) {
     EXPECT_EQ(pc.row(0), top);
     EXPECT_EQ(pc.row(1), "\xBA Alpha  Beta  Gamma" + std::string(59, ' ') + "\xBA");
     EXPECT_EQ(pc.row(2), "\xBA The help" + std::string(69, ' ') + "\xBA");
-    EXPECT_EQ(pc.row(3), "\xC8" + std::string(78, '\xCD') + "\xBC");
+    EXPECT_EQ(pc.row(3), std::string("\xC8").append(78, '\xCD').append("\xBC"));
     for (int c : {0, 5, 79}) EXPECT_EQ(pc.attribute(0, c), display.box);
     EXPECT_EQ(pc.attribute(1, 8), display.box);
     for (int c = 9; c <= 12; ++c) EXPECT_EQ(pc.attribute(1, c), display.highlight) << c;

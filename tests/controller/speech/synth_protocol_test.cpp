@@ -218,7 +218,7 @@ TEST(MuteApply, StopsTheSynthesizerWhenSpeechWentOff) {
     };
     const std::string keyboard_voice = "\x05" "7V\r";
     for (const Case& c : {
-             Case{"speech went off", false, false, 1, "\x18" + silence()},
+             Case{"speech went off", false, false, 1, std::string("\x18").append(silence())},
              Case{"speech came on", true, false, 1, ""},
              Case{"help mode", true, true, 1, silence() + keyboard_voice + "alt silence\r"},
              Case{"help mode, keyboard not interruptable", true, true, 0, keyboard_voice + "alt silence\r"},
