@@ -1,0 +1,2 @@
+// Wrong: base is below top.
+#include "top/top.h"
