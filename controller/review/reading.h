@@ -24,11 +24,11 @@ struct ReadingState {
     uint8_t next_wrap = 0;
     // Say all.
     uint8_t say_all_idle = 0xFF;  // the next say all starts a new reading
-    // Advances in a row that did not move the cursor. It starts as a stopped
-    // say all leaves it: 0 would make next line on the window's bottom row
-    // set move_failed without a beep, which would then stop the first say
-    // all after its first line.
-    uint8_t say_all_failures = 0xFF;
+    // Advances in a row that did not move the cursor; 0xFF once a say all
+    // has stopped. While it is 0, next line on the window's bottom row sets
+    // move_failed without a beep, as say all's own advance does; so until
+    // the first say all has stopped, that row is silent.
+    uint8_t say_all_failures = 0;
     uint16_t say_all_saved_interruptable = 0;
     uint8_t say_all_tone = 0;  // lines clicked while speech is off, 0 to 25
     // The last move did not advance the cursor (a failed route, or next

@@ -241,12 +241,35 @@ TEST_F(ReadingTest, LineMovesStopAtTheWindowWithTheLimitBeep) {
     pc.run_through(command::kNextLine);
     EXPECT_EQ(pc.spoken(), words({"five "}));
     EXPECT_EQ(yaro_line(), 5);
-    pc.run_through(command::kNextLine);
-    expect_beeps(pc.beeps(), {kLimitBeep}, "the window's bottom");
-    EXPECT_EQ(pc.resident.reading.move_failed, 0) << "only say all's own advance fails quietly";
-    EXPECT_EQ(pc.spoken(), words({"five "}));
     // The YARO cursor is shown on the hardware cursor.
     EXPECT_EQ(pc.crtc_cursor(), 5 * 80);
+}
+
+TEST_F(ReadingTest, NextLineOnTheBottomRowIsSilentUntilASayAllHasStoppedThere) {
+    pc.write(4, 0, "four");
+    pc.write(5, 0, "five");
+    ScreenModel& screen = pc.resident.screen;
+    screen.window_top = 4;
+    screen.window_bottom = 5;
+    pc.yaro_at(5, 0);
+    pc.run_through(command::kNextLine);
+    EXPECT_TRUE(pc.beeps().empty()) << "no say all has stopped yet";
+    EXPECT_NE(pc.resident.reading.move_failed, 0) << "a failed advance, as say all's own";
+    EXPECT_EQ(pc.spoken(), words({"five "}));
+    EXPECT_EQ(yaro_line(), 5);
+
+    pc.run_through(command::kSayAll);
+    EXPECT_EQ(pc.spoken(), words({"five "}));
+    expect_beeps(pc.beeps(), {kEndBeep}, "say all ends at the window's bottom");
+    EXPECT_EQ(pc.resident.reading.say_all_failures, 0xFF);
+
+    for (int press = 0; press < 2; ++press) {
+        pc.run_through(command::kNextLine);
+        expect_beeps(pc.beeps(), {kLimitBeep}, "the window's bottom after a say all");
+        EXPECT_EQ(pc.resident.reading.move_failed, 0);
+        EXPECT_EQ(pc.spoken(), words({"five "}));
+    }
+    EXPECT_EQ(yaro_line(), 5);
 }
 
 TEST_F(ReadingTest, HomeEndAndPagesStayInTheWindowAndSayTheirLabels) {
