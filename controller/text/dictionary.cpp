@@ -9,6 +9,8 @@ namespace controller {
 
 namespace {
 
+constexpr uint8_t kFirstPrintable = 32;
+
 // Where the parts of a rule are: the delimiter at 0, the pattern from 1 to
 // `second`, the replacement from `second` + 1 to `third`.
 struct RuleShape {
@@ -67,7 +69,12 @@ bool rule_matches(TextState& text, uint16_t offset, uint32_t p) {
     }
     const RuleShape shape = stored_shape(dictionary, offset);
     const size_t length = shape.third - shape.second - 1;
-    std::copy_n(rule + shape.second + 1, length, dictionary.replacement.begin());
+    // A control character in the replacement (the rule field takes any key)
+    // would reach the synthesizer as part of its protocol: it is spoken as a
+    // blank. The stored rule keeps it.
+    std::replace_copy_if(
+        rule + shape.second + 1, rule + shape.third, dictionary.replacement.begin(),
+        [](uint8_t c) { return c < kFirstPrintable; }, uint8_t{' '});
     dictionary.replacement_length = static_cast<uint16_t>(length);
     dictionary.match_end = q;
     return true;

@@ -1,5 +1,7 @@
 #include "controller/text/speak_text.h"
 
+#include <string_view>
+
 #include "controller/core/machine_routines.h"
 #include "controller/core/resident.h"
 #include "controller/keyboard/key_labels.h"
@@ -17,8 +19,12 @@ namespace {
 
 constexpr uint8_t kSkippedCharacter = 255;
 constexpr uint8_t kBackspace = 8;
+constexpr uint8_t kTab = 9;
+constexpr uint8_t kReturn = 13;
 constexpr uint8_t kEscape = 27;
 constexpr uint8_t kFirstSpokenCharacter = 33;
+constexpr uint8_t kFirstPrintable = 32;
+constexpr std::string_view kControlWord = "control ";
 // A typed word in capitals stays in the raised voice this long after it was
 // sent, so that the synthesizer speaks it before the voice drops again.
 constexpr uint32_t kCapitalWordTicks = 2;
@@ -43,6 +49,19 @@ bool wait_while_held(Resident& resident, int interruptible) {
     }
     resident.hooks.interrupts_enable(was_on);
     return go_on;
+}
+
+// A typed control character by name: Tab, Return and Escape by their key
+// labels, the others as "control" and the key typed with Ctrl. The byte
+// itself would reach the synthesizer as part of its protocol.
+void store_control_name(TextState& text, uint8_t code) {
+    if (code == kTab || code == kReturn || code == kEscape) {
+        speech_store_text(text, key_label(code).label);
+        return;
+    }
+    speech_store_text(text, kControlWord);
+    const uint8_t key = static_cast<uint8_t>(code + '@');
+    speech_store(text, is_capital(key) ? static_cast<uint8_t>(key + ('a' - 'A')) : key);
 }
 
 int interruptable_setting(const Resident& resident, int channel) {
@@ -168,7 +187,10 @@ void speak_key(Resident& resident, int is_character, uint8_t code, int channel) 
         voice_select(resident, channel);
         if (code < kFirstSpokenCharacter && code != kEscape && !help_mode) return;
         text.speech_write_pos = 0;
-        speech_store(text, code);
+        if (code < kFirstPrintable)
+            store_control_name(text, code);
+        else
+            speech_store(text, code);
         speech_terminate(text);
         if (is_capital(code) && case_mode_speaks_capitals(resident))
             send_in_capital_voice(resident, interrupt);

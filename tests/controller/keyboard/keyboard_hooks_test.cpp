@@ -548,7 +548,7 @@ std::vector<std::string> echo_of(KeyboardPc& pc, std::initializer_list<pc::KeyWo
 TEST(KeyboardEcho, CharactersModeSpeaksEveryKeyByItsCharacterOrName) {
     KeyboardPc pc;
     EXPECT_EQ(echo_of(pc, {0x1E61, 0x3920, 0x0E08, 0x3B00, 0x4800, 0x48E0, 0x011B}),
-              (std::vector<std::string>{"a", "f1", "\x1B"}));
+              (std::vector<std::string>{"a", "f1", "escape"}));
     // a, blank and Backspace are echoed on the screen; the others are not.
     EXPECT_EQ(pc.resident.keyboard.typed_count, 3);
 }

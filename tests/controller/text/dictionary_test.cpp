@@ -85,6 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         Replacement{"AcronymsSpelledWithoutLookUp", {"/nasa/nassa/"}, "NASA",
                     {.acronyms = kAcronymsOn}, "N A S A "},
         Replacement{"OtherDelimiter", {"#a/b#a or b#"}, "a/b", {}, "A OR B"},
+        Replacement{"ControlCharactersInTheReplacementAreBlanks",
+                    {"/esc/\x1B[1m\x05" "7V\rx/"}, "esc", {}, " [1M 7V X"},
         Replacement{"ControlCodeAtLevelAll", {std::string_view("/\0/ /", 5), {}},
                     std::string_view("a\0b", 3), {}, "a" " " "b"}),
     [](const ::testing::TestParamInfo<Replacement>& info) { return std::string(info.param.name); });

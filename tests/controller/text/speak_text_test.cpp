@@ -340,6 +340,8 @@ TEST(SpeakText, NothingAtAllWithSpeechOff) {
     EXPECT_EQ(pc.received(), "");
 }
 
+// No control character reaches the synthesizer as it is: Escape (always) and
+// the others (in help mode) are spoken by name.
 TEST(SpeakKey, BackspaceEscapeBlankAndKeyNamesInAndOutOfHelpMode) {
     struct Case {
         const char* what;
@@ -351,11 +353,20 @@ TEST(SpeakKey, BackspaceEscapeBlankAndKeyNamesInAndOutOfHelpMode) {
     const Case cases[] = {
         {"backspace", 1, 8, false, ""},
         {"backspace in help mode", 1, 8, true, ""},
-        {"escape", 1, 27, false, "\x1B\r"},
-        {"escape in help mode", 1, 27, true, "\x1B\r"},
+        {"escape", 1, 27, false, "escape\r"},
+        {"escape in help mode", 1, 27, true, "escape\r"},
         {"blank", 1, ' ', false, ""},
         {"blank in help mode", 1, ' ', true, " \r"},
         {"tab", 1, 9, false, ""},
+        {"tab in help mode", 1, 9, true, "tab\r"},
+        {"return in help mode", 1, 13, true, "return\r"},
+        {"ctrl+a in help mode", 1, 1, true, "control a\r"},
+        {"ctrl+e, the command byte, in help mode", 1, 5, true, "control e\r"},
+        {"ctrl+x, the silence byte, in help mode", 1, 24, true, "control x\r"},
+        {"ctrl+z in help mode", 1, 26, true, "control z\r"},
+        {"ctrl+backslash in help mode", 1, 28, true, "control \\\r"},
+        {"ctrl+minus in help mode", 1, 31, true, "control _\r"},
+        {"ctrl+a", 1, 1, false, ""},
         {"a letter", 1, 'k', false, "k\r"},
         {"a capital", 1, 'K', false,
          "\x05"
