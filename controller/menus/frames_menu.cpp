@@ -176,54 +176,48 @@ bool form_check(Form& form) {
     return true;
 }
 
-void number_field(Resident& resident, Form& form) {
-    const FormField& field = kFormFields[static_cast<size_t>(form.field)];
+// One field of the form, selected and highlighted while it is edited. Up
+// and Esc cancel the form, Alt-X leaves all menus; anything else is the
+// caller's to take.
+const uint8_t* form_field(Resident& resident, Form& form, int index, const char* help) {
+    const FormField& field = kFormFields[static_cast<size_t>(index)];
     menu_select_item(resident, field.item);
     resident.menus.frame.hot_letter = kNoHotLetter;
+    menu_highlight(resident, 1);
+    const uint8_t* typed = index == kAccept
+                               ? input_field(resident, kAcceptStart, nullptr, nullptr, help, 0,
+                                             kFieldDigits)
+                               : input_field(resident, field.item.position, nullptr, nullptr, help,
+                                             kValueLength, kFieldDigits);
+    menu_highlight(resident, 0);
+    if (typed[0] == kFieldBack || typed[0] == kFieldCancel) form.end = FormEnd::kCancelled;
+    if (typed[0] == kFieldLeaveAll) form.end = FormEnd::kLeftAll;
+    return typed;
+}
+
+void number_field(Resident& resident, Form& form) {
+    const FormField& field = kFormFields[static_cast<size_t>(form.field)];
     const char* help = field.item.help;
     if (form.pending != Pending::kNone) {
         menu_beep(resident);
         help = form.pending == Pending::kRange ? field.range_message : field.order_message;
         form.pending = Pending::kNone;
     }
-    menu_highlight(resident, 1);
-    const uint8_t* typed =
-        input_field(resident, field.item.position, nullptr, nullptr, help, kValueLength, kFieldDigits);
-    menu_highlight(resident, 0);
+    const uint8_t* typed = form_field(resident, form, form.field, help);
     if (is_digit(typed[0])) {
         form.values[static_cast<size_t>(form.field)] = leading_number(typed);
         ++form.field;
-        return;
-    }
-    switch (typed[0]) {
-        case kFieldEmpty:
-        case kFieldNext:
-            ++form.field;
-            break;
-        case kFieldPrevious:
-            form.field = form.field == kTop ? kAccept : form.field - 1;
-            break;
-        case kFieldBack:
-        case kFieldCancel:
-            form.end = FormEnd::kCancelled;
-            break;
-        case kFieldLeaveAll:
-            form.end = FormEnd::kLeftAll;
-            break;
-        default:
-            break;
+    } else if (typed[0] == kFieldEmpty || typed[0] == kFieldNext) {
+        ++form.field;
+    } else if (typed[0] == kFieldPrevious) {
+        form.field = form.field == kTop ? kAccept : form.field - 1;
     }
 }
 
 void accept_field(Resident& resident, Form& form) {
     if (!form_check(form)) return;
-    const FormField& field = kFormFields[kAccept];
-    menu_select_item(resident, field.item);
-    resident.menus.frame.hot_letter = kNoHotLetter;
-    menu_highlight(resident, 1);
-    const uint8_t* typed =
-        input_field(resident, kAcceptStart, nullptr, nullptr, field.item.help, 0, kFieldDigits);
-    menu_highlight(resident, 0);
+    const uint8_t* typed = form_field(resident, form, kAccept, kFormFields[kAccept].item.help);
+    if (form.end != FormEnd::kOpen) return;
     switch (typed[0]) {
         case kFieldEmpty:  // Enter or Down
             form.end = FormEnd::kAccepted;
@@ -233,13 +227,6 @@ void accept_field(Resident& resident, Form& form) {
             break;
         case kFieldNext:
             form.field = kTop;
-            break;
-        case kFieldBack:
-        case kFieldCancel:
-            form.end = FormEnd::kCancelled;
-            break;
-        case kFieldLeaveAll:
-            form.end = FormEnd::kLeftAll;
             break;
         default:
             menu_beep(resident);
@@ -260,8 +247,9 @@ AskedFrame frame_ask(Resident& resident, const char* help, uint8_t kind, bool le
         if (first == kFieldLeaveAll) return {AskedFrame::kLeaveAll};
         if (first == kFieldCancel || first == kFieldBack) return {AskedFrame::kBack};
         AskedFrame asked{AskedFrame::kFrame};
-        if (letters && frame_named_by(resident, upper(first)) >= 0) {
-            asked.frame = frame_named_by(resident, upper(first));
+        const int named = letters ? frame_named_by(resident, upper(first)) : -1;
+        if (named >= 0) {
+            asked.frame = named;
             asked.by_letter = true;
         } else if (is_digit(first)) {
             asked.frame = leading_number(typed);
