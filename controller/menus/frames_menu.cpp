@@ -160,10 +160,10 @@ bool form_check(Form& form) {
     };
     const std::array<int, 4>& v = form.values;
     const std::array<Rule, 6> rules{{
-        {v[kTop] < 1 || v[kTop] > 25, kTop, Pending::kRange},
-        {v[kBottom] < 1 || v[kBottom] > 25, kBottom, Pending::kRange},
-        {v[kLeft] < 1 || v[kLeft] > 80, kLeft, Pending::kRange},
-        {v[kRight] < 1 || v[kRight] > 80, kRight, Pending::kRange},
+        {v[kTop] < 1 || v[kTop] > kMapRows, kTop, Pending::kRange},
+        {v[kBottom] < 1 || v[kBottom] > kMapRows, kBottom, Pending::kRange},
+        {v[kLeft] < 1 || v[kLeft] > kMapColumns, kLeft, Pending::kRange},
+        {v[kRight] < 1 || v[kRight] > kMapColumns, kRight, Pending::kRange},
         {v[kTop] > v[kBottom], kTop, Pending::kOrder},
         {v[kLeft] > v[kRight], kLeft, Pending::kOrder},
     }};
