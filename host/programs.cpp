@@ -8,6 +8,7 @@
 #include "apps/clock.h"
 #include "apps/edit/edit.h"
 #include "apps/hook10.h"
+#include "apps/probe.h"
 #include "controller/core/speech_controller.h"
 #include "launcher/yaro_program.h"
 #include "loader/yaroload_program.h"
@@ -27,10 +28,11 @@ dos::ProgramFactory factory() {
 
 // The speech controller is one program under the names of the synthesizers
 // it drives.
-constexpr std::array<HostProgram, 10> kPrograms{{
+constexpr std::array<HostProgram, 11> kPrograms{{
     {"EDIT", "EDIT.EXE", &factory<&apps::make_edit>},
     {"CLOCK", "CLOCK.COM", &factory<&apps::make_clock>},
     {"HOOK10", "HOOK10.COM", &factory<&apps::make_hook10>},
+    {"PROBE", "PROBE.COM", &factory<&apps::make_probe>},
     {"BRIDGE", "BRIDGE.EXE", &factory<&apps::bridge::make_bridge>},
     {"YARO", "YARO.EXE", &factory<&launcher::make_launcher>},
     {"YAROLOAD", "YAROLOAD.EXE", &factory<&loader::make_yaroload>},

@@ -1,6 +1,6 @@
 #pragma once
-// The PC's serial ports: the base port of each COM port and the IRQ of the
-// two the machine has.
+// The PC's serial ports: the base port and the IRQ of each COM port. COM3
+// and COM4 share the lines of COM1 and COM2, as on an ISA PC.
 
 #include <array>
 #include <cstdint>
@@ -17,5 +17,7 @@ constexpr std::array<uint16_t, 4> kSerialBases = {kCom1Base, kCom2Base, kCom3Bas
 
 constexpr int kCom1Irq = 4;
 constexpr int kCom2Irq = 3;
+constexpr int kCom3Irq = kCom1Irq;
+constexpr int kCom4Irq = kCom2Irq;
 
 }  // namespace pc

@@ -15,11 +15,24 @@ Machine::Machine(MachineOptions options) : options_(options) {
     crtc.attach(ports, options_.video == VideoAdapter::kMono ? kCrtcMonoIndex : kCrtcColourIndex);
     com1.attach(ports);
     com2.attach(ports);
+    if (options_.serial_ports >= 3) com3.attach(ports);
+    if (options_.serial_ports >= 4) com4.attach(ports);
     speaker.on_keyboard_acknowledge([this] { keyboard.acknowledge(); });
     clock.add(pit);
     clock.add(keyboard);
     clock.add(com1);
     clock.add(com2);
+    clock.add(com3);
+    clock.add(com4);
+}
+
+Uart& Machine::com(int number) {
+    switch (number) {
+        case 2: return com2;
+        case 3: return com3;
+        case 4: return com4;
+        default: return com1;
+    }
 }
 
 Clocks IdleHandler::idle_target(const Machine&, Clocks planned) {

@@ -112,7 +112,9 @@ public:
     uint16_t video_segment() const {
         return options_.video == VideoAdapter::kMono ? kMonoVideoSegment : kColourVideoSegment;
     }
-    Uart& com(int number) { return number == 2 ? com2 : com1; }
+    // COM1 to COM4 (any other number is COM1). COM3 and COM4 answer at
+    // their ports only when the machine has them (MachineOptions::serial_ports).
+    Uart& com(int number);
 
 private:
     MachineOptions options_;
@@ -134,6 +136,8 @@ public:
     Crtc crtc;
     Uart com1{pic, clock, kCom1Base, kCom1Irq};
     Uart com2{pic, clock, kCom2Base, kCom2Irq};
+    Uart com3{pic, clock, kCom3Base, kCom3Irq};
+    Uart com4{pic, clock, kCom4Base, kCom4Irq};
     // Code space for the BIOS's native routines.
     CodeArea bios_code{natives, FarPtr{kBiosSegment, 0xE000}, 0x1F00};
 };

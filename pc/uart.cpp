@@ -79,7 +79,11 @@ std::optional<uint8_t> Uart::pending_interrupt() const {
 }
 
 void Uart::update_irq() {
+    // OUT2 gates the UART's output onto the line, which another port may
+    // share: the line is driven only when this port's own level changes.
     bool level = (mcr_ & uart::kMcrOut2) && pending_interrupt().has_value();
+    if (level == driving_) return;
+    driving_ = level;
     pic_.set_line(irq_, level);
 }
 

@@ -113,6 +113,7 @@ private:
     std::optional<uint8_t> shifting_;
     Clocks shift_done_ = 0;
     bool thr_empty_pending_ = false;  // THRE interrupt not yet cleared by reading IIR
+    bool driving_ = false;            // the level this port puts on its IRQ line
     uint64_t bytes_sent_ = 0;
     Clocks last_sent_ = 0;
 };

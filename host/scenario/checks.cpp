@@ -143,10 +143,22 @@ Failure check_beep(std::span<const pc::Tone> tones, std::size_t& next,
     return std::nullopt;
 }
 
+Failure check_no_beep(std::span<const pc::Tone> tones, std::size_t next, bool sounding) {
+    if (next < tones.size()) {
+        const pc::Tone& tone = tones[next];
+        char found[96];
+        std::snprintf(found, sizeof found, "a tone of %u Hz for %.2f ticks sounded", tone.hz,
+                      pc::to_ticks(tone.end - tone.start));
+        return std::string(found) + "; expected no beep";
+    }
+    if (sounding) return "a tone is sounding; expected no beep";
+    return std::nullopt;
+}
+
 Failure ConsoleRecord::check(const action::ExpectConsole& expect) {
     std::string output = crlf_as_lf(pending_);
-    pending_.clear();
     using Form = action::ExpectConsole::Form;
+    if (expect.form != Form::kLacks) pending_.clear();
     switch (expect.form) {
         case Form::kExactly:
             if (output == expect.text) return std::nullopt;
@@ -159,6 +171,9 @@ Failure ConsoleRecord::check(const action::ExpectConsole& expect) {
             if (output.find(expect.text) != std::string::npos) return std::nullopt;
             return "the console had " + show(output) + ", which does not contain " +
                    show(expect.text);
+        case Form::kLacks:
+            if (output.find(expect.text) == std::string::npos) return std::nullopt;
+            return "the console had " + show(output) + ", which contains " + show(expect.text);
     }
     return std::nullopt;
 }
@@ -193,6 +208,10 @@ Failure check_cursor(const pc::Machine& machine, const action::ExpectCursor& exp
 }
 
 Failure check_line(pc::Machine& machine, const action::ExpectLine& expect) {
+    int ports = machine.options().serial_ports;
+    if (expect.port > ports)
+        return "the machine has no COM" + std::to_string(expect.port) + " (machine ports " +
+               std::to_string(ports) + ")";
     pc::LineSettings line = machine.com(expect.port).line();
     if (line == expect.line) return std::nullopt;
     return "COM" + std::to_string(expect.port) + " is set to " + pc::to_string(line) +

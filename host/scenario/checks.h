@@ -30,6 +30,8 @@ Failure check_sent(synth::Log<uint8_t>& received, const action::ExpectSent& expe
 // The tone at `next` (then consumed), HZ exactly and TICKS within one tick.
 Failure check_beep(std::span<const pc::Tone> tones, std::size_t& next,
                    const action::ExpectBeep& expect);
+// No tone from `next` on, and none sounding now; consumes nothing.
+Failure check_no_beep(std::span<const pc::Tone> tones, std::size_t next, bool sounding);
 
 // Console output not yet checked, collected as programs write it.
 class ConsoleRecord {
@@ -37,7 +39,7 @@ public:
     void add(std::string_view text) { pending_ += text; }
     void forget() { pending_.clear(); }
     const std::string& pending() const { return pending_; }
-    // Every form takes all of it, CR LF read as LF.
+    // Every form but "lacks" takes all of it; CR LF is read as LF.
     Failure check(const action::ExpectConsole& expect);
 
 private:

@@ -134,11 +134,13 @@ public:
     int row() { return static_cast<int>(number("a row", kScreenRows - 1)); }
     int col() { return static_cast<int>(number("a column", kScreenColumns - 1)); }
 
-    int com_port() {
-        std::string text = lower(word("COM1 or COM2"));
-        if (text == "com1") return 1;
-        if (text == "com2") return 2;
-        throw BadLine{"expected COM1 or COM2, not \"" + text + "\""};
+    // COM1 to COM`last`.
+    int com_port(int last) {
+        std::string wanted = last == 2 ? "COM1 or COM2" : "COM1 to COM" + std::to_string(last);
+        std::string text = lower(word(wanted.c_str()));
+        if (text.size() == 4 && text.starts_with("com") && text[3] >= '1' && text[3] < '1' + last)
+            return text[3] - '0';
+        throw BadLine{"expected " + wanted + ", not \"" + text + "\""};
     }
 
     pc::KeyCode single_key() {
@@ -198,7 +200,7 @@ action::Machine parse_machine(Cursor& in) {
         } else if (option == "ports") {
             setup.machine.serial_ports = static_cast<int>(in.number("a number of ports", 4));
         } else if (option == "synth") {
-            setup.synth_port = in.com_port();
+            setup.synth_port = in.com_port(2);
         } else if (option == "synth-buffer") {
             setup.synth_buffer = static_cast<std::size_t>(in.number("a buffer size", 1 << 20));
             if (setup.synth_buffer == 0)
@@ -231,6 +233,11 @@ Action parse_expect(Cursor& in) {
         return say;
     }
     if (what == "nothing") return action::ExpectNothing{};
+    if (what == "no") {
+        std::string thing = lower(in.word("beep"));
+        if (thing != "beep") throw BadLine{"expected no beep, not no \"" + thing + "\""};
+        return action::ExpectNoBeep{};
+    }
     if (what == "beep") {
         auto hz = static_cast<uint32_t>(in.number("a frequency in hertz", 1193182));
         auto ticks = static_cast<uint32_t>(in.number("a length in ticks", 1u << 24));
@@ -243,6 +250,9 @@ Action parse_expect(Cursor& in) {
         if (in.take_word("has"))
             return action::ExpectConsole{
                 action::ExpectConsole::Form::kContains, in.string("the text"), {}};
+        if (in.take_word("lacks"))
+            return action::ExpectConsole{
+                action::ExpectConsole::Form::kLacks, in.string("the text"), {}};
         return action::ExpectConsole{
             action::ExpectConsole::Form::kExactly, in.string("the text"), {}};
     }
@@ -250,7 +260,7 @@ Action parse_expect(Cursor& in) {
         return action::ExpectErrorlevel{static_cast<int>(in.number("an exit code", 255))};
     if (what == "line") {
         action::ExpectLine line;
-        line.port = in.com_port();
+        line.port = in.com_port(4);
         line.line.baud = static_cast<uint32_t>(in.number("a baud rate", 115200));
         std::string parity = in.word("a parity (N, O, E, M or S)");
         char letter = parity.size() == 1

@@ -237,6 +237,10 @@ void ScenarioRunner::perform(const Step& step) {
             [&](const action::ExpectBeep& beep) {
                 expect(check_beep(machine_->speaker.tones(), next_tone_, beep));
             },
+            [&](const action::ExpectNoBeep&) {
+                const pc::Speaker& speaker = machine_->speaker;
+                expect(check_no_beep(speaker.tones(), next_tone_, speaker.sounding()));
+            },
             [&](const action::ExpectSent& sent) { expect(check_sent(synth_->received(), sent)); },
             [&](const action::ExpectConsole& console) { expect(console_.check(console)); },
             [&](const action::ExpectErrorlevel& errorlevel) {

@@ -93,20 +93,21 @@ struct ExpectBeep {
     uint32_t hz = 0;
     uint32_t ticks = 0;
 };
+struct ExpectNoBeep {};
 struct ExpectSent {
     std::string bytes;
 };
 struct ExpectConsole {
-    enum class Form { kExactly, kMatches, kContains };
+    enum class Form { kExactly, kMatches, kContains, kLacks };
     Form form = Form::kExactly;
-    std::string text;                // kExactly, kContains
+    std::string text;                // kExactly, kContains, kLacks
     std::optional<Pattern> pattern;  // kMatches
 };
 struct ExpectErrorlevel {
     int code = 0;
 };
 struct ExpectLine {
-    int port = 1;
+    int port = 1;  // COM1 to COM4
     pc::LineSettings line;
 };
 struct ExpectScreen {
@@ -138,6 +139,7 @@ using Action =
                  action::Type, action::Hold, action::Release, action::Wait, action::Screen,
                  action::Cls, action::Forget, action::Echo, action::ExpectSay,
                  action::ExpectSayMatches, action::ExpectNothing, action::ExpectBeep,
+                 action::ExpectNoBeep,
                  action::ExpectSent, action::ExpectConsole, action::ExpectErrorlevel,
                  action::ExpectLine, action::ExpectScreen, action::ExpectCursor, action::ExpectFile,
                  action::ExpectNoFile, action::ExpectSize, action::ExpectPrompt>;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "host/scenario/parser.h"
+#include "pc/com_ports.h"
+#include "pc/uart.h"
 #include "synth/synthesizer.h"
 
 namespace host {
@@ -102,6 +104,33 @@ TEST(BeepCheck, FrequencyExactLengthWithinATick) {
     EXPECT_NE(none->find("no tone"), std::string::npos);
 }
 
+TEST(BeepCheck, NoBeepLooksAtTonesNotConsumedAndAtOneSounding) {
+    std::vector<pc::Tone> tones = {pc::Tone{87, 0, pc::kClocksPerTick}};
+    EXPECT_FALSE(check_no_beep({}, 0, false));
+    EXPECT_FALSE(check_no_beep(tones, 1, false));  // an expect beep took it
+    Failure left = check_no_beep(tones, 0, false);
+    ASSERT_TRUE(left);
+    EXPECT_NE(left->find("a tone of 87 Hz for 1.00 ticks sounded; expected no beep"),
+              std::string::npos)
+        << *left;
+    Failure sounding = check_no_beep(tones, 1, true);
+    ASSERT_TRUE(sounding);
+    EXPECT_NE(sounding->find("sounding"), std::string::npos) << *sounding;
+}
+
+TEST(ConsoleCheck, LacksConsumesNothingAndReadsCrLfAsLf) {
+    ConsoleRecord console;
+    console.add("Bad command\r\nC:\\>");
+    EXPECT_FALSE(console.check(expectation<action::ExpectConsole>(R"(expect console lacks "Error")")));
+    Failure found =
+        console.check(expectation<action::ExpectConsole>(R"(expect console lacks "command\nC:")"));
+    ASSERT_TRUE(found);
+    EXPECT_NE(found->find("which contains"), std::string::npos) << *found;
+    EXPECT_EQ(console.pending(), "Bad command\r\nC:\\>");
+    EXPECT_FALSE(console.check(expectation<action::ExpectConsole>(R"(expect console has "Bad")")));
+    EXPECT_FALSE(console.check(expectation<action::ExpectConsole>(R"(expect console lacks "Bad")")));
+}
+
 TEST(ConsoleCheck, EveryFormTakesTheOutputSinceTheLastCheck) {
     ConsoleRecord console;
     console.add("C:\\>dir\r\n");
@@ -120,6 +149,27 @@ TEST(ConsoleCheck, EveryFormTakesTheOutputSinceTheLastCheck) {
         console.check(expectation<action::ExpectConsole>(R"(expect console ~ "exit \\d\n")")));
     EXPECT_TRUE(console.check(
         expectation<action::ExpectConsole>(R"(expect console has "exit")")));  // already taken
+}
+
+TEST(LineCheck, ComThreeAndFourAreTheirOwnUartsWhenTheMachineHasThem) {
+    pc::MachineOptions four;
+    four.serial_ports = 4;
+    pc::Machine machine(four);
+    constexpr uint8_t kSevenEvenOne = 0x1A;  // 7 data bits, 1 stop bit, even parity
+    machine.ports.out(pc::kCom3Base + pc::uart::kLineControl, kSevenEvenOne);
+    EXPECT_FALSE(check_line(machine, expectation<action::ExpectLine>("expect line COM3 9600 E 7 1")));
+    EXPECT_FALSE(check_line(machine, expectation<action::ExpectLine>("expect line COM1 9600 N 8 1")));
+    EXPECT_FALSE(check_line(machine, expectation<action::ExpectLine>("expect line COM4 9600 N 8 1")));
+    Failure wrong = check_line(machine, expectation<action::ExpectLine>("expect line COM3 9600 N 8 1"));
+    ASSERT_TRUE(wrong);
+    EXPECT_NE(wrong->find("COM3 is set to 9600 E 7 1"), std::string::npos) << *wrong;
+
+    pc::Machine two;  // the default: COM1 and COM2 only
+    two.ports.out(pc::kCom3Base + pc::uart::kLineControl, kSevenEvenOne);
+    Failure absent = check_line(two, expectation<action::ExpectLine>("expect line COM3 9600 N 8 1"));
+    ASSERT_TRUE(absent);
+    EXPECT_NE(absent->find("the machine has no COM3 (machine ports 2)"), std::string::npos)
+        << *absent;
 }
 
 // Video memory without a BIOS: the runner's own writes, read back.

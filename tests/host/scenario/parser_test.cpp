@@ -74,6 +74,8 @@ TEST(ScenarioParser, Expectations) {
 
     EXPECT_EQ(parsed_as<action::ExpectBeep>("expect beep 254 2").hz, 254u);
     EXPECT_EQ(parsed_as<action::ExpectBeep>("expect beep 254 2").ticks, 2u);
+    parsed_as<action::ExpectNoBeep>("expect no beep");
+    parsed_as<action::ExpectNoBeep>("Expect No BEEP");
     EXPECT_EQ(parsed_as<action::ExpectSent>(R"(expect sent "\x0512V\r")").bytes,
               "\x05"
               "12V\r");
@@ -83,6 +85,9 @@ TEST(ScenarioParser, ConsoleAndMachineStateExpectations) {
     using Form = action::ExpectConsole::Form;
     EXPECT_EQ(parsed_as<action::ExpectConsole>(R"(expect console "A\n")").form, Form::kExactly);
     EXPECT_EQ(parsed_as<action::ExpectConsole>(R"(expect console has "A")").form, Form::kContains);
+    const auto lacks = parsed_as<action::ExpectConsole>(R"(expect console lacks "Error")");
+    EXPECT_EQ(lacks.form, Form::kLacks);
+    EXPECT_EQ(lacks.text, "Error");
     const auto matches = parsed_as<action::ExpectConsole>(R"(expect console ~ "C:.*")");
     EXPECT_EQ(matches.form, Form::kMatches);
     ASSERT_TRUE(matches.pattern);
@@ -92,6 +97,8 @@ TEST(ScenarioParser, ConsoleAndMachineStateExpectations) {
     const auto line = parsed_as<action::ExpectLine>("expect line com2 1200 e 7 2");
     EXPECT_EQ(line.port, 2);
     EXPECT_EQ(line.line, (pc::LineSettings{1200, 'E', 7, 2}));
+    EXPECT_EQ(parsed_as<action::ExpectLine>("expect line COM3 9600 N 8 1").port, 3);
+    EXPECT_EQ(parsed_as<action::ExpectLine>("expect line com4 2400 O 7 1").port, 4);
     const auto screen = parsed_as<action::ExpectScreen>(R"(expect screen 3 4 "C:\\>")");
     EXPECT_EQ(screen.row, 3);
     EXPECT_EQ(screen.col, 4);
@@ -187,6 +194,14 @@ TEST(ScenarioParser, BadLinesSayWhatIsWrong) {
         {"machine synth COM3", "COM1 or COM2"},
         {"machine synth-buffer 0", "at least one byte"},
         {"expect line COM1 9600 X 8 1", "parity"},
+        {"expect line COM5 9600 N 8 1", "COM1 to COM4"},
+        {"expect line COM0 9600 N 8 1", "COM1 to COM4"},
+        {"expect line COM 9600 N 8 1", "COM1 to COM4"},
+        {"machine synth COM4", "COM1 or COM2"},
+        {"expect no", "expected beep"},
+        {"expect no tone", "expected no beep"},
+        {"expect no beep 254", "unexpected \"254\""},
+        {"expect console lacks", "expected the text"},
         {R"(expect say ~ "(")", "bad regular expression"},
         {R"(expect say "x" volume 3 volume 4)", "each once"},
         {R"(expect file A:\X.TXT "")", "not a file's path on drive C:"},

@@ -208,6 +208,35 @@ TEST(ScenarioRunner, ForgetDiscardsConsoleOutputAndTones) {
         << forgotten.output;
 }
 
+TEST(ScenarioRunner, NoBeepAndConsoleLacksFailWithTheirLines) {
+    FakeSystem system;
+    // The same tone and console line at boot as above.
+    system.tick = [](pc::Machine& machine, const ConsoleObserver& console) {
+        if (machine.now() == pc::kClocksPerTick / 2) {
+            console("hello\r\n");
+            machine.ports.out(pc::kPitControl, pc::kPitSquareWaveChannel2);
+            machine.ports.out(pc::kPitChannel2, 0x59);
+            machine.ports.out(pc::kPitChannel2, 0x12);
+            machine.ports.out(pc::kSystemControl, pc::kSpeakerGate | pc::kSpeakerData);
+        }
+        if (machine.now() == pc::kClocksPerTick * 5 / 2) machine.ports.out(pc::kSystemControl, 0);
+    };
+    Outcome outcome = run(
+        "expect no beep\n"
+        "expect beep 254 2\n"
+        "expect no beep\n"
+        "expect console lacks \"hello\"\n"
+        "expect console lacks \"bye\"\n"
+        "expect console \"hello\\n\"\n"
+        "expect console lacks \"hello\"\n",
+        system, true);
+    EXPECT_EQ(outcome.tally.passed, 5);
+    EXPECT_EQ(outcome.tally.failed, 2);
+    EXPECT_EQ(outcome.output,
+              "3.50 FAIL demo.scn:1: a tone of 254 Hz for 2.00 ticks sounded; expected no beep\n"
+              "3.50 FAIL demo.scn:4: the console had \"hello\\n\", which contains \"hello\"\n");
+}
+
 TEST(ScenarioRunner, AMachineThatStopsOrNeverSettlesFailsTheScenario) {
     // A screen that never stops changing, a resident that is never done, a
     // foreground program that never waits for a key: the limit holds, and
