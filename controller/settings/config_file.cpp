@@ -1,6 +1,7 @@
 #include "controller/settings/config_file.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "controller/core/resident.h"
@@ -46,12 +47,14 @@ class Sections {
 public:
     explicit Sections(std::span<const uint8_t> file) : file_(file) {}
 
-    void take(std::span<uint8_t> section) { take_records(section, section.size()); }
+    // Each returns whether the file held the whole section.
+    bool take(std::span<uint8_t> section) { return take_records(section, section.size()); }
 
-    void take_records(std::span<uint8_t> table, size_t record_size) {
+    bool take_records(std::span<uint8_t> table, size_t record_size) {
         const size_t whole = std::min(table.size(), left() / record_size * record_size);
         std::copy_n(file_.begin() + static_cast<std::ptrdiff_t>(at_), whole, table.begin());
         at_ = whole == table.size() ? at_ + whole : file_.size();
+        return whole == table.size();
     }
 
 private:
@@ -73,6 +76,21 @@ void register_macros(Resident& resident) {
     }
 }
 
+// While the menus run, the PC cursor is active for reading them and the
+// user's own choice of active cursor waits in the menu-time setting, which
+// the idle-time worker puts back when the menus close. A file saved from
+// the menus holds that choice, and one loaded there sets it.
+uint8_t users_active_cursor(const Resident& resident) {
+    return resident.idle.menu_open ? resident.idle.menu_yaro_active : resident.settings.general.yaro_active;
+}
+
+void keep_pc_cursor_for_the_menus(Resident& resident) {
+    if (!resident.idle.menu_open) return;
+    GeneralSettings& general = resident.settings.general;
+    resident.idle.menu_yaro_active = general.yaro_active;
+    general.yaro_active = 0;
+}
+
 }  // namespace
 
 uint8_t config_apply(Resident& resident, std::span<const uint8_t> file) {
@@ -81,7 +99,7 @@ uint8_t config_apply(Resident& resident, std::span<const uint8_t> file) {
     Sections sections(file);
 
     frames_reset(resident);
-    sections.take(bytes_of(settings.general));
+    if (sections.take(bytes_of(settings.general))) keep_pc_cursor_for_the_menus(resident);
 
     macro_index_clear(resident);
     settings.macro_table.fill(0);
@@ -119,6 +137,7 @@ void config_image(const Resident& resident, ConfigImage& image) {
     *at++ = kConfigHeaderEnd;
     std::span<const uint8_t> block = bytes_of(resident.settings);
     std::copy(block.begin(), block.end(), at);
+    at[offsetof(GeneralSettings, yaro_active)] = users_active_cursor(resident);
 }
 
 uint8_t config_save(Resident& resident, const char* name) {
