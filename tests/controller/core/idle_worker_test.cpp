@@ -83,6 +83,42 @@ TEST_F(IdleWorkerTest, TheMenuRunsUnderTheControllersProcessAndTransferArea) {
     EXPECT_EQ(controller_program->resident()->idle.menu_request, 0);
 }
 
+// A menu action that leaves the YARO cursor active (a search that found
+// something): afterwards the hardware cursor is on the YARO cursor, and the
+// PC cursor's place is kept for the application's next key read.
+TEST_F(IdleWorkerTest, AMenuThatLeavesTheYaroCursorActivePutsTheHardwareCursorOnIt) {
+    uint16_t cursor_after = 0;
+    uint8_t yaro_active_during = 0xEE;
+    run([&](dos::Process& process) {
+        dos::Runtime runtime(process);
+        runtime.spawn("DECTLK", {});
+        Resident& resident = *controller_program->resident();
+        constexpr uint16_t kCursor = 9 * 80 + 3;
+        machine.crtc.set_reg(pc::crtc::kCursorHigh, kCursor >> 8);
+        machine.crtc.set_reg(pc::crtc::kCursorLow, kCursor & 0xFF);
+        resident.screen.yaro_page = 0;
+        resident.screen.yaro_row[0] = 20;
+        resident.screen.yaro_col[0] = 40;
+        keys.when_drained = [&] {
+            if (!resident.menus.waiting_for_key || pc::peek_key(machine.memory)) return;
+            yaro_active_during = resident.settings.general.yaro_active;
+            resident.idle.menu_yaro_active = 1;
+            pc::store_key(machine.memory, kEscKey);
+            keys.when_drained = nullptr;
+        };
+        menu_request(resident);
+        cursor_after = machine.crtc.cursor_address();
+        return 0;
+    });
+    Resident& resident = *controller_program->resident();
+    EXPECT_EQ(yaro_active_during, 0);  // the PC cursor reads the menu
+    EXPECT_NE(resident.settings.general.yaro_active, 0);
+    EXPECT_EQ(cursor_after, 20 * 80 + 40);
+    EXPECT_NE(resident.screen.pc_saved, 0);
+    EXPECT_EQ(resident.screen.saved_pc_row[0], 9);
+    EXPECT_EQ(resident.screen.saved_pc_col[0], 3);
+}
+
 TEST_F(IdleWorkerTest, DosIdleCallsWithoutARequestChainAtEntryAndExit) {
     int previous_calls = 0;
     int calls_in_menu = 0;
