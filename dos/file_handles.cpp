@@ -200,10 +200,24 @@ void Kernel::close_all_handles(uint16_t psp) {
 // ---- open, create, close ----
 
 namespace {
-struct Slots {
+// The handle and file table entry a file being opened or created takes, and
+// its entry as it starts: one reference, the mode, the name, and whether the
+// name is a device's.
+struct Opening {
     int handle = -1;
     int entry = -1;
+    OpenFile file;
+    bool has_slots() const { return handle >= 0 && entry >= 0; }
 };
+
+Opening start_opening(const Kernel& kernel, uint16_t psp, const DosPath& path, uint8_t mode) {
+    Opening opening{kernel.new_handle(psp), kernel.new_file_entry(), OpenFile{}};
+    opening.file.references = 1;
+    opening.file.mode = mode;
+    opening.file.name = path.text();
+    opening.file.device = kernel.device_named(path.components);
+    return opening;
+}
 }  // namespace
 
 void Kernel::fn_open(Call& call) {
@@ -213,13 +227,9 @@ void Kernel::fn_open(Call& call) {
     DosPath path = resolve(read_name(call.ds_dx()));
     if (path.error) return call.fail(path.error);
     uint16_t psp = current_psp();
-    Slots slots{new_handle(psp), new_file_entry()};
-    if (slots.handle < 0 || slots.entry < 0) return call.fail(error::kTooManyOpenFiles);
-    OpenFile file;
-    file.references = 1;
-    file.mode = mode;
-    file.name = path.text();
-    file.device = device_named(path.components);
+    Opening opening = start_opening(*this, psp, path, mode);
+    if (!opening.has_slots()) return call.fail(error::kTooManyOpenFiles);
+    OpenFile& file = opening.file;
     if (file.device == Device::kFile) {
         std::optional<fs::path> host = drive_.find(path.components);
         if (!host || path.components.empty()) return call.fail(missing_error(drive_, path.components));
@@ -231,9 +241,9 @@ void Kernel::fn_open(Call& call) {
         file.fd = fd;
         file.host = *host;
     }
-    files_[static_cast<size_t>(slots.entry)] = std::move(file);
-    set_handle(psp, static_cast<uint16_t>(slots.handle), static_cast<uint8_t>(slots.entry));
-    call.out.ax = static_cast<uint16_t>(slots.handle);
+    files_[static_cast<size_t>(opening.entry)] = std::move(file);
+    set_handle(psp, static_cast<uint16_t>(opening.handle), static_cast<uint8_t>(opening.entry));
+    call.out.ax = static_cast<uint16_t>(opening.handle);
 }
 
 void Kernel::create_file(Call& call, bool must_be_new) {
@@ -242,13 +252,9 @@ void Kernel::create_file(Call& call, bool must_be_new) {
     if (path.error) return call.fail(path.error == error::kFileNotFound ? error::kPathNotFound : path.error);
     if (attributes & (attribute::kDirectory | attribute::kVolume)) return call.fail(error::kAccessDenied);
     uint16_t psp = current_psp();
-    Slots slots{new_handle(psp), new_file_entry()};
-    if (slots.handle < 0 || slots.entry < 0) return call.fail(error::kTooManyOpenFiles);
-    OpenFile file;
-    file.references = 1;
-    file.mode = kAccessReadWrite;
-    file.name = path.text();
-    file.device = device_named(path.components);
+    Opening opening = start_opening(*this, psp, path, kAccessReadWrite);
+    if (!opening.has_slots()) return call.fail(error::kTooManyOpenFiles);
+    OpenFile& file = opening.file;
     if (file.device == Device::kFile) {
         std::optional<fs::path> host = drive_.place(path.components);
         if (!host) return call.fail(error::kPathNotFound);
@@ -263,9 +269,9 @@ void Kernel::create_file(Call& call, bool must_be_new) {
         file.host = *host;
         file.written = true;
     }
-    files_[static_cast<size_t>(slots.entry)] = std::move(file);
-    set_handle(psp, static_cast<uint16_t>(slots.handle), static_cast<uint8_t>(slots.entry));
-    call.out.ax = static_cast<uint16_t>(slots.handle);
+    files_[static_cast<size_t>(opening.entry)] = std::move(file);
+    set_handle(psp, static_cast<uint16_t>(opening.handle), static_cast<uint8_t>(opening.entry));
+    call.out.ax = static_cast<uint16_t>(opening.handle);
 }
 
 void Kernel::fn_create(Call& call) { create_file(call, false); }

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include "dos/files.h"
 #include "dos/kernel.h"
 
 namespace dos {
@@ -33,31 +34,6 @@ namespace {
 constexpr uint8_t kOurDrive = kDriveC + 1;
 // Hidden, system and directory entries are found only when asked for.
 constexpr uint8_t kExclusiveAttributes = attribute::kHidden | attribute::kSystem | attribute::kDirectory;
-
-// "NAME.EXT" to the 11 bytes of an FCB name; '*' fills the rest of its part
-// with '?'.
-std::string fcb_form(const std::string& name) {
-    std::string result(dta::kTemplateBytes, ' ');
-    if (name == "." || name == "..") {
-        std::copy(name.begin(), name.end(), result.begin());
-        return result;
-    }
-    size_t dot = name.find('.');
-    std::string base = name.substr(0, dot);
-    std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
-    auto fill = [&](const std::string& part, size_t start, size_t width) {
-        for (size_t i = 0; i < width && i < part.size(); ++i) {
-            if (part[i] == '*') {
-                std::fill(result.begin() + static_cast<long>(start + i), result.begin() + static_cast<long>(start + width), '?');
-                return;
-            }
-            result[start + i] = part[i];
-        }
-    };
-    fill(base, 0, 8);
-    fill(extension, 8, 3);
-    return result;
-}
 
 bool matches(const std::string& pattern, const std::string& name) {
     for (size_t i = 0; i < dta::kTemplateBytes; ++i)

@@ -105,6 +105,30 @@ bool valid_component(std::string_view name, bool allow_wildcards) {
     return true;
 }
 
+std::string fcb_form(std::string_view name) {
+    std::string result(kNameChars + kExtensionChars, ' ');
+    if (name == "." || name == "..") {
+        std::copy(name.begin(), name.end(), result.begin());
+        return result;
+    }
+    size_t dot = name.find('.');
+    std::string_view base = name.substr(0, dot);
+    std::string_view extension = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+    auto fill = [&](std::string_view part, size_t start, size_t width) {
+        for (size_t i = 0; i < width && i < part.size(); ++i) {
+            if (part[i] == '*') {
+                std::fill(result.begin() + static_cast<long>(start + i),
+                          result.begin() + static_cast<long>(start + width), '?');
+                return;
+            }
+            result[start + i] = part[i];
+        }
+    };
+    fill(base, 0, kNameChars);
+    fill(extension, kNameChars, kExtensionChars);
+    return result;
+}
+
 std::string DosPath::text() const {
     std::string result = "C:";
     if (components.empty()) return result + "\\";

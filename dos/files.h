@@ -33,6 +33,11 @@ DosPath parse_dos_path(std::string_view name, std::string_view current, bool all
 // Whether `name` is a valid 8.3 file name component (upper or lower case).
 bool valid_component(std::string_view name, bool allow_wildcards = false);
 
+// "NAME.EXT" as the 11 bytes of an FCB name, name and extension padded with
+// blanks; '*' fills the rest of its part with '?'. "." and ".." stand as they
+// are.
+std::string fcb_form(std::string_view name);
+
 // Writes `name` in the host directory `directory` whole or not at all:
 // through a fresh temporary file that cannot follow a link or reuse an
 // existing name, renamed over the old one inside that directory.

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "dos/dos.h"
+#include "dos/files.h"
 #include "dos/psp.h"
 
 namespace dos {
@@ -59,27 +60,6 @@ std::string directory_part(std::string_view name) {
     size_t slash = name.find_last_of("\\/:");
     return slash == std::string_view::npos ? "" : std::string(name.substr(0, slash + 1));
 }
-
-namespace {
-std::string fcb_form(std::string_view name) {
-    std::string result(11, ' ');
-    size_t dot = name.find('.');
-    std::string_view base = name.substr(0, dot);
-    std::string_view extension = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
-    auto fill = [&](std::string_view part, size_t start, size_t width) {
-        for (size_t i = 0; i < width && i < part.size(); ++i) {
-            if (part[i] == '*') {
-                std::fill(result.begin() + static_cast<long>(start + i), result.begin() + static_cast<long>(start + width), '?');
-                return;
-            }
-            result[start + i] = part[i];
-        }
-    };
-    fill(base, 0, 8);
-    fill(extension, 8, 3);
-    return result;
-}
-}  // namespace
 
 std::string apply_pattern(std::string_view pattern, std::string_view name) {
     std::string from = fcb_form(upper(pattern));

@@ -362,5 +362,25 @@ TEST_F(DosTest, ErrorsComeBackAsDosGivesThem) {
     }
 }
 
+TEST(FcbForm, NamesAndPatternsAsElevenBytes) {
+    struct Case {
+        const char* name;
+        const char* fcb;
+    };
+    for (const Case& c : {
+             Case{"NAME.EXT", "NAME    EXT"},
+             Case{"A", "A          "},
+             Case{"LONGNAME.TXT", "LONGNAMETXT"},
+             Case{"*.TXT", "????????TXT"},
+             Case{"A*.B*", "A???????B??"},
+             Case{"AB?.*", "AB?     ???"},
+             Case{"*.*", "???????????"},
+             Case{".", ".          "},
+             Case{"..", "..         "},
+         }) {
+        EXPECT_EQ(dos::fcb_form(c.name), c.fcb) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace dos_test
