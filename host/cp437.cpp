@@ -346,22 +346,28 @@ std::optional<uint8_t> cp437_from_unicode(char32_t unicode) {
     return std::nullopt;
 }
 
-std::optional<std::string> cp437_from_utf8(std::string_view utf8, std::string* bad) {
+std::string Cp437Failure::text() const {
+    if (kind == Kind::kMalformed) return "malformed UTF-8";
+    std::string out;
+    append_utf8(out, unicode);
+    out += " (";
+    out += hex_code(unicode);
+    out += ')';
+    return out;
+}
+
+std::optional<std::string> cp437_from_utf8(std::string_view utf8, Cp437Failure* failure) {
     std::string out;
     out.reserve(utf8.size());
     while (!utf8.empty()) {
         std::optional<char32_t> unicode = next_code_point(utf8);
         if (!unicode) {
-            if (bad) *bad = "malformed UTF-8";
+            if (failure) *failure = {Cp437Failure::Kind::kMalformed, 0};
             return std::nullopt;
         }
         std::optional<uint8_t> code = cp437_from_unicode(*unicode);
         if (!code) {
-            if (bad) {
-                bad->clear();
-                append_utf8(*bad, *unicode);
-                *bad += " (" + hex_code(*unicode) + ")";
-            }
+            if (failure) *failure = {Cp437Failure::Kind::kMissing, *unicode};
             return std::nullopt;
         }
         out += static_cast<char>(*code);

@@ -28,9 +28,18 @@ inline char32_t unicode_from_cp437(uint8_t code) {
     return kCp437Glyphs[code];
 }
 
-// UTF-8 text as code page 437 bytes. On failure, nothing, and `bad` (if
-// given) holds the offending character or a note that the UTF-8 is broken.
-std::optional<std::string> cp437_from_utf8(std::string_view utf8, std::string* bad = nullptr);
+// Why UTF-8 text has no code page 437 form.
+struct Cp437Failure {
+    enum class Kind { kMalformed, kMissing };
+    Kind kind = Kind::kMalformed;  // the UTF-8 is broken, or
+    char32_t unicode = 0;          // this character is not in the code page
+    // "malformed UTF-8", or the character and its code: "€ (U+20AC)".
+    std::string text() const;
+};
+
+// UTF-8 text as code page 437 bytes. On failure, nothing, and `failure` (if
+// given) says why.
+std::optional<std::string> cp437_from_utf8(std::string_view utf8, Cp437Failure* failure = nullptr);
 // Code page 437 bytes as UTF-8, printable ASCII as itself and every other
 // byte as its glyph.
 std::string utf8_from_cp437(std::string_view bytes);

@@ -365,11 +365,12 @@ std::optional<std::string> unescape(std::string_view text, std::string& error) {
             // A run of characters outside ASCII: their code page 437 bytes.
             size_t start = i;
             while (i < text.size() && static_cast<unsigned char>(text[i]) >= 0x80) ++i;
-            std::string bad;
-            std::optional<std::string> bytes = cp437_from_utf8(text.substr(start, i - start), &bad);
+            Cp437Failure failure;
+            std::optional<std::string> bytes = cp437_from_utf8(text.substr(start, i - start), &failure);
             if (!bytes) {
-                error = bad == "malformed UTF-8" ? "a string holds malformed UTF-8"
-                                                 : "code page 437 has no " + bad;
+                error = failure.kind == Cp437Failure::Kind::kMalformed
+                            ? "a string holds malformed UTF-8"
+                            : "code page 437 has no " + failure.text();
                 return std::nullopt;
             }
             out += *bytes;

@@ -40,13 +40,17 @@ TEST(Cp437, AsciiIsItselfAndAliasesShareAGlyph) {
 }
 
 TEST(Cp437, RefusesWhatTheCodePageLacksAndBrokenUtf8) {
-    std::string bad;
-    EXPECT_FALSE(cp437_from_utf8("price 5€", &bad));
-    EXPECT_EQ(bad, "€ (U+20AC)");
+    Cp437Failure failure;
+    EXPECT_FALSE(cp437_from_utf8("price 5€", &failure));
+    EXPECT_EQ(failure.kind, Cp437Failure::Kind::kMissing);
+    EXPECT_EQ(failure.unicode, U'\u20AC');
+    EXPECT_EQ(failure.text(), "€ (U+20AC)");
     for (const char* broken :
          {"\xC3", "\x80", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x95"}) {
-        EXPECT_FALSE(cp437_from_utf8(broken, &bad)) << broken;
-        EXPECT_EQ(bad, "malformed UTF-8");
+        failure = {Cp437Failure::Kind::kMissing, U'x'};
+        EXPECT_FALSE(cp437_from_utf8(broken, &failure)) << broken;
+        EXPECT_EQ(failure.kind, Cp437Failure::Kind::kMalformed) << broken;
+        EXPECT_EQ(failure.text(), "malformed UTF-8");
     }
 }
 

@@ -210,6 +210,8 @@ TEST(ScenarioParser, BadLinesSayWhatIsWrong) {
         {R"(file C:\ "")", "not a file's path on drive C:"},
         {"expect sound", "unknown expectation \"sound\""},
         {R"(expect say "\d")", "unknown escape \\d"},
+        {R"(expect say "5€")", "code page 437 has no € (U+20AC)"},
+        {"expect say \"\xC3\"", "a string holds malformed UTF-8"},
     };
     for (const Row& row : rows) {
         ParsedLine parsed = parse_line(row.line);
