@@ -16,8 +16,7 @@ namespace controller {
 namespace {
 
 // One entry per command number. The handlers live with the subsystems that
-// own them; an entry stays nullptr until its handler exists, and the
-// numbers marked "empty" stay nullptr for good.
+// own them; the numbers marked "empty" have none (nullptr).
 constexpr std::array<CommandHandler, kCommandCount> kCommandTable = {
     /* 0x00 alt silence: apply the mute state */ mute_apply,
     /* 0x01 quiet on: a macro starts playing */ quiet_on,
