@@ -89,6 +89,13 @@ DosPath Kernel::resolve(std::string_view name, bool allow_wildcards) const {
     return parse_dos_path(name, current_directory(), allow_wildcards);
 }
 
+DosPath Kernel::resolve_file(std::string_view name) const {
+    DosPath path = resolve(name);
+    // "A.TXT\" names a directory, never the file A.TXT.
+    if (!path.error && !name.empty() && (name.back() == '\\' || name.back() == '/')) path.error = error::kPathNotFound;
+    return path;
+}
+
 std::string Kernel::read_name(pc::FarPtr at) const { return memory().read_string(at.linear(), kNameBufferBytes); }
 
 Device Kernel::device_named(const std::vector<std::string>& components) const {
@@ -224,7 +231,7 @@ void Kernel::fn_open(Call& call) {
     uint8_t mode = call.in.al();
     uint8_t access = mode & kAccessMask;
     if (access > kAccessReadWrite) return call.fail(error::kInvalidAccess);
-    DosPath path = resolve(read_name(call.ds_dx()));
+    DosPath path = resolve_file(read_name(call.ds_dx()));
     if (path.error) return call.fail(path.error);
     uint16_t psp = current_psp();
     Opening opening = start_opening(*this, psp, path, mode);
@@ -248,7 +255,7 @@ void Kernel::fn_open(Call& call) {
 
 void Kernel::create_file(Call& call, bool must_be_new) {
     uint8_t attributes = call.in.cl();
-    DosPath path = resolve(read_name(call.ds_dx()));
+    DosPath path = resolve_file(read_name(call.ds_dx()));
     if (path.error) return call.fail(path.error == error::kFileNotFound ? error::kPathNotFound : path.error);
     if (attributes & (attribute::kDirectory | attribute::kVolume)) return call.fail(error::kAccessDenied);
     uint16_t psp = current_psp();
@@ -373,7 +380,7 @@ void Kernel::fn_seek(Call& call) {
 // ---- names on the drive ----
 
 void Kernel::fn_delete(Call& call) {
-    DosPath path = resolve(read_name(call.ds_dx()));
+    DosPath path = resolve_file(read_name(call.ds_dx()));
     if (path.error) return call.fail(path.error);
     if (device_named(path.components) != Device::kFile) return call.fail(error::kAccessDenied);
     std::optional<fs::path> host = drive_.find(path.components);
@@ -404,9 +411,9 @@ void Kernel::fn_attributes(Call& call) {
 }
 
 void Kernel::fn_rename(Call& call) {
-    DosPath from = resolve(read_name(call.ds_dx()));
+    DosPath from = resolve_file(read_name(call.ds_dx()));
     if (from.error) return call.fail(from.error);
-    DosPath to = resolve(read_name({call.in.es, call.in.di}));
+    DosPath to = resolve_file(read_name({call.in.es, call.in.di}));
     if (to.error) return call.fail(to.error == error::kFileNotFound ? error::kPathNotFound : to.error);
     if (device_named(from.components) != Device::kFile || device_named(to.components) != Device::kFile)
         return call.fail(error::kAccessDenied);

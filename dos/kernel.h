@@ -258,6 +258,8 @@ private:
 public:
     // File table, shared with exec (inheritance and closing).
     DosPath resolve(std::string_view name, bool allow_wildcards = false) const;
+    // A file's name: one ending in a separator is kPathNotFound.
+    DosPath resolve_file(std::string_view name) const;
     std::string read_name(pc::FarPtr at) const;
     int handle_slot(uint16_t psp, uint16_t handle) const;  // SFT index, -1 if closed
     OpenFile* open_file(uint16_t handle);

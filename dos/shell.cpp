@@ -178,7 +178,13 @@ void Shell::execute(const std::string& line) {
             rt_->redirect(static_cast<uint16_t>(file.value), kStdout);
             rt_->close(static_cast<uint16_t>(file.value));
         } else {
-            report("File creation error");
+            // The command does not run with its output lost.
+            report(file.error == error::kPathNotFound ? "Path not found" : "File creation error");
+            if (saved_input) {
+                rt_->redirect(*saved_input, kStdin);
+                rt_->close(*saved_input);
+            }
+            return;
         }
     }
     execute_command(redirection.command, false);

@@ -14,6 +14,7 @@ constexpr char kEndOfFile = 0x1A;
 constexpr size_t kLabelChars = 8;
 constexpr size_t kBatchReadBytes = 512;
 constexpr size_t kArgumentSlots = 10;
+constexpr size_t kCallDepth = 1000;
 
 std::string label_of(std::string_view text) {
     std::string label = shell::upper(shell::trim(text));
@@ -24,6 +25,12 @@ std::string label_of(std::string_view text) {
 }  // namespace
 
 void Shell::start_batch(const std::string& path, const std::string& invocation, const std::string& tail, bool called) {
+    // Each CALL keeps the calling batch file's state, as DOS keeps it in a
+    // block of memory; a batch file that calls itself without end runs out.
+    if (called && batches_.size() >= kCallDepth) {
+        report("Insufficient memory");
+        return end_batches();
+    }
     Result file = rt_->open(path, Access::kRead);
     if (!file.ok()) return report("Batch file missing");
     std::string content;

@@ -289,6 +289,14 @@ void Shell::cmd_copy(const std::string& arguments, char) {
     bool into_directory = target.empty() || target.back() == '\\' || target.back() == ':' ||
                           (!shell::has_wildcards(target) && is_directory(*rt_, target));
     bool combine = !into_directory && !shell::has_wildcards(target) && found.size() > 1;
+    if (combine) {
+        // A target that is also a source is appended to, never emptied:
+        // it goes first, as in COPY B.TXT+A.TXT B.TXT.
+        auto itself = std::find_if(found.begin(), found.end(), [&](const FindData& entry) {
+            return truename(source_directory + entry.name) == truename(target);
+        });
+        if (itself != found.end()) std::rotate(found.begin(), itself, itself + 1);
+    }
     bool show_names = shell::has_wildcards(source);
     int copied = 0;
     for (const FindData& entry : found) {

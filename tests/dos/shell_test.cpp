@@ -125,6 +125,38 @@ TEST_F(ShellTest, WildcardCopyRenameAndDeleteWorkOnEveryMatch) {
     EXPECT_NE(lines(console).find("        2 file(s) copied\n"), std::string::npos);
 }
 
+TEST_F(ShellTest, CombiningIntoOneOfTheSourcesAppendsToIt) {
+    write_host("A.TXT", "alpha ");
+    write_host("B.TXT", "beta ");
+    write_host("C.TXT", "gamma");
+    session("COPY *.TXT B.TXT\r");
+    EXPECT_EQ(read_host("B.TXT"), "beta alpha gamma");
+    EXPECT_EQ(read_host("A.TXT"), "alpha ");
+    std::string out = lines(console);
+    EXPECT_EQ(out.find("onto itself"), std::string::npos);
+    EXPECT_NE(out.find("        1 file(s) copied\n"), std::string::npos);
+}
+
+TEST_F(ShellTest, ANameEndingInASeparatorIsNoFile) {
+    write_host("A.TXT", "keep");
+    session("ECHO hi > A.TXT\\\rECHO hi > A.TXT/\rDEL A.TXT\\\rREN A.TXT\\ B.TXT\rCOPY A.TXT A.TXT\\\r");
+    EXPECT_EQ(read_host("A.TXT"), "keep");
+    EXPECT_FALSE(fs::exists(drive / "B.TXT"));
+    std::string out = lines(console);
+    EXPECT_NE(out.find("C:\\>\nPath not found\n\nC:\\>\nPath not found\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("hi\n"), std::string::npos);
+}
+
+TEST_F(ShellTest, ABatchFileThatCallsItselfRunsOutOfMemory) {
+    write_host("R.BAT", "@ECHO OFF\r\nCALL R\r\nECHO never\r\n");
+    session("R\rECHO after\r");
+    std::string out = lines(console);
+    EXPECT_NE(out.find("\nInsufficient memory\n\nC:\\>\nafter\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("never"), std::string::npos);
+    // ECHO is on again at the prompt.
+    EXPECT_EQ(out.substr(out.size() - 5), "\nC:\\>");
+}
+
 TEST_F(ShellTest, DirListsEntriesWithSizesAndCounts) {
     write_host("FIVE.TXT", "12345");
     fs::create_directories(drive / "SUB");
