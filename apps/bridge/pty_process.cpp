@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 extern char** environ;
 
@@ -127,10 +128,16 @@ size_t PtyProcess::read(std::span<char> into) {
 }
 
 bool PtyProcess::wait_for_output(std::chrono::nanoseconds timeout) {
-    if (output_closed_) return false;
-    pollfd fd{master_, POLLIN, 0};
     timespec wait{static_cast<time_t>(timeout.count() / 1000000000),
                   static_cast<long>(timeout.count() % 1000000000)};
+    // Once the terminal has closed the program may still be ending: the
+    // wait is real time all the same, so the caller's time keeps pace.
+    if (output_closed_) {
+        while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+        }
+        return false;
+    }
+    pollfd fd{master_, POLLIN, 0};
     return ppoll(&fd, 1, &wait, nullptr) > 0;
 }
 
