@@ -93,11 +93,11 @@ Failure check_say(synth::Log<synth::Utterance>& spoken, const action::ExpectSay&
 }
 
 Failure check_say(synth::Log<synth::Utterance>& spoken, const action::ExpectSayMatches& expect) {
-    if (spoken.empty()) return "nothing was said; expected a match of " + show(expect.pattern.text);
+    if (spoken.empty()) return "nothing was said; expected a match of " + show(expect.pattern.text());
     synth::Utterance next = spoken.pending().front();
     spoken.consume(1);
-    if (!std::regex_match(next.text, expect.pattern.regex))
-        return "said " + show(next.text) + ", which does not match " + show(expect.pattern.text);
+    if (!expect.pattern.matches_whole(next.text))
+        return "said " + show(next.text) + ", which does not match " + show(expect.pattern.text());
     return std::nullopt;
 }
 
@@ -164,9 +164,9 @@ Failure ConsoleRecord::check(const action::ExpectConsole& expect) {
             if (output == expect.text) return std::nullopt;
             return "the console had " + show(output) + "; expected " + show(expect.text);
         case Form::kMatches:
-            if (std::regex_match(output, expect.pattern->regex)) return std::nullopt;
+            if (expect.pattern->matches_whole(output)) return std::nullopt;
             return "the console had " + show(output) + ", which does not match " +
-                   show(expect.pattern->text);
+                   show(expect.pattern->text());
         case Form::kContains:
             if (output.find(expect.text) != std::string::npos) return std::nullopt;
             return "the console had " + show(output) + ", which does not contain " +

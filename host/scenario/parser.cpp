@@ -152,11 +152,10 @@ public:
 
     Pattern pattern() {
         std::string text = string("a regular expression");
-        try {
-            return Pattern{text, std::regex(text, std::regex::ECMAScript)};
-        } catch (const std::regex_error& error) {
-            throw BadLine{"bad regular expression \"" + text + "\": " + error.what()};
-        }
+        std::string error;
+        std::optional<Pattern> compiled = Pattern::compile(text, error);
+        if (!compiled) throw BadLine{"bad regular expression \"" + text + "\": " + error};
+        return *compiled;
     }
 
     void end() {

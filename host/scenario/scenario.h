@@ -4,16 +4,11 @@
 
 #include <cstdint>
 #include <optional>
-// GCC 12 under the sanitizers warns of a maybe-uninitialized std::function
-// inside libstdc++'s regex compiler, wrongly; the header alone is excused.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <regex>
-#pragma GCC diagnostic pop
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "host/scenario/pattern.h"
 #include "pc/keyboard_controller.h"
 #include "pc/machine.h"
 #include "pc/uart.h"
@@ -22,12 +17,6 @@ namespace host {
 
 // Keys pressed in order and released in the opposite order.
 using KeyChord = std::vector<pc::KeyCode>;
-
-// A regular expression with the text it was compiled from, for messages.
-struct Pattern {
-    std::string text;
-    std::regex regex;
-};
 
 struct MachineSetup {
     pc::MachineOptions machine;

@@ -172,6 +172,33 @@ TEST(LineCheck, ComThreeAndFourAreTheirOwnUartsWhenTheMachineHasThem) {
         << *absent;
 }
 
+// Patterns are matched without recursion on the stack and within a bound
+// of work: a long output, a deeply nested pattern and one that backtracks
+// without end neither crash the runner nor hang it.
+TEST(ConsoleCheck, LongOutputDeepPatternsAndBytesAboveAscii) {
+    ConsoleRecord console;
+    std::string lines;
+    for (int i = 0; i < 2000; ++i) lines += "line\r\n";
+    console.add(lines);
+    EXPECT_FALSE(console.check(expectation<action::ExpectConsole>(R"(expect console ~ "(.|\n)*")")));
+    console.add(lines + "end");
+    EXPECT_TRUE(console.check(expectation<action::ExpectConsole>(R"(expect console ~ "(.|\n)*x")")));
+
+    const std::string deep = std::string(200000, '(') + "a" + std::string(200000, ')');
+    ParsedLine parsed = parse_line("expect console ~ \"" + deep + "\"");
+    ASSERT_TRUE(parsed.error);
+    EXPECT_NE(parsed.error->find("bad regular expression"), std::string::npos);
+
+    console.add(std::string(30, 'a'));
+    EXPECT_TRUE(console.check(expectation<action::ExpectConsole>(R"(expect console ~ "(a*)*b")")));
+    console.add("C:\\> C:\\>");
+    EXPECT_FALSE(console.check(expectation<action::ExpectConsole>(R"(expect console ~ "(C:\\\\>) \\1")")));
+
+    // A code page 437 byte is one character, as the console holds it.
+    console.add("\x82t\xE9");
+    EXPECT_FALSE(console.check(expectation<action::ExpectConsole>("expect console ~ \"\\x82.\\xE9\"")));
+}
+
 // Video memory without a BIOS: the runner's own writes, read back.
 TEST(ScreenCheck, ReadsThePageOnDisplayAndWrapsRows) {
     pc::Machine machine;

@@ -69,7 +69,7 @@ TEST(ScenarioParser, Expectations) {
     EXPECT_EQ(say.volume, 12);
     EXPECT_EQ(say.pitch, 3);
     EXPECT_FALSE(parsed_as<action::ExpectSay>(R"(expect say "x")").volume);
-    EXPECT_EQ(parsed_as<action::ExpectSayMatches>(R"(expect say ~ "line \\d+ ")").pattern.text,
+    EXPECT_EQ(parsed_as<action::ExpectSayMatches>(R"(expect say ~ "line \\d+ ")").pattern.text(),
               "line \\d+ ");
 
     EXPECT_EQ(parsed_as<action::ExpectBeep>("expect beep 254 2").hz, 254u);
@@ -91,7 +91,7 @@ TEST(ScenarioParser, ConsoleAndMachineStateExpectations) {
     const auto matches = parsed_as<action::ExpectConsole>(R"(expect console ~ "C:.*")");
     EXPECT_EQ(matches.form, Form::kMatches);
     ASSERT_TRUE(matches.pattern);
-    EXPECT_TRUE(std::regex_match("C:\\>", matches.pattern->regex));
+    EXPECT_TRUE(matches.pattern->matches_whole("C:\\>"));
 
     EXPECT_EQ(parsed_as<action::ExpectErrorlevel>("expect errorlevel 3").code, 3);
     const auto line = parsed_as<action::ExpectLine>("expect line com2 1200 e 7 2");
