@@ -32,23 +32,6 @@ constexpr uint16_t kMaxClusters = 0xFFFF;
 constexpr uint16_t kNameBufferBytes = 128;
 constexpr uint16_t kDirectoryBufferBytes = 64;
 
-struct DeviceName {
-    std::string_view name;
-    Device device;
-};
-constexpr std::array<DeviceName, 11> kDeviceNames{{
-    {"CON", Device::kConsole},
-    {"NUL", Device::kNull},
-    {"AUX", Device::kNull},
-    {"PRN", Device::kNull},
-    {"CLOCK$", Device::kNull},
-    {"COM1", Device::kNull},
-    {"COM2", Device::kNull},
-    {"COM3", Device::kNull},
-    {"COM4", Device::kNull},
-    {"LPT1", Device::kNull},
-    {"LPT2", Device::kNull},
-}};
 
 bool is_host_directory(const fs::path& path) {
     std::error_code ec;
@@ -99,12 +82,9 @@ DosPath Kernel::resolve_file(std::string_view name) const {
 std::string Kernel::read_name(pc::FarPtr at) const { return memory().read_string(at.linear(), kNameBufferBytes); }
 
 Device Kernel::device_named(const std::vector<std::string>& components) const {
-    if (components.empty()) return Device::kFile;
-    std::string_view last = components.back();
-    std::string_view base = last.substr(0, last.find('.'));
-    for (const DeviceName& device : kDeviceNames)
-        if (device.name == base) return device.device;
-    return Device::kFile;
+    if (components.empty() || !is_device_name(components.back())) return Device::kFile;
+    // Of the devices only the console has anything behind it.
+    return components.back().substr(0, components.back().find('.')) == "CON" ? Device::kConsole : Device::kNull;
 }
 
 namespace {

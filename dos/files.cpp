@@ -90,6 +90,13 @@ bool is_plain_entry(const fs::path& path) {
 }
 }  // namespace
 
+bool is_device_name(std::string_view name) {
+    static constexpr std::string_view kDevices[] = {"CON",  "NUL",  "AUX",  "PRN",  "CLOCK$", "COM1",
+                                                     "COM2", "COM3", "COM4", "LPT1", "LPT2"};
+    std::string_view base = name.substr(0, name.find('.'));
+    return std::find(std::begin(kDevices), std::end(kDevices), base) != std::end(kDevices);
+}
+
 bool valid_component(std::string_view name, bool allow_wildcards) {
     if (name.empty()) return false;
     size_t dot = name.find('.');

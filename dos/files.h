@@ -30,6 +30,11 @@ struct DosPath {
 // component only when `allow_wildcards`.
 DosPath parse_dos_path(std::string_view name, std::string_view current, bool allow_wildcards = false);
 
+// Whether the component `name` (upper case) names a device, in any
+// directory and with any extension: CON, NUL, AUX, PRN, CLOCK$, COM1-4,
+// LPT1-2.
+bool is_device_name(std::string_view name);
+
 // Whether `name` is a valid 8.3 file name component (upper or lower case).
 bool valid_component(std::string_view name, bool allow_wildcards = false);
 

@@ -330,7 +330,7 @@ Action parse_action(Cursor& in) {
     if (verb == "hold") return action::Hold{in.single_key()};
     if (verb == "release") return action::Release{in.single_key()};
     if (verb == "wait")
-        return action::Wait{static_cast<uint32_t>(in.number("a number of ticks", 1u << 24))};
+        return action::Wait{static_cast<uint32_t>(in.number("a number of ticks", kLongestWait))};
     if (verb == "screen") {
         action::Screen screen;
         screen.row = in.row();
@@ -488,6 +488,10 @@ std::optional<std::string> parse_drive_path(std::string_view text, std::string& 
     dos::DosPath path = dos::parse_dos_path(text, "\\");
     if (path.error != dos::error::kNone || path.components.empty()) {
         error = "not a file's path on drive C: \"" + std::string(text) + "\"";
+        return std::nullopt;
+    }
+    if (dos::is_device_name(path.components.back())) {
+        error = "\"" + std::string(text) + "\" is a DOS device, not a file";
         return std::nullopt;
     }
     return path.text();

@@ -1,6 +1,7 @@
 #pragma once
 // Scenario files: one action a line, `#` comment lines, blank lines.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,10 @@
 #include "host/scenario/scenario.h"
 
 namespace host {
+
+// The longest `wait`: five minutes of the machine's time, as long as the
+// runner waits for a machine to settle.
+constexpr uint32_t kLongestWait = 5460;
 
 struct ParsedLine {
     std::optional<Action> action;  // nothing for a blank or comment line
@@ -33,7 +38,8 @@ std::optional<KeyChord> parse_chord(std::string_view text, std::string& error);
 
 // A file's path on drive C: ("sub/a.txt", "C:\\SUB\\A.TXT") as DOS reads
 // it, in the form actions keep ("C:\\SUB\\A.TXT"). Nothing for a path that
-// leaves the drive, names another one or is no DOS name.
+// leaves the drive, names another one, is no DOS name or names a device
+// (CON, NUL.TXT).
 std::optional<std::string> parse_drive_path(std::string_view text, std::string& error);
 
 }  // namespace host

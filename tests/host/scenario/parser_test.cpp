@@ -55,6 +55,7 @@ TEST(ScenarioParser, ActionsAndTheirArguments) {
     EXPECT_EQ(parsed_as<action::Screen>(R"(screen 0 0 "x" 0x70)").attribute, 0x70);
 
     EXPECT_EQ(parsed_as<action::Wait>("wait 18").ticks, 18u);
+    EXPECT_EQ(parsed_as<action::Wait>("wait 5460").ticks, 5460u);
     EXPECT_EQ(parsed_as<action::Hold>("hold kp0").key, key("KP0"));
     EXPECT_EQ(parsed_as<action::Release>("release RShift").key, key("RShift"));
     EXPECT_EQ(parsed_as<action::Echo>(R"(echo "step \"2\"")").text, "step \"2\"");
@@ -208,6 +209,13 @@ TEST(ScenarioParser, BadLinesSayWhatIsWrong) {
         {R"(expect nofile ..\X.TXT)", "not a file's path on drive C:"},
         {R"(expect nofile *.TXT)", "not a file's path on drive C:"},
         {R"(file C:\ "")", "not a file's path on drive C:"},
+        {R"(file CON "x")", "\"CON\" is a DOS device, not a file"},
+        {R"(file nul.txt "y")", "\"nul.txt\" is a DOS device, not a file"},
+        {R"(file SUB\COM1 "")", "is a DOS device"},
+        {R"(expect file CLOCK$ "")", "is a DOS device"},
+        {"expect nofile LPT1.DAT", "is a DOS device"},
+        {"wait 5461", "out of range (at most 5460)"},
+        {"wait 16777216", "out of range"},
         {"expect sound", "unknown expectation \"sound\""},
         {R"(expect say "\d")", "unknown escape \\d"},
         {R"(expect say "5€")", "code page 437 has no € (U+20AC)"},

@@ -156,6 +156,27 @@ TEST(ScenarioRunner, UnparsableFileFailsWithItsLineNumbers) {
     EXPECT_TRUE(system.scan_codes.empty());
 }
 
+TEST(ScenarioRunner, ControlBytesOfAScenarioReachTheLogEscaped) {
+    TemporaryDrive folder;
+    fs::path file = folder.root() / "title.scn";
+    // A word that sets the terminal's title, an 8-bit CSI, and UTF-8 text.
+    std::ofstream(file) << "\x1B]0;owned\x07\npress \xC2\x9B" "2J\necho \"caf\xC3\xA9 \\x1B[2J\"\n";
+    std::ostringstream out;
+    EventLog log(out, false);
+    FakeSystem system;
+    run_scenario_file(file, log, system.factory());
+    const std::string printed = out.str();
+    EXPECT_EQ(printed.find('\x1B'), std::string::npos) << printed;
+    EXPECT_EQ(printed.find('\x07'), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("\xC2\x9B"), std::string::npos) << printed;
+    EXPECT_NE(printed.find(":1: cannot parse: unknown action \"\\x1B]0;owned\\x07\""), std::string::npos) << printed;
+    EXPECT_NE(printed.find(":2: cannot parse: unknown key \"\\xC2\\x9B2J\""), std::string::npos) << printed;
+
+    // An echo's text is UTF-8 for the terminal, ESC its code page 437 arrow.
+    Outcome echoed = run("echo \"caf\xC3\xA9 \\x1B[2J\"\n", system);
+    EXPECT_NE(echoed.output.find(" caf\xC3\xA9 \xE2\x86\x90[2J\n"), std::string::npos) << echoed.output;
+}
+
 TEST(ScenarioRunner, EachScenarioHasAFreshDriveRemovedAfterwards) {
     FakeSystem system;
     std::string seen_at_boot;
