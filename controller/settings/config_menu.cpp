@@ -35,12 +35,13 @@ constexpr uint32_t kExistsTicks = 2;
 // and archived files too.
 constexpr uint8_t kNormalFiles = 0;
 
-enum class Asked { kName, kStay, kLeaveAll };
-
 // The file name dialog: asks until a name is typed or the user goes back.
 // Left, with no field before this one, goes back as Up does; Right on the
-// empty field is nothing typed, as Enter is.
-Asked ask_name(Resident& resident, const char* prompt, FileName& name) {
+// empty field is nothing typed, as Enter is. Returns kNameTyped with the
+// name in `name`, else what the dialog returns: 0 to stay in the menu, 1
+// to leave all menus.
+constexpr int kNameTyped = -1;
+int ask_name(Resident& resident, const char* prompt, FileName& name) {
     for (;;) {
         const uint8_t* typed =
             input_field(resident, 1, prompt, nullptr, kBlankHelp, kTypedNameLength, kFieldAny);
@@ -48,16 +49,16 @@ Asked ask_name(Resident& resident, const char* prompt, FileName& name) {
             case kFieldCancel:
             case kFieldBack:
             case kFieldPrevious:
-                return Asked::kStay;
+                return 0;
             case kFieldLeaveAll:
-                return Asked::kLeaveAll;
+                return 1;
             case kFieldEmpty:
             case kFieldNext:
                 menu_message(resident, nullptr, kNoFileEntered);
                 continue;
             default:
                 file_name_from_typed(reinterpret_cast<const char*>(typed), name);
-                return Asked::kName;
+                return kNameTyped;
         }
     }
 }
@@ -78,14 +79,7 @@ int config_menu(Resident& resident) {
 int config_load_dialog(Resident& resident) {
     for (;;) {
         FileName name;
-        switch (ask_name(resident, kLoadPrompt, name)) {
-            case Asked::kStay:
-                return 0;
-            case Asked::kLeaveAll:
-                return 1;
-            case Asked::kName:
-                break;
-        }
+        if (const int left = ask_name(resident, kLoadPrompt, name); left != kNameTyped) return left;
         // Opened first only to say why it cannot be: a failure without a
         // message of its own (a bad path) is left to the load, which then
         // finds no configuration there.
@@ -116,14 +110,7 @@ int config_load_dialog(Resident& resident) {
 
 int config_save_dialog(Resident& resident) {
     FileName name;
-    switch (ask_name(resident, kSavePrompt, name)) {
-        case Asked::kStay:
-            return 0;
-        case Asked::kLeaveAll:
-            return 1;
-        case Asked::kName:
-            break;
-    }
+    if (const int left = ask_name(resident, kSavePrompt, name); left != kNameTyped) return left;
 
     int result = 0;
     bool save = true;
