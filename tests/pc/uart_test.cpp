@@ -1,4 +1,4 @@
-// The devices as programs see them through their ports.
+// The serial ports as a driver programs them.
 
 #include <gtest/gtest.h>
 
@@ -8,117 +8,6 @@
 
 namespace pc {
 namespace {
-
-// What a program does to beep: speaker on, channel 2 square wave with
-// divisor 1193180 / f, and later speaker off.
-void tone(Machine& machine, uint32_t hz) {
-    if (hz == 0) {
-        machine.ports.out(kSystemControl, machine.ports.in(kSystemControl) & ~0x03);
-        return;
-    }
-    machine.ports.out(kSystemControl, machine.ports.in(kSystemControl) | 0x03);
-    uint32_t divisor = 1193180 / hz;
-    machine.ports.out(kPitControl, kPitSquareWaveChannel2);
-    machine.ports.out(kPitChannel2, static_cast<uint8_t>(divisor));
-    machine.ports.out(kPitChannel2, static_cast<uint8_t>(divisor >> 8));
-}
-
-TEST(Speaker, RecordsEachToneWithFrequencyAndTimes) {
-    Machine machine;
-    tone(machine, 254);
-    machine.clock.advance(2 * kClocksPerTick);
-    tone(machine, 0);
-    machine.clock.advance(kClocksPerTick);
-    tone(machine, 87);
-    machine.clock.advance(kClocksPerTick);
-    tone(machine, 1000);  // a new frequency without switching off
-    machine.clock.advance(kClocksPerTick / 2);
-    tone(machine, 0);
-
-    const std::vector<Tone>& tones = machine.speaker.tones();
-    ASSERT_EQ(tones.size(), 3u);
-    EXPECT_EQ(tones[0].hz, 254u);
-    EXPECT_EQ(tones[0].start, 0u);
-    EXPECT_EQ(tones[0].end, 2 * kClocksPerTick);
-    EXPECT_EQ(tones[1].hz, 87u);
-    EXPECT_EQ(tones[1].end - tones[1].start, kClocksPerTick);
-    EXPECT_EQ(tones[2].hz, 1000u);
-    EXPECT_FALSE(machine.speaker.sounding());
-}
-
-TEST(Speaker, GateWithoutDataBitIsSilent) {
-    Machine machine;
-    machine.ports.out(kSystemControl, kSpeakerGate);
-    machine.clock.advance(kClocksPerTick);
-    machine.ports.out(kSystemControl, 0);
-    EXPECT_TRUE(machine.speaker.tones().empty());
-}
-
-TEST(Pit, ChannelZeroRaisesIrqZeroEighteenTimesASecond) {
-    Machine machine;
-    machine.clock.advance(kPitHz);  // one second
-    // IRR holds one request; count pulses by acknowledging after each tick.
-    int ticks = 0;
-    Machine counting;
-    for (Clocks t = 0; t < kPitHz; t += Machine::kIdleQuantum) {
-        counting.clock.advance(Machine::kIdleQuantum);
-        if (counting.pic.irr() & 1) {
-            ++ticks;
-            counting.pic.out(kPicCommand, 0x0A);
-            counting.ports.out(kPicData, 0xFE);
-            counting.pic.acknowledge();
-            counting.ports.out(kPicCommand, kEndOfInterrupt);
-        }
-    }
-    EXPECT_EQ(ticks, 18);
-    EXPECT_TRUE(machine.pic.irr() & 1);
-}
-
-TEST(KeyboardController, HoldsEachByteUntilAcknowledged) {
-    Machine machine;
-    machine.keyboard.press(KeyCode{0x48, true});  // Up: E0 48
-    EXPECT_EQ(machine.ports.in(kKeyboardData), 0xE0);
-    EXPECT_EQ(machine.ports.in(kKeyboardData), 0xE0) << "reading does not take the byte";
-    EXPECT_TRUE(machine.pic.irr() & 0x02);
-
-    machine.ports.out(kSystemControl, kKeyboardAcknowledge);
-    machine.ports.out(kSystemControl, 0);
-    EXPECT_EQ(machine.ports.in(kKeyboardData), 0x48);
-    machine.ports.out(kSystemControl, kKeyboardAcknowledge);
-    machine.ports.out(kSystemControl, 0);
-    EXPECT_TRUE(machine.keyboard.idle());
-}
-
-std::vector<uint8_t> drain(Machine& machine, Clocks for_clocks) {
-    std::vector<uint8_t> bytes;
-    for (Clocks t = 0; t < for_clocks; t += Machine::kIdleQuantum) {
-        machine.clock.advance(Machine::kIdleQuantum);
-        while (!machine.keyboard.idle()) {
-            bytes.push_back(machine.ports.in(kKeyboardData));
-            machine.ports.out(kSystemControl, kKeyboardAcknowledge);
-            machine.ports.out(kSystemControl, 0);
-        }
-    }
-    return bytes;
-}
-
-TEST(KeyboardController, HeldKeyRepeatsAfterTenTicksThenEveryTwo) {
-    Machine machine;
-    machine.keyboard.press(KeyCode{0x1E});  // A
-    EXPECT_EQ(drain(machine, 9 * kClocksPerTick), std::vector<uint8_t>{0x1E});
-    EXPECT_EQ(drain(machine, 1 * kClocksPerTick), std::vector<uint8_t>{0x1E});  // tick 10
-    EXPECT_EQ(drain(machine, 4 * kClocksPerTick), (std::vector<uint8_t>{0x1E, 0x1E}));
-    machine.keyboard.release(KeyCode{0x1E});
-    EXPECT_EQ(drain(machine, 10 * kClocksPerTick), std::vector<uint8_t>{0x9E});
-}
-
-TEST(KeyboardController, PauseSendsItsSixBytesAndNoBreak) {
-    Machine machine;
-    machine.keyboard.press(KeyCode{0x45, false, true});
-    machine.keyboard.release(KeyCode{0x45, false, true});
-    EXPECT_EQ(drain(machine, 20 * kClocksPerTick),
-              (std::vector<uint8_t>{0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}));
-}
 
 class RecordingPeer : public SerialPeer {
 public:
@@ -269,30 +158,6 @@ TEST(Uart, DlabTurnsDataAndIerIntoTheDivisorLatchAndScratchKeepsItsByte) {
     out(uart::kScratch, 0x5A);
     EXPECT_EQ(in(uart::kScratch), 0x5A);
     EXPECT_EQ(machine.ports.in(kCom2Base + uart::kScratch), 0x00) << "each port has its own";
-}
-
-TEST(Crtc, CursorRegistersAndToggingRetrace) {
-    Machine machine;
-    machine.ports.out(kCrtcColourIndex, crtc::kCursorHigh);
-    machine.ports.out(kCrtcColourIndex + 1, 0x07);
-    machine.ports.out(kCrtcColourIndex, crtc::kCursorLow);
-    machine.ports.out(kCrtcColourIndex + 1, 0xD0);
-    EXPECT_EQ(machine.crtc.cursor_address(), 0x07D0);
-
-    bool seen_on = false, seen_off = false;
-    for (int i = 0; i < 8; ++i) {
-        bool retrace = machine.ports.in(kColourStatus) & kStatusHorizontalRetrace;
-        (retrace ? seen_on : seen_off) = true;
-    }
-    EXPECT_TRUE(seen_on && seen_off);
-}
-
-TEST(Crtc, MonochromeAdapterAnswersAtItsOwnPorts) {
-    Machine machine(MachineOptions{VideoAdapter::kMono});
-    machine.ports.out(kCrtcMonoIndex, crtc::kCursorLow);
-    machine.ports.out(kCrtcMonoIndex + 1, 0x42);
-    EXPECT_EQ(machine.crtc.cursor_address(), 0x0042);
-    EXPECT_EQ(machine.ports.in(kCrtcColourIndex + 1), 0xFF);
 }
 
 }  // namespace
