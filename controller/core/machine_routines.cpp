@@ -172,6 +172,16 @@ uint16_t key_peek(Resident& resident) {
     return key;
 }
 
+uint16_t key_last(Resident& resident) {
+    pc::Memory& memory = resident.machine.memory;
+    int was_on = resident.hooks.interrupts_enable(0);
+    uint16_t head = memory.read16(bda(bios::kKeyboardHead));
+    uint16_t tail = memory.read16(bda(bios::kKeyboardTail));
+    uint16_t key = head == tail ? 0 : memory.read16(bda(previous_slot(tail)));
+    resident.hooks.interrupts_enable(was_on);
+    return key;
+}
+
 uint16_t key_take(Resident& resident) {
     pc::Memory& memory = resident.machine.memory;
     int was_on = resident.hooks.interrupts_enable(0);

@@ -37,6 +37,7 @@ inline constexpr int kKeyBufferCapacity = 15;
 // interrupt flag, since the keyboard hardware hook changes the buffer too.
 uint16_t key_peek(Resident& resident);  // head key word, 0 when empty; it stays
 uint16_t key_take(Resident& resident);  // head key word, removed; only after key_peek found one
+uint16_t key_last(Resident& resident);  // the key word stored last, 0 when empty; it stays
 int key_insert(Resident& resident, int position, uint8_t character, uint8_t scan);
 int key_free(Resident& resident, int& capacity);  // free slots 0..15; capacity is 15
 // Head and tail differ. Unlike key_peek this also sees a key word of 0

@@ -15,6 +15,7 @@
 #include "controller/core/service.h"
 #include "controller/keyboard/key_map.h"
 #include "controller/keyboard/keyboard_hooks.h"
+#include "controller/keyboard/macros.h"
 #include "controller/keyboard/mode_commands.h"
 #include "controller/menus/menu_engine.h"
 #include "controller/review/attributes.h"
@@ -65,6 +66,7 @@ struct Resident {
     SynthState synth;
     SpeakingModes modes;
     KeyboardState keyboard;
+    MacroState macros;
     ModeState mode_state;
     ScreenModel screen;
     ReadingState reading;

@@ -1,9 +1,6 @@
 #pragma once
-// The points where the keyboard hooks hand over to the macros, which have no
-// subsystem of their own: definition, recording, playback and the pump.
-// hook_links.cpp gives the behaviour of a screen reader with no macro
-// defined: the checks find nothing to do and the pump hands over only the
-// pending command.
+// The points where the keyboard hooks and the menus hand over to the macros
+// (macros.cpp): definition, recording, playback and the pump.
 
 namespace controller {
 

@@ -86,6 +86,8 @@ void beep(Resident& resident, uint16_t frequency, uint32_t ticks) {
     tone(resident, 0);
 }
 
+}  // namespace
+
 // A key the buffer has no room for is lost; the user hears that it was.
 void insert_key(Resident& resident, int position, uint8_t character, uint8_t scan) {
     if (key_insert(resident, position, character, scan) == kKeyBufferFull)
@@ -95,6 +97,8 @@ void insert_key(Resident& resident, int position, uint8_t character, uint8_t sca
 void insert_command(Resident& resident, int position, uint8_t number) {
     insert_key(resident, position, kCommandMarker, number);
 }
+
+namespace {
 
 uint8_t bios_shift_flags(Resident& resident) {
     return bios::read8(resident.machine.memory, bios::kShiftFlags);

@@ -78,6 +78,11 @@ struct HardwareKey {
     void swallow();
 };
 
+// A key word into the BIOS buffer at its head or tail (kInsertAtHead,
+// kInsertAtTail); a full buffer loses it with the refused beep.
+void insert_key(Resident& resident, int position, uint8_t character, uint8_t scan);
+void insert_command(Resident& resident, int position, uint8_t number);
+
 // Caps Lock, Num Lock and Scroll Lock as the normal state handles them
 // (macro definition handles them the same way); false for any other byte.
 bool lock_key_step(Resident& resident, HardwareKey& key);

@@ -2,9 +2,7 @@
 // What loading a configuration asks of the macros, which keep a key index
 // derived from the records a file brings: the index is emptied before the
 // records are read, and each loaded record is registered again.
-//
-// load_links.cpp defines both for the table as it stands until macros
-// exist; the macros bring their own definitions and take these out.
+// The macros (keyboard/macros.cpp) define both.
 
 #include <cstdint>
 
