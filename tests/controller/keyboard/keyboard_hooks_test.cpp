@@ -306,12 +306,12 @@ TEST(HardwareHook, EachKeyAndStateLeavesTheseKeyWords) {
              pc.press({kKeypad0, kTwo});
          },
          {token(command::kMacroEnd), token(command::kYaroKey)}},
-        {"YARO+2 never reaches the BIOS",
+        {"YARO+2 never reaches the BIOS: it starts a definition, whose prompt follows",
          nullptr,
          [](P pc) {
              pc.press({kKeypad0, kTwo});
          },
-         {token(command::kYaroKey)}},
+         {token(command::kYaroKey), token(command::kMacroKeyPrompt)}},
         {"pass key through: one key unexamined, then commands again",
          [](P pc) { pc.resident.keyboard.pass_through = 0xFF; },
          [](P pc) {
