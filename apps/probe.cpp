@@ -20,14 +20,14 @@ struct NamedRegister {
     RegisterField field;
 };
 
-constexpr std::array<NamedRegister, 9> kValueRegisters{{
+// The registers a value may be given to, and those printed, in order.
+constexpr std::array<NamedRegister, 8> kRegisters{{
     {"AX", &pc::Registers::ax},
     {"BX", &pc::Registers::bx},
     {"CX", &pc::Registers::cx},
     {"DX", &pc::Registers::dx},
     {"SI", &pc::Registers::si},
     {"DI", &pc::Registers::di},
-    {"BP", &pc::Registers::bp},
     {"DS", &pc::Registers::ds},
     {"ES", &pc::Registers::es},
 }};
@@ -37,18 +37,6 @@ constexpr std::array<NamedRegister, 4> kPointerOffsets{{
     {"SI", &pc::Registers::si},
     {"DI", &pc::Registers::di},
     {"BX", &pc::Registers::bx},
-}};
-
-// The registers printed, in order.
-constexpr std::array<NamedRegister, 8> kShown{{
-    {"AX", &pc::Registers::ax},
-    {"BX", &pc::Registers::bx},
-    {"CX", &pc::Registers::cx},
-    {"DX", &pc::Registers::dx},
-    {"SI", &pc::Registers::si},
-    {"DI", &pc::Registers::di},
-    {"DS", &pc::Registers::ds},
-    {"ES", &pc::Registers::es},
 }};
 
 template <size_t N>
@@ -124,7 +112,7 @@ bool parse_assignment(std::string_view word, ProbeCall& call) {
     std::string_view name = word.substr(0, equals);
     std::string_view value = word.substr(equals + 1);
     if (name.find(':') != std::string_view::npos) return parse_pointer(name, value, call);
-    std::optional<RegisterField> field = find_register(kValueRegisters, upper(name));
+    std::optional<RegisterField> field = find_register(kRegisters, upper(name));
     std::optional<uint16_t> number = parse_hex(value, 4);
     if (!field || !number) return false;
     call.values.emplace_back(*field, *number);
@@ -165,7 +153,7 @@ std::string format_probe_result(const pc::Registers& regs,
                                 const std::optional<std::string>& buffer) {
     std::string line;
     char field[16];
-    for (const NamedRegister& shown : kShown) {
+    for (const NamedRegister& shown : kRegisters) {
         std::snprintf(field, sizeof field, "%.2s=%04X ", shown.name.data(), regs.*shown.field);
         line += field;
     }
@@ -202,17 +190,7 @@ int Probe::main(dos::Process& process) {
         in.*pointer.offset = at;
     }
 
-    pc::Cpu& cpu = machine.cpu;
-    pc::Registers saved = cpu.regs;
-    cpu.regs = in;
-    cpu.regs.ss = saved.ss;
-    cpu.regs.sp = saved.sp;
-    cpu.regs.cs = saved.cs;
-    cpu.regs.ip = saved.ip;
-    cpu.regs.flags = static_cast<uint16_t>(saved.flags & ~pc::flag::kCarry);
-    cpu.interrupt(call->interrupt);
-    pc::Registers out = cpu.regs;
-    cpu.regs = saved;
+    pc::Registers out = runtime.interrupt(call->interrupt, in);
 
     std::optional<std::string> shown_buffer;
     if (call->uses_buffer()) {

@@ -54,6 +54,10 @@ std::string upper(std::string_view text) {
 }  // namespace
 
 pc::Registers Runtime::int21(const pc::Registers& in) {
+    return interrupt(0x21, in);
+}
+
+pc::Registers Runtime::interrupt(uint8_t number, const pc::Registers& in) {
     pc::Cpu& cpu = process_.machine().cpu;
     pc::Registers saved = cpu.regs;
     cpu.regs = in;
@@ -61,8 +65,8 @@ pc::Registers Runtime::int21(const pc::Registers& in) {
     cpu.regs.sp = saved.sp;
     cpu.regs.cs = saved.cs;
     cpu.regs.ip = saved.ip;
-    cpu.regs.flags = saved.flags;
-    cpu.interrupt(0x21);
+    cpu.regs.flags = static_cast<uint16_t>(saved.flags & ~pc::flag::kCarry);
+    cpu.interrupt(number);
     pc::Registers out = cpu.regs;
     cpu.regs = saved;
     return out;

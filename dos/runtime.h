@@ -62,6 +62,8 @@ public:
     // INT 21h with these registers (SS:SP, CS:IP and FLAGS are the caller's);
     // returns the registers DOS left, carry flag set on error.
     pc::Registers int21(const pc::Registers& in);
+    // Any software interrupt the same way, entered with the carry flag clear.
+    pc::Registers interrupt(uint8_t number, const pc::Registers& in);
 
     // Standard output in text mode: "\n" goes out as CR LF.
     int printf(const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -48,6 +48,7 @@ TEST(ProbeArguments, AnythingElseIsRefused) {
         "21 AX",
         "21 AL=05",         // word registers only
         "21 SP=0000",
+        "21 BP=0000",
         "21 IP=0000",
         "21 SS:SI=\"a\"",
         "21 DS:AX=\"a\"",

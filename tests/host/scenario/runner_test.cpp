@@ -202,19 +202,21 @@ TEST(ScenarioRunner, EachScenarioHasAFreshDriveRemovedAfterwards) {
     EXPECT_NE(second.drive, system.drive);
 }
 
+// At boot: a line on the console and a tone of 254 Hz for two ticks.
+void hello_and_a_tone(pc::Machine& machine, const ConsoleObserver& console) {
+    if (machine.now() == pc::kClocksPerTick / 2) {
+        console("hello\r\n");
+        machine.ports.out(pc::kPitControl, pc::kPitSquareWaveChannel2);
+        machine.ports.out(pc::kPitChannel2, 0x59);  // 1193180 / 254
+        machine.ports.out(pc::kPitChannel2, 0x12);
+        machine.ports.out(pc::kSystemControl, pc::kSpeakerGate | pc::kSpeakerData);
+    }
+    if (machine.now() == pc::kClocksPerTick * 5 / 2) machine.ports.out(pc::kSystemControl, 0);
+}
+
 TEST(ScenarioRunner, ForgetDiscardsConsoleOutputAndTones) {
     FakeSystem system;
-    // At boot: a line on the console and a short tone.
-    system.tick = [](pc::Machine& machine, const ConsoleObserver& console) {
-        if (machine.now() == pc::kClocksPerTick / 2) {
-            console("hello\r\n");
-            machine.ports.out(pc::kPitControl, pc::kPitSquareWaveChannel2);
-            machine.ports.out(pc::kPitChannel2, 0x59);  // 1193180 / 254
-            machine.ports.out(pc::kPitChannel2, 0x12);
-            machine.ports.out(pc::kSystemControl, pc::kSpeakerGate | pc::kSpeakerData);
-        }
-        if (machine.now() == pc::kClocksPerTick * 5 / 2) machine.ports.out(pc::kSystemControl, 0);
-    };
+    system.tick = hello_and_a_tone;
     Outcome kept = run("expect console \"hello\\n\"\nexpect beep 254 2\n", system);
     EXPECT_EQ(kept.tally.passed, 2) << kept.output;
     EXPECT_NE(kept.output.find("0.50 tone 254 Hz for 2.00 ticks"), std::string::npos)
@@ -231,17 +233,7 @@ TEST(ScenarioRunner, ForgetDiscardsConsoleOutputAndTones) {
 
 TEST(ScenarioRunner, NoBeepAndConsoleLacksFailWithTheirLines) {
     FakeSystem system;
-    // The same tone and console line at boot as above.
-    system.tick = [](pc::Machine& machine, const ConsoleObserver& console) {
-        if (machine.now() == pc::kClocksPerTick / 2) {
-            console("hello\r\n");
-            machine.ports.out(pc::kPitControl, pc::kPitSquareWaveChannel2);
-            machine.ports.out(pc::kPitChannel2, 0x59);
-            machine.ports.out(pc::kPitChannel2, 0x12);
-            machine.ports.out(pc::kSystemControl, pc::kSpeakerGate | pc::kSpeakerData);
-        }
-        if (machine.now() == pc::kClocksPerTick * 5 / 2) machine.ports.out(pc::kSystemControl, 0);
-    };
+    system.tick = hello_and_a_tone;
     Outcome outcome = run(
         "expect no beep\n"
         "expect beep 254 2\n"
