@@ -17,34 +17,19 @@
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
 #include "pc/crtc.h"
-#include "pc/post.h"
+#include "tests/controller/booted_pc.h"
 
 namespace controller {
 namespace {
 
 namespace bios = pc::bios;
 
-constexpr uint16_t kProgramSegment = 0x5000;
-constexpr uint16_t kPsp = 0x4FF0;
-constexpr uint16_t kStackSegment = 0x7000;
-constexpr uint16_t kStackTop = 0xFFF0;
-
-// Ends a wait that would never end.
-class Patience : public pc::IdleHandler {
-public:
-    void on_idle(pc::Machine&) override {
-        if (++idles > kLimit) throw std::runtime_error("waited far too long");
-    }
-    static constexpr long kLimit = 256L * 18 * 60;  // a minute of virtual time
-    long idles = 0;
-};
+using testing::kProgramSegment;
+using testing::kPsp;
 
 struct Booted {
     explicit Booted(pc::MachineOptions options = {}) : machine(options) {
-        pc::post(machine);
-        machine.cpu.regs.ss = kStackSegment;
-        machine.cpu.regs.sp = kStackTop;
-        machine.set_idle_handler(&patience);
+        testing::boot(machine, patience);
     }
 
     uint16_t data16(uint16_t offset) const { return bios::read16(machine.memory, offset); }
@@ -69,7 +54,7 @@ struct Booted {
     }
 
     pc::Machine machine;
-    Patience patience;
+    testing::IdleWatch patience;
     pc::CodeArea code{machine.natives, pc::FarPtr{kProgramSegment, 0x8000}, 0x1000};
     Resident resident{machine, code, kProgramSegment, kPsp};
 };

@@ -15,21 +15,10 @@
 #include "pc/bios_data.h"
 #include "pc/bios_keyboard.h"
 #include "pc/cpu.h"
-#include "pc/post.h"
+#include "tests/controller/booted_pc.h"
 #include "synth/synthesizer.h"
 
 namespace controller::testing {
-
-class IdleWatch : public pc::IdleHandler {
-public:
-    void on_idle(pc::Machine& machine) override {
-        if (++idles > kLimit) throw std::runtime_error("waited far too long");
-        if (each) each(machine);
-    }
-    static constexpr long kLimit = 256L * 18 * 60;
-    long idles = 0;
-    std::function<void(pc::Machine&)> each;
-};
 
 inline const std::string kSilence = "\x18" + std::string(37, ' ') + "\r";
 
@@ -42,18 +31,14 @@ inline constexpr pc::KeyCode grey(uint8_t scan) {
 }
 
 struct KeyboardPc {
-    static constexpr uint16_t kData = 0x5000;
+    static constexpr uint16_t kData = kProgramSegment;  // the resident's data segment
     static constexpr uint16_t kHardwareBlock = 0x0100;
     static constexpr uint16_t kServiceBlock = 0x0200;
     static constexpr uint16_t kHardwareStacks = 0x1000;
     static constexpr uint16_t kServiceStacks = 0x2000;
 
     KeyboardPc() : synth(machine, 1) {
-        pc::post(machine);
-        machine.cpu.regs.ss = 0x7000;
-        machine.cpu.regs.sp = 0xFFF0;
-        machine.set_idle_handler(&watch);
-        machine.cpu.set_interrupt_flag(true);
+        boot(machine, watch, true);
         synth_start(resident, 0);
         HookLayer& hooks = resident.hooks;
         pc::FarPtr hardware = hooks.place_handler(
@@ -162,8 +147,8 @@ struct KeyboardPc {
     pc::Machine machine;
     IdleWatch watch;
     synth::Synthesizer synth;
-    pc::CodeArea code{machine.natives, pc::FarPtr{kData, 0x8000}, 0x1000};
-    Resident resident{machine, code, kData, 0x4FF0};
+    pc::CodeArea code{machine.natives, pc::FarPtr{kProgramSegment, 0x8000}, 0x1000};
+    Resident resident{machine, code, kProgramSegment, kPsp};
     size_t tones_seen = 0;
 };
 

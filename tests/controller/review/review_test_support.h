@@ -19,21 +19,10 @@
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
 #include "pc/crtc.h"
-#include "pc/post.h"
+#include "tests/controller/booted_pc.h"
 #include "synth/synthesizer.h"
 
 namespace controller::testing {
-
-class IdleWatch : public pc::IdleHandler {
-public:
-    void on_idle(pc::Machine& machine) override {
-        if (++idles > kLimit) throw std::runtime_error("waited far too long");
-        if (each) each(machine);
-    }
-    static constexpr long kLimit = 256L * 18 * 60;
-    long idles = 0;
-    std::function<void(pc::Machine&)> each;
-};
 
 struct Beep {
     uint32_t hz = 0;
@@ -41,18 +30,14 @@ struct Beep {
 };
 
 struct ReviewPc {
-    static constexpr uint16_t kData = 0x5000;
+    static constexpr uint16_t kData = kProgramSegment;  // the resident's data segment
     static constexpr uint16_t kVideoBlock = 0x0100;
     static constexpr uint16_t kVideoStacks = 0x1000;
 
     explicit ReviewPc(pc::MachineOptions options = {}, size_t synth_buffer = 256)
         : machine(options),
           synth(machine, 1, synth::SynthesizerOptions{synth_buffer, pc::kClocksPerTick / 8}) {
-        pc::post(machine);
-        machine.cpu.regs.ss = 0x7000;
-        machine.cpu.regs.sp = 0xFFF0;
-        machine.set_idle_handler(&watch);
-        machine.cpu.set_interrupt_flag(true);
+        boot(machine, watch, true);
         synth_start(resident, 0);
         settle();
         forget();
@@ -160,8 +145,8 @@ struct ReviewPc {
     pc::Machine machine;
     IdleWatch watch;
     synth::Synthesizer synth;
-    pc::CodeArea code{machine.natives, pc::FarPtr{kData, 0x8000}, 0x1000};
-    Resident resident{machine, code, kData, 0x4FF0};
+    pc::CodeArea code{machine.natives, pc::FarPtr{kProgramSegment, 0x8000}, 0x1000};
+    Resident resident{machine, code, kProgramSegment, kPsp};
     size_t seen_tones = 0;
 };
 

@@ -9,14 +9,9 @@
 #include <string>
 
 #include "controller/core/resident.h"
-#include "pc/post.h"
+#include "tests/controller/booted_pc.h"
 
 namespace controller::testing {
-
-constexpr uint16_t kProgramSegment = 0x5000;
-constexpr uint16_t kPsp = 0x4FF0;
-constexpr uint16_t kStackSegment = 0x7000;
-constexpr uint16_t kStackTop = 0xFFF0;
 
 // The far end of a serial line, keeping every byte it received.
 class RecordingPeer : public pc::SerialPeer {
@@ -30,22 +25,9 @@ public:
     std::string bytes;
 };
 
-// Counts idle points and ends a wait that would never end.
-class Patience : public pc::IdleHandler {
-public:
-    void on_idle(pc::Machine&) override {
-        if (++idles > kLimit) throw std::runtime_error("waited far too long");
-    }
-    static constexpr long kLimit = 256L * 18 * 60;  // a minute of virtual time
-    long idles = 0;
-};
-
 struct SpeechPc {
     explicit SpeechPc(int serial_ports = 2) : machine(options(serial_ports)) {
-        pc::post(machine);
-        machine.cpu.regs.ss = kStackSegment;
-        machine.cpu.regs.sp = kStackTop;
-        machine.set_idle_handler(&patience);
+        boot(machine, patience);
         machine.com1.connect(&com1);
         machine.com2.connect(&com2);
     }
@@ -72,7 +54,7 @@ struct SpeechPc {
     }
 
     pc::Machine machine;
-    Patience patience;
+    IdleWatch patience;
     RecordingPeer com1;
     RecordingPeer com2;
     pc::CodeArea code{machine.natives, pc::FarPtr{kProgramSegment, 0x8000}, 0x1000};

@@ -13,8 +13,8 @@
 
 #include "controller/core/resident.h"
 #include "pc/bios_keyboard.h"
-#include "pc/post.h"
 #include "synth/synthesizer.h"
+#include "tests/controller/booted_pc.h"
 
 namespace controller {
 namespace {
@@ -22,28 +22,12 @@ namespace {
 const std::string kSilence = "\x18" + std::string(37, ' ') + "\r";
 constexpr pc::KeyWord kKeyA = 0x1E61;
 
-// Runs a check at every idle point and ends a wait that would never end.
-class IdleWatch : public pc::IdleHandler {
-public:
-    void on_idle(pc::Machine& machine) override {
-        if (++idles > kLimit) throw std::runtime_error("waited far too long");
-        if (each) each(machine);
-    }
-    static constexpr long kLimit = 256L * 18 * 60;
-    long idles = 0;
-    std::function<void(pc::Machine&)> each;
-};
-
 // A PC with the synthesizer on COM1 and a resident controller that has
 // opened the link; what start-up sent is forgotten.
 struct SpeakingPc {
     explicit SpeakingPc(size_t synth_buffer = 256)
         : synth(machine, 1, synth::SynthesizerOptions{synth_buffer, pc::kClocksPerTick / 8}) {
-        pc::post(machine);
-        machine.cpu.regs.ss = 0x7000;
-        machine.cpu.regs.sp = 0xFFF0;
-        machine.set_idle_handler(&watch);
-        machine.cpu.set_interrupt_flag(true);
+        testing::boot(machine, watch, true);
         EXPECT_NE(synth_start(resident, 0), 0);
         settle();
         synth.forget();
@@ -85,10 +69,10 @@ struct SpeakingPc {
     bool key_in_buffer(pc::KeyWord key) const { return pc::peek_key(machine.memory) == key; }
 
     pc::Machine machine;
-    IdleWatch watch;
+    testing::IdleWatch watch;
     synth::Synthesizer synth;
-    pc::CodeArea code{machine.natives, pc::FarPtr{0x5000, 0x8000}, 0x1000};
-    Resident resident{machine, code, 0x5000, 0x4FF0};
+    pc::CodeArea code{machine.natives, pc::FarPtr{testing::kProgramSegment, 0x8000}, 0x1000};
+    Resident resident{machine, code, testing::kProgramSegment, testing::kPsp};
     std::string kept;
 };
 
