@@ -7,17 +7,23 @@
 #include <set>
 #include <utility>
 
+#include "controller/keyboard/command_numbers.h"
+#include "pc/scan_codes.h"
+
 namespace controller {
 namespace {
 
-// Scan codes of the IBM PC keyboard, by key.
-constexpr uint8_t kBackspace = 0x0E;
-constexpr uint8_t kCapsLock = 0x3A;
-constexpr uint8_t kNumLock = 0x45;
-constexpr uint8_t kScrollLock = 0x46;
-constexpr uint8_t kPad7 = 0x47, kPad8 = 0x48, kPad9 = 0x49, kPadMinus = 0x4A;
-constexpr uint8_t kPad4 = 0x4B, kPad5 = 0x4C, kPad6 = 0x4D, kPadPlus = 0x4E;
-constexpr uint8_t kPad1 = 0x4F, kPad2 = 0x50, kPad3 = 0x51, kPad0 = 0x52, kPadDel = 0x53;
+namespace cmd = command;
+namespace key = pc::scan_code;
+
+// A cell as the map stores it: a command token (the marker, then the
+// command), or an ordinary key word for the application.
+constexpr uint16_t token(uint8_t command) {
+    return static_cast<uint16_t>(0xFF00 | command);
+}
+constexpr uint16_t key_word(uint8_t character, uint8_t scan) {
+    return static_cast<uint16_t>(character << 8 | scan);
+}
 
 constexpr uint8_t kPlain = 0, kYaro = 1, kCtrl = 2, kAlt = 3, kShift = 4, kHomeRow = 5,
                   kKeypadLayer = 6;
@@ -31,110 +37,115 @@ struct CellCase {
 
 // Every default key of the command table, as the table lists it.
 constexpr CellCase kCommandKeys[] = {
-    {"YARO+6", 0x07, kYaro, 0xFF03},
-    {"YARO+P", 0x19, kYaro, 0xFF05},
-    {"YARO+keypad -", kPadMinus, kYaro, 0xFF05},
-    {"YARO+;", 0x27, kYaro, 0xFF06},
-    {"YARO+keypad +", kPadPlus, kYaro, 0xFF06},
-    {"keypad 1", kPad1, kPlain, 0xFF0A},
-    {"home-row M", 0x32, kHomeRow, 0xFF0A},
-    {"keypad 7", kPad7, kPlain, 0xFF0B},
-    {"home-row U", 0x16, kHomeRow, 0xFF0B},
-    {"keypad 9", kPad9, kPlain, 0xFF0C},
-    {"home-row O", 0x18, kHomeRow, 0xFF0C},
-    {"keypad 3", kPad3, kPlain, 0xFF0D},
-    {"home-row .", 0x34, kHomeRow, 0xFF0D},
-    {"YARO+4", 0x05, kYaro, 0xFF10},
-    {"Ctrl+/", 0x35, kCtrl, 0xFF11},
-    {"Ctrl+Ins", kPad0, kCtrl, 0xFF11},
-    {"keypad 4", kPad4, kPlain, 0xFF12},
-    {"home-row J", 0x24, kHomeRow, 0xFF12},
-    {"YARO+U", 0x16, kYaro, 0xFF13},
-    {"YARO+keypad 7", kPad7, kYaro, 0xFF13},
-    {"YARO+1", 0x02, kYaro, 0xFF14},
-    {"YARO+3", 0x04, kYaro, 0xFF15},
-    {"YARO+5", 0x06, kYaro, 0xFF16},
-    {"Backspace", kBackspace, kPlain, 0xFF18},
-    {"home-row Backspace", kBackspace, kHomeRow, 0xFF18},
-    {"YARO+7", 0x08, kYaro, 0xFF19},
-    {"keypad 6", kPad6, kPlain, 0xFF1E},
-    {"home-row L", 0x26, kHomeRow, 0xFF1E},
-    {"YARO+J", 0x24, kYaro, 0xFF1F},
-    {"YARO+keypad 4", kPad4, kYaro, 0xFF1F},
-    {"YARO+L", 0x26, kYaro, 0xFF20},
-    {"YARO+keypad 6", kPad6, kYaro, 0xFF20},
-    {"keypad 8", kPad8, kPlain, 0xFF21},
-    {"home-row I", 0x17, kHomeRow, 0xFF21},
-    {"keypad 2", kPad2, kPlain, 0xFF22},
-    {"home-row ,", 0x33, kHomeRow, 0xFF22},
-    {"keypad Del", kPadDel, kPlain, 0xFF23},
-    {"home-row /", 0x35, kHomeRow, 0xFF23},
-    {"keypad +", kPadPlus, kPlain, 0xFF28},
-    {"home-row ;", 0x27, kHomeRow, 0xFF28},
-    {"keypad -", kPadMinus, kPlain, 0xFF29},
-    {"home-row P", 0x19, kHomeRow, 0xFF29},
-    {"YARO+M", 0x32, kYaro, 0xFF2B},
-    {"YARO+keypad 1", kPad1, kYaro, 0xFF2B},
-    {"YARO+.", 0x34, kYaro, 0xFF2C},
-    {"YARO+keypad 3", kPad3, kYaro, 0xFF2C},
-    {"YARO+9", 0x0A, kYaro, 0xFF2D},
-    {"Alt+keypad Del", kPadDel, kAlt, 0xFF31},
-    {"YARO+0", 0x0B, kYaro, 0xFF33},
-    {"YARO+/", 0x35, kYaro, 0xFF37},
-    {"YARO+keypad Del", kPadDel, kYaro, 0xFF37},
-    {"YARO+O", 0x18, kYaro, 0xFF39},
-    {"YARO+keypad 9", kPad9, kYaro, 0xFF39},
-    {"YARO+I", 0x17, kYaro, 0xFF48},
-    {"YARO+keypad 8", kPad8, kYaro, 0xFF48},
-    {"YARO+K", 0x25, kYaro, 0xFF4C},
-    {"YARO+keypad 5", kPad5, kYaro, 0xFF4C},
-    {"keypad 5", kPad5, kPlain, 0xFF50},
-    {"home-row K", 0x25, kHomeRow, 0xFF50},
-    {"YARO+,", 0x33, kYaro, 0xFF55},
-    {"YARO+keypad 2", kPad2, kYaro, 0xFF55},
+    {"YARO+6", key::k6, kYaro, token(cmd::kFieldToggle)},
+    {"YARO+P", key::kP, kYaro, token(cmd::kRouteYaroToPc)},
+    {"YARO+keypad -", key::kKeypadMinus, kYaro, token(cmd::kRouteYaroToPc)},
+    {"YARO+;", key::kSemicolon, kYaro, token(cmd::kRoutePcToYaro)},
+    {"YARO+keypad +", key::kKeypadPlus, kYaro, token(cmd::kRoutePcToYaro)},
+    {"keypad 1", key::kEnd, kPlain, token(cmd::kEndOfLine)},
+    {"home-row M", key::kM, kHomeRow, token(cmd::kEndOfLine)},
+    {"keypad 7", key::kHome, kPlain, token(cmd::kStartOfLine)},
+    {"home-row U", key::kU, kHomeRow, token(cmd::kStartOfLine)},
+    {"keypad 9", key::kPageUp, kPlain, token(cmd::kPageUp)},
+    {"home-row O", key::kO, kHomeRow, token(cmd::kPageUp)},
+    {"keypad 3", key::kPageDown, kPlain, token(cmd::kPageDown)},
+    {"home-row .", key::kPeriod, kHomeRow, token(cmd::kPageDown)},
+    {"YARO+4", key::k4, kYaro, token(cmd::kMacrosToggle)},
+    {"Ctrl+/", key::kSlash, kCtrl, token(cmd::kMenu)},
+    {"Ctrl+Ins", key::kInsert, kCtrl, token(cmd::kMenu)},
+    {"keypad 4", key::kLeft, kPlain, token(cmd::kPriorCharacter)},
+    {"home-row J", key::kJ, kHomeRow, token(cmd::kPriorCharacter)},
+    {"YARO+U", key::kU, kYaro, token(cmd::kSayUpToCursor)},
+    {"YARO+keypad 7", key::kHome, kYaro, token(cmd::kSayUpToCursor)},
+    {"YARO+1", key::k1, kYaro, token(cmd::kHelpMode)},
+    {"YARO+3", key::k3, kYaro, token(cmd::kPassKeyThrough)},
+    {"YARO+5", key::k5, kYaro, token(cmd::kSayEnhancement)},
+    {"Backspace", key::kBackspace, kPlain, token(cmd::kBackspace)},
+    {"home-row Backspace", key::kBackspace, kHomeRow, token(cmd::kBackspace)},
+    {"YARO+7", key::k7, kYaro, token(cmd::kChangeRoute)},
+    {"keypad 6", key::kRight, kPlain, token(cmd::kNextCharacter)},
+    {"home-row L", key::kL, kHomeRow, token(cmd::kNextCharacter)},
+    {"YARO+J", key::kJ, kYaro, token(cmd::kPriorWord)},
+    {"YARO+keypad 4", key::kLeft, kYaro, token(cmd::kPriorWord)},
+    {"YARO+L", key::kL, kYaro, token(cmd::kNextWord)},
+    {"YARO+keypad 6", key::kRight, kYaro, token(cmd::kNextWord)},
+    {"keypad 8", key::kUp, kPlain, token(cmd::kPriorLine)},
+    {"home-row I", key::kI, kHomeRow, token(cmd::kPriorLine)},
+    {"keypad 2", key::kDown, kPlain, token(cmd::kNextLine)},
+    {"home-row ,", key::kComma, kHomeRow, token(cmd::kNextLine)},
+    {"keypad Del", key::kDelete, kPlain, token(cmd::kPosition)},
+    {"home-row /", key::kSlash, kHomeRow, token(cmd::kPosition)},
+    {"keypad +", key::kKeypadPlus, kPlain, token(cmd::kPcCursor)},
+    {"home-row ;", key::kSemicolon, kHomeRow, token(cmd::kPcCursor)},
+    {"keypad -", key::kKeypadMinus, kPlain, token(cmd::kYaroCursor)},
+    {"home-row P", key::kP, kHomeRow, token(cmd::kYaroCursor)},
+    {"YARO+M", key::kM, kYaro, token(cmd::kReadLineOne)},
+    {"YARO+keypad 1", key::kEnd, kYaro, token(cmd::kReadLineOne)},
+    {"YARO+.", key::kPeriod, kYaro, token(cmd::kReadLineTwentyFive)},
+    {"YARO+keypad 3", key::kPageDown, kYaro, token(cmd::kReadLineTwentyFive)},
+    {"YARO+9", key::k9, kYaro, token(cmd::kMonitor)},
+    {"Alt+keypad Del", key::kDelete, kAlt, token(cmd::kDelete)},
+    {"YARO+0", key::k0, kYaro, token(cmd::kEmulation)},
+    {"YARO+/", key::kSlash, kYaro, token(cmd::kInactivePosition)},
+    {"YARO+keypad Del", key::kDelete, kYaro, token(cmd::kInactivePosition)},
+    {"YARO+O", key::kO, kYaro, token(cmd::kSayFromCursor)},
+    {"YARO+keypad 9", key::kPageUp, kYaro, token(cmd::kSayFromCursor)},
+    {"YARO+I", key::kI, kYaro, token(cmd::kSayLine)},
+    {"YARO+keypad 8", key::kUp, kYaro, token(cmd::kSayLine)},
+    {"YARO+K", key::kK, kYaro, token(cmd::kSayWordOrSpell)},
+    {"YARO+keypad 5", key::kKeypad5, kYaro, token(cmd::kSayWordOrSpell)},
+    {"keypad 5", key::kKeypad5, kPlain, token(cmd::kSayCharacterOrPhonetic)},
+    {"home-row K", key::kK, kHomeRow, token(cmd::kSayCharacterOrPhonetic)},
+    {"YARO+,", key::kComma, kYaro, token(cmd::kSayAll)},
+    {"YARO+keypad 2", key::kDown, kYaro, token(cmd::kSayAll)},
     // Home-row letters and punctuation without a reading function: "not used ".
-    {"home-row Q", 0x10, kHomeRow, 0xFF08},
-    {"home-row W", 0x11, kHomeRow, 0xFF08},
-    {"home-row E", 0x12, kHomeRow, 0xFF08},
-    {"home-row R", 0x13, kHomeRow, 0xFF08},
-    {"home-row T", 0x14, kHomeRow, 0xFF08},
-    {"home-row Y", 0x15, kHomeRow, 0xFF08},
-    {"home-row [", 0x1A, kHomeRow, 0xFF08},
-    {"home-row ]", 0x1B, kHomeRow, 0xFF08},
-    {"home-row A", 0x1E, kHomeRow, 0xFF08},
-    {"home-row S", 0x1F, kHomeRow, 0xFF08},
-    {"home-row D", 0x20, kHomeRow, 0xFF08},
-    {"home-row F", 0x21, kHomeRow, 0xFF08},
-    {"home-row G", 0x22, kHomeRow, 0xFF08},
-    {"home-row H", 0x23, kHomeRow, 0xFF08},
-    {"home-row '", 0x28, kHomeRow, 0xFF08},
-    {"home-row \\", 0x2B, kHomeRow, 0xFF08},
-    {"home-row Z", 0x2C, kHomeRow, 0xFF08},
-    {"home-row X", 0x2D, kHomeRow, 0xFF08},
-    {"home-row C", 0x2E, kHomeRow, 0xFF08},
-    {"home-row V", 0x2F, kHomeRow, 0xFF08},
-    {"home-row B", 0x30, kHomeRow, 0xFF08},
-    {"home-row N", 0x31, kHomeRow, 0xFF08},
+    {"home-row Q", key::kQ, kHomeRow, token(cmd::kNotUsed)},
+    {"home-row W", key::kW, kHomeRow, token(cmd::kNotUsed)},
+    {"home-row E", key::kE, kHomeRow, token(cmd::kNotUsed)},
+    {"home-row R", key::kR, kHomeRow, token(cmd::kNotUsed)},
+    {"home-row T", key::kT, kHomeRow, token(cmd::kNotUsed)},
+    {"home-row Y", key::kY, kHomeRow, token(cmd::kNotUsed)},
+    {"home-row [", key::kLeftBracket, kHomeRow, token(cmd::kNotUsed)},
+    {"home-row ]", key::kRightBracket, kHomeRow, token(cmd::kNotUsed)},
+    {"home-row A", key::kA, kHomeRow, token(cmd::kNotUsed)},
+    {"home-row S", key::kS, kHomeRow, token(cmd::kNotUsed)},
+    {"home-row D", key::kD, kHomeRow, token(cmd::kNotUsed)},
+    {"home-row F", key::kF, kHomeRow, token(cmd::kNotUsed)},
+    {"home-row G", key::kG, kHomeRow, token(cmd::kNotUsed)},
+    {"home-row H", key::kH, kHomeRow, token(cmd::kNotUsed)},
+    {"home-row '", key::kApostrophe, kHomeRow, token(cmd::kNotUsed)},
+    {"home-row \\", key::kBackslash, kHomeRow, token(cmd::kNotUsed)},
+    {"home-row Z", key::kZ, kHomeRow, token(cmd::kNotUsed)},
+    {"home-row X", key::kX, kHomeRow, token(cmd::kNotUsed)},
+    {"home-row C", key::kC, kHomeRow, token(cmd::kNotUsed)},
+    {"home-row V", key::kV, kHomeRow, token(cmd::kNotUsed)},
+    {"home-row B", key::kB, kHomeRow, token(cmd::kNotUsed)},
+    {"home-row N", key::kN, kHomeRow, token(cmd::kNotUsed)},
 };
 
 // Alt with the keypad gives the application ordinary keys, not commands.
 constexpr CellCase kAltKeypadKeys[] = {
-    {"Alt+keypad 7 Home", kPad7, kAlt, 0x0047}, {"Alt+keypad 8 Up", kPad8, kAlt, 0x0048},
-    {"Alt+keypad 9 PgUp", kPad9, kAlt, 0x0049}, {"Alt+keypad -", kPadMinus, kAlt, 0x2D4A},
-    {"Alt+keypad 4 Left", kPad4, kAlt, 0x004B}, {"Alt+keypad 6 Right", kPad6, kAlt, 0x004D},
-    {"Alt+keypad +", kPadPlus, kAlt, 0x2B4E},   {"Alt+keypad 1 End", kPad1, kAlt, 0x004F},
-    {"Alt+keypad 2 Down", kPad2, kAlt, 0x0050}, {"Alt+keypad 3 PgDn", kPad3, kAlt, 0x0051},
-    {"Alt+keypad 0 Ins", kPad0, kAlt, 0x0052},
+    {"Alt+keypad 7 Home", key::kHome, kAlt, key_word(0, key::kHome)},
+    {"Alt+keypad 8 Up", key::kUp, kAlt, key_word(0, key::kUp)},
+    {"Alt+keypad 9 PgUp", key::kPageUp, kAlt, key_word(0, key::kPageUp)},
+    {"Alt+keypad -", key::kKeypadMinus, kAlt, key_word('-', key::kKeypadMinus)},
+    {"Alt+keypad 4 Left", key::kLeft, kAlt, key_word(0, key::kLeft)},
+    {"Alt+keypad 6 Right", key::kRight, kAlt, key_word(0, key::kRight)},
+    {"Alt+keypad +", key::kKeypadPlus, kAlt, key_word('+', key::kKeypadPlus)},
+    {"Alt+keypad 1 End", key::kEnd, kAlt, key_word(0, key::kEnd)},
+    {"Alt+keypad 2 Down", key::kDown, kAlt, key_word(0, key::kDown)},
+    {"Alt+keypad 3 PgDn", key::kPageDown, kAlt, key_word(0, key::kPageDown)},
+    {"Alt+keypad 0 Ins", key::kInsert, kAlt, key_word(0, key::kInsert)},
 };
 
 constexpr std::array<std::pair<uint8_t, uint8_t>, 3> kLockRows = {{
-    {kCapsLock, 58},
-    {kNumLock, 69},
-    {kScrollLock, 70},
+    {key::kCapsLock, cmd::kCapsLock},
+    {key::kNumLock, cmd::kNumLock},
+    {key::kScrollLock, cmd::kScrollLock},
 }};
 
 bool is_lock_row(uint8_t scan) {
-    return scan == kCapsLock || scan == kNumLock || scan == kScrollLock;
+    return scan == key::kCapsLock || scan == key::kNumLock || scan == key::kScrollLock;
 }
 
 TEST(KeyMap, EveryDefaultKeyGivesItsCell) {
@@ -158,7 +169,7 @@ TEST(KeyMap, KeysNotInTheTableAreUnmapped) {
         for (int column = 0; column < 7; ++column) {
             if (listed.count(scan * 7 + column)) continue;
             // The keypad's home-row cells repeat its plain ones (tested below).
-            if (column == kHomeRow && scan >= kPad7 && scan <= kPadDel) continue;
+            if (column == kHomeRow && scan >= key::kHome && scan <= key::kDelete) continue;
             EXPECT_EQ(keymap_cell(kDefaultKeyMap, static_cast<uint8_t>(scan),
                                   static_cast<uint8_t>(column)),
                       0)
@@ -170,8 +181,8 @@ TEST(KeyMap, KeysNotInTheTableAreUnmapped) {
 TEST(KeyMap, LockRowsHoldTheirCommandInMostColumns) {
     for (auto [scan, command] : kLockRows) {
         SCOPED_TRACE(testing::Message() << "scan 0x" << std::hex << int{scan});
-        const uint16_t own = static_cast<uint16_t>(0xFF00 | command);
-        const uint16_t with_shift = scan == kNumLock ? 0xFF17 : own;
+        const uint16_t own = token(command);
+        const uint16_t with_shift = scan == key::kNumLock ? token(cmd::kKeypadLayer) : own;
 
         EXPECT_EQ(keymap_cell(kDefaultKeyMap, scan, kPlain), own);
         EXPECT_EQ(keymap_cell(kDefaultKeyMap, scan, kShift), with_shift);
@@ -190,7 +201,7 @@ TEST(KeyMap, LockRowsHoldTheirCommandInMostColumns) {
 }
 
 TEST(KeyMap, HomeRowColumnRepeatsThePlainKeypadAndKeypadLayerMapsNothing) {
-    for (uint8_t scan = kPad7; scan <= kPadDel; ++scan)
+    for (uint8_t scan = key::kHome; scan <= key::kDelete; ++scan)
         EXPECT_EQ(keymap_cell(kDefaultKeyMap, scan, kHomeRow),
                   keymap_cell(kDefaultKeyMap, scan, kPlain))
             << "scan 0x" << std::hex << int{scan};
@@ -201,27 +212,27 @@ TEST(KeyMap, HomeRowColumnRepeatsThePlainKeypadAndKeypadLayerMapsNothing) {
 
 TEST(KeyMap, LookupReadsTheGivenCopyAndNothingOutsideIt) {
     KeyMap resident_copy = kDefaultKeyMap;
-    resident_copy[0x3B][kPlain] = 0xFF48;  // F1 made to say the line
-    EXPECT_EQ(keymap_cell(resident_copy, 0x3B, kPlain), 0xFF48);
-    EXPECT_EQ(keymap_cell(kDefaultKeyMap, 0x3B, kPlain), 0);
-    EXPECT_EQ(keymap_cell(resident_copy, kPad8, kPlain), 0xFF21);
+    resident_copy[key::kF1][kPlain] = token(cmd::kSayLine);  // F1 made to say the line
+    EXPECT_EQ(keymap_cell(resident_copy, key::kF1, kPlain), token(cmd::kSayLine));
+    EXPECT_EQ(keymap_cell(kDefaultKeyMap, key::kF1, kPlain), 0);
+    EXPECT_EQ(keymap_cell(resident_copy, key::kUp, kPlain), token(cmd::kPriorLine));
 
     // Only scan codes 0x00..0x57 and columns 0..6 have cells.
     EXPECT_EQ(keymap_cell(resident_copy, 0x58, kPlain), 0);
     EXPECT_EQ(keymap_cell(resident_copy, 0xFF, kYaro), 0);
-    EXPECT_EQ(keymap_cell(resident_copy, kPad8, 7), 0);
+    EXPECT_EQ(keymap_cell(resident_copy, key::kUp, 7), 0);
 }
 
 TEST(KeyMap, CellBytesSplitAsTheHookInsertsThem) {
     // High byte to AL (the character), low byte to AH (the scan code).
-    uint16_t alt_pad_minus = keymap_cell(kDefaultKeyMap, kPadMinus, kAlt);
+    uint16_t alt_pad_minus = keymap_cell(kDefaultKeyMap, key::kKeypadMinus, kAlt);
     EXPECT_EQ(cell_character(alt_pad_minus), '-');
-    EXPECT_EQ(cell_scan(alt_pad_minus), 0x4A);
+    EXPECT_EQ(cell_scan(alt_pad_minus), key::kKeypadMinus);
     EXPECT_FALSE(cell_is_command(alt_pad_minus));
 
-    uint16_t pad8 = keymap_cell(kDefaultKeyMap, kPad8, kPlain);
+    uint16_t pad8 = keymap_cell(kDefaultKeyMap, key::kUp, kPlain);
     EXPECT_TRUE(cell_is_command(pad8));
-    EXPECT_EQ(cell_scan(pad8), 0x21);
+    EXPECT_EQ(cell_scan(pad8), cmd::kPriorLine);
 }
 
 }  // namespace
