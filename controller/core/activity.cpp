@@ -16,7 +16,8 @@ TimedWait::~TimedWait() {
 
 bool work_under_way(const Resident& resident) {
     return resident.activity.timed_waits != 0 || resident.reading.pending_command != 0 ||
-           route_in_progress(resident) || echo_word_waiting(resident);
+           route_in_progress(resident) || echo_word_waiting(resident) ||
+           resident.macros.playback >= 0;
 }
 
 void key_wait_idle(Resident& resident) {

@@ -11,6 +11,7 @@
 // - a pending command (the reading after a movement; say all goes on from
 //   line to line through one);
 // - a route moving the application's cursor;
+// - a macro playing (keys still to feed, one into each empty buffer);
 // - a complete screen-echo word captured and not yet sent (a partial word,
 //   which only the quiet-time flush speaks, is not under way).
 //

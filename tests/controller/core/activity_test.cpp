@@ -41,7 +41,7 @@ TEST(Activity, ATimedWaitIsUnderWayForItsLengthOnly) {
     EXPECT_FALSE(work_under_way(pc.resident));
 }
 
-TEST(Activity, APendingCommandOrARouteIsUnderWay) {
+TEST(Activity, APendingCommandARouteOrAPlayingMacroIsUnderWay) {
     ReviewPc pc;
     set_pending_command(pc.resident, command::kSayAll);
     EXPECT_TRUE(work_under_way(pc.resident));
@@ -49,6 +49,10 @@ TEST(Activity, APendingCommandOrARouteIsUnderWay) {
     route_start(pc.resident, kRouteRow, 3, 10);
     EXPECT_TRUE(work_under_way(pc.resident));
     pc.resident.route.route_active = 0;
+    EXPECT_FALSE(work_under_way(pc.resident));
+    pc.resident.macros.playback = 4;  // the next pair of a record
+    EXPECT_TRUE(work_under_way(pc.resident));
+    pc.resident.macros.playback = -1;
     EXPECT_FALSE(work_under_way(pc.resident));
 }
 
