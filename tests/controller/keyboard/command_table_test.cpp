@@ -6,105 +6,72 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
 
+#include "controller/keyboard/command_numbers.h"
+
 namespace controller {
 namespace {
 
-// The "Spoken name" column of the command table; nullptr where it has a dash.
-// Command 2 speaks one of two names chosen at run time and has no fixed one.
-constexpr std::array<const char*, 88> kSpokenNames = {
-    /* 0 */ "alt silence",
-    /* 1 */ nullptr,
-    /* 2 */ nullptr,
-    /* 3 */ "field ",
-    /* 4 */ nullptr,
-    /* 5 */ "route yaro to p c ",
-    /* 6 */ "route p c to yaro ",
-    /* 7 */ "home row ",
-    /* 8 */ "not used ",
-    /* 9 */ nullptr,
-    /* 10 */ "end ",
-    /* 11 */ "home ",
-    /* 12 */ "page up ",
-    /* 13 */ "page down ",
-    /* 14 */ "key board echo ",
-    /* 15 */ "screen echo ",
-    /* 16 */ "macros ",
-    /* 17 */ nullptr,
-    /* 18 */ "prior character ",
-    /* 19 */ "say up to cursor ",
-    /* 20 */ "help mode ",
-    /* 21 */ "pass key through ",
-    /* 22 */ "say enhancement ",
-    /* 23 */ nullptr,
-    /* 24 */ "backspace ",
-    /* 25 */ "change route ",
-    /* 26 */ nullptr,
-    /* 27 */ nullptr,
-    /* 28 */ "zeero key ",
-    /* 29 */ nullptr,
-    /* 30 */ "next character ",
-    /* 31 */ "prior word ",
-    /* 32 */ "next word ",
-    /* 33 */ "prior line ",
-    /* 34 */ "next line ",
-    /* 35 */ "position ",
-    /* 36 */ "phonectic spell ",
-    /* 37 */ "say word ",
-    /* 38 */ "say character ",
-    /* 39 */ "spell word ",
-    /* 40 */ "p c cursor ",
-    /* 41 */ "yaro cursor ",
-    /* 42 */ nullptr,
-    /* 43 */ "read line one ",
-    /* 44 */ "read line twenty five ",
-    /* 45 */ "monitor ",
-    /* 46 */ nullptr,
-    /* 47 */ nullptr,
-    /* 48 */ nullptr,
-    /* 49 */ "dee leat ",
-    /* 50 */ nullptr,
-    /* 51 */ "emulation",
-    /* 52 */ nullptr,
-    /* 53 */ nullptr,
-    /* 54 */ nullptr,
-    /* 55 */ "inactive position ",
-    /* 56 */ nullptr,
-    /* 57 */ "say from cursor ",
-    /* 58 */ nullptr,
-    /* 59 */ nullptr,
-    /* 60 */ "repeat ",
-    /* 61 */ nullptr,
-    /* 62 */ nullptr,
-    /* 63 */ nullptr,
-    /* 64 */ nullptr,
-    /* 65 */ nullptr,
-    /* 66 */ nullptr,
-    /* 67 */ nullptr,
-    /* 68 */ nullptr,
-    /* 69 */ nullptr,
-    /* 70 */ nullptr,
-    /* 71 */ nullptr,
-    /* 72 */ "say line ",
-    /* 73 */ nullptr,
-    /* 74 */ nullptr,
-    /* 75 */ nullptr,
-    /* 76 */ nullptr,
-    /* 77 */ nullptr,
-    /* 78 */ nullptr,
-    /* 79 */ nullptr,
-    /* 80 */ nullptr,
-    /* 81 */ nullptr,
-    /* 82 */ nullptr,
-    /* 83 */ "print screen ",
-    /* 84 */ nullptr,
-    /* 85 */ "say all ",
-    /* 86 */ nullptr,
-    /* 87 */ nullptr,
+namespace cmd = command;
+
+// The "Spoken name" column of the command table; the other commands have a
+// dash there. The cursor switch speaks one of two names chosen at run time
+// and has no fixed one.
+const std::map<int, const char*> kSpokenNames = {
+    {cmd::kAltSilence, "alt silence"},
+    {cmd::kFieldToggle, "field "},
+    {cmd::kRouteYaroToPc, "route yaro to p c "},
+    {cmd::kRoutePcToYaro, "route p c to yaro "},
+    {cmd::kHomeRow, "home row "},
+    {cmd::kNotUsed, "not used "},
+    {cmd::kEndOfLine, "end "},
+    {cmd::kStartOfLine, "home "},
+    {cmd::kPageUp, "page up "},
+    {cmd::kPageDown, "page down "},
+    {cmd::kKeyboardEchoToggle, "key board echo "},
+    {cmd::kScreenEchoToggle, "screen echo "},
+    {cmd::kMacrosToggle, "macros "},
+    {cmd::kPriorCharacter, "prior character "},
+    {cmd::kSayUpToCursor, "say up to cursor "},
+    {cmd::kHelpMode, "help mode "},
+    {cmd::kPassKeyThrough, "pass key through "},
+    {cmd::kSayEnhancement, "say enhancement "},
+    {cmd::kBackspace, "backspace "},
+    {cmd::kChangeRoute, "change route "},
+    {cmd::kYaroKey, "zeero key "},
+    {cmd::kNextCharacter, "next character "},
+    {cmd::kPriorWord, "prior word "},
+    {cmd::kNextWord, "next word "},
+    {cmd::kPriorLine, "prior line "},
+    {cmd::kNextLine, "next line "},
+    {cmd::kPosition, "position "},
+    {cmd::kPhoneticSpell, "phonectic spell "},
+    {cmd::kSayWord, "say word "},
+    {cmd::kSayCharacter, "say character "},
+    {cmd::kSpellWord, "spell word "},
+    {cmd::kPcCursor, "p c cursor "},
+    {cmd::kYaroCursor, "yaro cursor "},
+    {cmd::kReadLineOne, "read line one "},
+    {cmd::kReadLineTwentyFive, "read line twenty five "},
+    {cmd::kMonitor, "monitor "},
+    {cmd::kDelete, "dee leat "},
+    {cmd::kEmulation, "emulation"},
+    {cmd::kInactivePosition, "inactive position "},
+    {cmd::kSayFromCursor, "say from cursor "},
+    {cmd::kKeyRepeat, "repeat "},
+    {cmd::kSayLine, "say line "},
+    {cmd::kPrintScreen, "print screen "},
+    {cmd::kSayAll, "say all "},
 };
+
+const char* spoken_name(int number) {
+    auto found = kSpokenNames.find(number);
+    return found == kSpokenNames.end() ? nullptr : found->second;
+}
 
 std::set<int> numbers(std::initializer_list<std::pair<int, int>> ranges) {
     std::set<int> set;
@@ -131,18 +98,18 @@ void expect_stored(CommandName name, const char* expected, int number) {
 
 TEST(CommandNames, SpokenNamesAreStoredWithNulAndLastIndex) {
     for (int n = 0; n < 88; ++n)
-        expect_stored(command_spoken_name(static_cast<uint8_t>(n)), kSpokenNames[n], n);
+        expect_stored(command_spoken_name(static_cast<uint8_t>(n)), spoken_name(n), n);
 }
 
 TEST(CommandNames, MacroListingNamesAreTheSpokenNamesWithTheirDifferences) {
     const std::array<std::pair<int, const char*>, 7> differences = {{
-        {4, "format "},
-        {8, "not used"},
-        {17, "menu"},
-        {82, "insert "},
-        {75, "prior word "},
-        {76, "say word "},
-        {80, "say character "},
+        {4, "format "},  // an empty command, listed all the same
+        {cmd::kNotUsed, "not used"},
+        {cmd::kMenu, "menu"},
+        {cmd::kInsert, "insert "},
+        {cmd::kWordLeft, "prior word "},
+        {cmd::kSayWordOrSpell, "say word "},
+        {cmd::kSayCharacterOrPhonetic, "say character "},
     }};
     const std::set<int> none = numbers({{0, 2},
                                         {7, 7},
@@ -162,7 +129,7 @@ TEST(CommandNames, MacroListingNamesAreTheSpokenNamesWithTheirDifferences) {
                                         {86, 87}});
 
     for (int n = 0; n < 88; ++n) {
-        const char* expected = kSpokenNames[n];
+        const char* expected = spoken_name(n);
         if (none.count(n)) expected = nullptr;
         auto different = std::find_if(differences.begin(), differences.end(),
                                       [n](auto d) { return d.first == n; });
@@ -173,7 +140,11 @@ TEST(CommandNames, MacroListingNamesAreTheSpokenNamesWithTheirDifferences) {
 
 TEST(CommandNames, LabelledCommandsAreTheOnesThatAnnounceThemselves) {
     // The Label column's 1s, and the same set named by text.
-    const std::set<int> labelled = {10, 11, 12, 13, 14, 15, 16, 20, 21, 36, 39, 40, 41};
+    const std::set<int> labelled = {
+        cmd::kEndOfLine,          cmd::kStartOfLine,      cmd::kPageUp,       cmd::kPageDown,
+        cmd::kKeyboardEchoToggle, cmd::kScreenEchoToggle, cmd::kMacrosToggle, cmd::kHelpMode,
+        cmd::kPassKeyThrough,     cmd::kPhoneticSpell,    cmd::kSpellWord,    cmd::kPcCursor,
+        cmd::kYaroCursor};
     const std::set<std::string> labelled_names = {"phonectic spell ",
                                                   "spell word ",
                                                   "p c cursor ",
