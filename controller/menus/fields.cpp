@@ -166,14 +166,17 @@ uint8_t* input_field(Resident& resident, int start, const char* prompt, const ch
         return code_result(result, code);
     };
 
+    bool default_wiped = false;
     for (;;) {
         uint8_t scan = 0;
         const uint8_t character = menu_read_key(resident, scan);
         if (character == kNoKey && scan == kNoKey) {
-            // The box was hidden: what was typed goes back into the line.
-            if (prompt != nullptr) {
-                std::memcpy(menus.field_line.data() + prompt_length, result,
-                            static_cast<size_t>(field.count()));
+            // The box was hidden: what was typed goes back into the line, in
+            // place of the default that the first typed key wiped.
+            if (prompt != nullptr && default_wiped) {
+                char* cells = menus.field_line.data() + prompt_length;
+                std::memset(cells, ' ', static_cast<size_t>(max_length));
+                std::memcpy(cells, result, static_cast<size_t>(field.count()));
             }
             show();
             continue;
@@ -218,7 +221,10 @@ uint8_t* input_field(Resident& resident, int start, const char* prompt, const ch
             continue;
         }
         if (kind == kFieldSingleKey) return finish_with(character);
-        if (field.count() == 0) field.blank_all();
+        if (field.count() == 0) {
+            field.blank_all();
+            default_wiped = true;
+        }
         result[field.count()] = character;
         field.add(character);
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "controller/keyboard/command_numbers.h"
+#include "controller/keyboard/key_map.h"
 #include "tests/controller/menus/menus_test_support.h"
 
 namespace controller {
@@ -97,6 +99,37 @@ TEST(InputField, ShowsPromptAndDefaultAndWipesTheDefaultOnTheFirstKey) {
     EXPECT_EQ(pc.row(1, 2, 20), "File: z             ");
     EXPECT_EQ(pc.crtc_cursor(), 80 + 9);
     EXPECT_EQ(pc.row(2, 2, 4), "help");
+}
+
+// Typed while the menus are hidden (a macro's quiet section), the field shows
+// nothing; once the menu key makes them visible again, the field shows what
+// was typed, and nothing of the default it replaced.
+TEST(InputField, TypedWhileHiddenShowsOnceTheMenusAreVisibleAgain) {
+    MenuPc pc;
+    pc.clear_screen();
+    pc.resident.mode_state.menus_visible = 0;
+    menu_set_title(pc.resident, "title");
+    std::vector<pc::KeyWord> feed = {typed('a'), typed('b'),
+                                     pc::key_word(command::kMenu, kCommandMarker)};
+    size_t fed = 0;
+    std::string hidden_row, shown_row;
+    pc.watch.each = [&](pc::Machine&) {
+        if (pc::peek_key(pc.machine.memory)) return;
+        if (fed < feed.size()) {
+            if (fed == feed.size() - 1) hidden_row = pc.row(1);
+            pc.keys({feed[fed++]});
+            return;
+        }
+        if (!pc.resident.menus.waiting_for_key || !shown_row.empty()) return;
+        shown_row = pc.row(1, 2, 20);
+        pc.keys({typed('c'), kEnterKey});
+    };
+    const uint8_t* result =
+        input_field(pc.resident, 1, "File: ", "old.ycf", "help", 12, kFieldPrintable);
+    EXPECT_EQ(hidden_row, std::string(80, ' '));
+    EXPECT_EQ(shown_row, "File: ab            ");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(result)), "abc");
+    EXPECT_EQ(pc.row(1, 2, 20), "File: abc           ");
 }
 
 TEST(ParseNumber, ReadsUpToFiveDigits) {
