@@ -8,6 +8,7 @@
 #include "controller/core/resident.h"
 #include "controller/menus/frames_menu.h"
 #include "controller/menus/menu_engine.h"
+#include "controller/menus/placemarkers.h"
 #include "controller/menus/search_menus.h"
 #include "controller/menus/voice_menus.h"
 #include "controller/settings/config_menu.h"
@@ -56,8 +57,8 @@ constexpr std::array<Choice, 8> kChoices{{
     {'M', nullptr},
     {'E', enhancement_menu},
     {'S', string_search_menu},
-    {'G', nullptr},
-    {'P', nullptr},
+    {'G', go_to_dialog},
+    {'P', placemarker_set},
 }};
 
 constexpr std::string_view kAnnouncement = "yaro main menu";

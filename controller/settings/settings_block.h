@@ -180,8 +180,9 @@ static_assert(offsetof(SettingsBlock, placemarker_table) + kSettingsFileOffset =
 static_assert(kSettingsFileOffset + sizeof(SettingsBlock) == 5142);
 
 // The values the resident starts with before any configuration file is
-// loaded. The macro and placemarker sections start as zeros; every frame
-// covers the whole screen and no monitor spot is in use.
+// loaded. The macro section starts as zeros and every placemarker entry as
+// empty (0x7F 0x7F); every frame covers the whole screen and no monitor
+// spot is in use.
 constexpr SettingsBlock initial_settings() {
     SettingsBlock block{};
     GeneralSettings& general = block.general;
@@ -212,6 +213,7 @@ constexpr SettingsBlock initial_settings() {
     reading.acronym_spelling = kAcronymsOff;
     reading.route_style = 1;
 
+    block.placemarker_table.fill(0x7F);
     block.frame_table.fill(kDefaultFrame);
     block.monitor_table.spots.fill(MonitorSpot{kNoSpot, kNoSpot});
     block.monitor_table.monitor_count = 0;

@@ -1,0 +1,352 @@
+#include "controller/menus/placemarkers.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "controller/core/activity.h"
+#include "controller/core/machine_routines.h"
+#include "controller/core/resident.h"
+#include "controller/keyboard/command_numbers.h"
+#include "controller/keyboard/command_table.h"
+#include "controller/keyboard/key_map.h"
+#include "controller/keyboard/key_names.h"
+#include "controller/keyboard/macros.h"
+#include "controller/menus/fields.h"
+#include "controller/menus/menu_engine.h"
+#include "controller/review/menu_reading.h"
+#include "controller/review/reading.h"
+#include "controller/review/routing.h"
+#include "controller/review/screen_model.h"
+#include "controller/speech/synth_protocol.h"
+#include "controller/text/char_class.h"
+#include "pc/scan_codes.h"
+
+namespace controller {
+
+namespace {
+
+namespace scan_code = pc::scan_code;
+
+constexpr MenuTitle kPlacemarkerTitle = menu_title(5, " YARO Placemarker  ", 5);
+constexpr MenuTitle kGoToTitle = menu_title(9, " YARO Go To ", 8);
+
+constexpr const char* kPrompt = "enter place marker key";
+constexpr const char* kSetHelp = "enter a key to mark the place of the active cursor";
+constexpr const char* kGoHelp = "Press place marker, alpha or enter key.";
+
+constexpr const char* kPositionPrompt = "Enter position ";
+constexpr const char* kPositionHelp = "Enter the number of the row and column you wish to go to.";
+constexpr int kPositionLength = 10;
+constexpr const char* kRowRange = "The row number must be between 1 and 25.";
+constexpr const char* kColumnRange = "The column number must be between 1 and 80.";
+constexpr int kRows = 25;
+constexpr int kColumns = 80;
+
+// Only the YARO key and the Shift, Ctrl and Alt bits name a placemarker.
+constexpr uint8_t kPlacemarkerModifierMask = 0x8F;
+constexpr uint8_t kLeftShiftAlone = 0x02;
+
+constexpr uint16_t command_word(uint8_t number) {
+    return static_cast<uint16_t>(number << 8 | kCommandMarker);
+}
+
+uint8_t masked(uint8_t modifier) {
+    const uint8_t m = modifier & kPlacemarkerModifierMask;
+    return m == kLeftShiftAlone ? kModifierShift : m;
+}
+
+int placemarker_column(uint8_t masked_modifier) {
+    switch (masked_modifier) {
+        case kModifierYaro:
+            return 1;
+        case kModifierCtrl:
+            return 2;
+        case kModifierAlt:
+            return 3;
+        case kModifierShift:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+uint8_t* entry_of(Resident& resident, int index) {
+    return resident.settings.placemarker_table.data() + index * 2;
+}
+
+bool quiet_mode(const Resident& resident) {
+    return resident.modes.no_interrupt_mode != 0;
+}
+
+// The captured key word: (modifier byte, scan code).
+struct PromptKey {
+    uint8_t modifier = 0;
+    uint8_t scan = 0;
+};
+
+// What the key prompt ended with: a key, or a return value for the dialog.
+struct PromptEnd {
+    bool key = false;
+    int result = 0;
+    PromptKey pressed;
+};
+
+void prompt_draw(Resident& resident, const char* help) {
+    MenuFrame& frame = resident.menus.frame;
+    frame.item_line = kPrompt;
+    frame.help_line = help;
+    menu_redraw(resident, kRedrawAll);
+    frame.position = 1;
+    frame.length = static_cast<uint8_t>(std::strlen(kPrompt) + 1);
+    frame.hot_letter = kNoHotLetter;
+    menu_highlight(resident, 1);
+}
+
+// Keys waiting in the buffer are dropped; a say line among them (or left
+// pending) speaks the prompt.
+void prompt_clear_keys(Resident& resident) {
+    ReadingState& reading = resident.reading;
+    if (reading.pending_command != 0) {
+        if (reading.pending_command == command_word(command::kSayLine))
+            menu_say_item_and_help(resident);
+        reading.pending_command = 0;
+    }
+    while (key_waiting(resident)) {
+        if (key_take(resident) == command_word(command::kSayLine)) menu_say_item_and_help(resident);
+    }
+}
+
+// One key in capture mode, as (modifier byte, scan code).
+PromptKey capture_key(Resident& resident) {
+    capture_mode_on(resident);
+    while (!key_waiting(resident)) key_wait_idle(resident);
+    const uint16_t word = key_take(resident);
+    capture_mode_off(resident);
+    return {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8)};
+}
+
+// The prompt shared by Placemarkers (go false) and Go To (go true).
+PromptEnd key_prompt(Resident& resident, bool go) {
+    const int back = go ? 1 : 0;
+    for (;;) {
+        prompt_draw(resident, go ? kGoHelp : kSetHelp);
+        if (!quiet_mode(resident)) prompt_clear_keys(resident);
+        bool again = false;
+        while (!again) {
+            PromptKey key;
+            if (!quiet_mode(resident)) {
+                key = capture_key(resident);
+                if (key.modifier == kCommandMarker && key.scan == command::kHomeRow) {
+                    command_run(resident, command::kHomeRow);
+                    again = true;
+                    continue;
+                }
+            } else {
+                uint8_t scan = 0;
+                const uint8_t character = menu_read_key(resident, scan);
+                if (character == kNoKey && scan == kNoKey) {
+                    again = true;
+                    continue;
+                }
+                key = {character, scan};
+            }
+            const uint8_t modifier = masked(key.modifier);
+            switch (key.scan) {
+                case scan_code::kUp:
+                    if (modifier == kModifierYaro) {
+                        menu_say_item_and_help(resident);
+                        continue;
+                    }
+                    set_pending_command(resident, command::kSayLine);
+                    menu_highlight(resident, 0);
+                    return {false, back, {}};
+                case scan_code::kEsc:
+                    if (modifier != 0) break;
+                    menu_highlight(resident, 0);
+                    return {false, back, {}};
+                case scan_code::kEnter:
+                    menu_highlight(resident, 0);
+                    if (go) return {false, 0, {}};
+                    menu_beep(resident);
+                    return {false, 1, {}};
+                case scan_code::kDown:
+                    if (modifier != 0) break;
+                    menu_highlight(resident, 0);
+                    if (go) {
+                        set_pending_command(resident, command::kSayLine);
+                        return {false, 0, {}};
+                    }
+                    menu_beep(resident);
+                    return {false, 1, {}};
+                case scan_code::kKeypad5:
+                    if (modifier != 0 && modifier != kModifierYaro) break;
+                    menu_say_item(resident);
+                    continue;
+                default:
+                    break;
+            }
+            // Only a macro typed by hand can bring a scan code beyond the
+            // table: refused as the prompt refuses a key.
+            if (placemarker_index(modifier, key.scan) < 0) {
+                menu_beep(resident);
+                again = true;
+                continue;
+            }
+            return {true, 0, {modifier, key.scan}};
+        }
+    }
+}
+
+}  // namespace
+
+int placemarker_index(uint8_t modifier, uint8_t scan) {
+    if (scan >= kPlacemarkerScans) return -1;
+    return scan * kPlacemarkerColumns + placemarker_column(masked(modifier));
+}
+
+int placemarker_set(Resident& resident) {
+    menu_set_title(resident, kPlacemarkerTitle.data());
+    menu_redraw(resident, kRedrawTitle);
+    const PromptEnd end = key_prompt(resident, false);
+    if (!end.key) return end.result;
+
+    const std::string name = macro_key_name(end.pressed.modifier, end.pressed.scan);
+    speak_raw(resident, name.data(), static_cast<int>(name.size()) - 1, kChannelKeyboard, 1);
+    resident.menus.result_spoken = 1;
+
+    uint8_t* entry = entry_of(resident, placemarker_index(end.pressed.modifier, end.pressed.scan));
+    const IdleState& idle = resident.idle;
+    if (idle.menu_yaro_active) {
+        entry[0] = yaro_row(resident);
+        entry[1] = yaro_col(resident);
+    } else {
+        entry[0] = static_cast<uint8_t>(idle.menu_pc_row | kPlacemarkerPcCursor);
+        entry[1] = idle.menu_pc_col;
+    }
+    menu_highlight(resident, 0);
+    return 1;
+}
+
+int placemarker_go(Resident& resident) {
+    for (;;) {
+        const PromptEnd end = key_prompt(resident, true);
+        if (!end.key) return end.result;
+        const uint8_t* entry =
+            entry_of(resident, placemarker_index(end.pressed.modifier, end.pressed.scan));
+        if (entry[0] == kPlacemarkerEmpty) {
+            menu_beep(resident);
+            continue;
+        }
+        const int row = entry[0] & ~kPlacemarkerPcCursor;
+        const int column = entry[1];
+        IdleState& idle = resident.idle;
+        if (entry[0] & kPlacemarkerPcCursor) {
+            route_start(resident, kRouteGrid, row, column, true);
+            idle.menu_yaro_active = 0;
+        } else {
+            idle.menu_yaro_active = 1;
+            set_yaro_position(resident, row, column);
+        }
+        if (!quiet_mode(resident)) set_pending_command(resident, command::kSayWord);
+        menu_highlight(resident, 0);
+        resident.menus.result_spoken = 1;
+        return 2;
+    }
+}
+
+int go_to_dialog(Resident& resident) {
+    menu_set_title(resident, kGoToTitle.data());
+    menu_redraw(resident, kRedrawTitle);
+    const int reached = placemarker_go(resident);
+    if (reached == 1) return 0;
+    if (reached == 2) return 1;
+    for (;;) {
+        const uint8_t* text = input_field(resident, 1, kPositionPrompt, nullptr, kPositionHelp,
+                                          kPositionLength, kFieldPrintable);
+        if (text[0] == kFieldLeaveAll) return 1;
+        if (text[0] == kFieldCancel || text[0] == kFieldBack) return 0;
+        const Position position = parse_position(text);
+        bool refused = false;
+        if (position.row && (*position.row < 1 || *position.row > kRows)) {
+            menu_message(resident, nullptr, kRowRange);
+            refused = true;
+        }
+        if (position.column && (*position.column < 1 || *position.column > kColumns)) {
+            menu_message(resident, nullptr, kColumnRange);
+            refused = true;
+        }
+        if (!refused) return go_to_position(resident, position);
+    }
+}
+
+int go_to_position(Resident& resident, const Position& position) {
+    const int row = position.row ? *position.row - 1 : yaro_row(resident);
+    const int column = position.column ? *position.column - 1 : yaro_col(resident);
+    set_yaro_position(resident, row, column);
+    resident.idle.menu_yaro_active = 1;
+    return 1;
+}
+
+namespace {
+
+// Digits run together into one number, held at a bound far beyond any row
+// or column so that a long run of digits cannot overflow.
+constexpr int kNumberBound = 100000;
+
+bool in_item_range(uint8_t c) {
+    return c >= '0' && c <= 'z';
+}
+bool tags_column(uint8_t c) {
+    return c == 'C' || c == 'c';
+}
+
+int read_number(const uint8_t*& at) {
+    int number = 0;
+    for (; is_digit(*at); ++at) number = std::min(number * 10 + (*at - '0'), kNumberBound);
+    return number;
+}
+
+struct Item {
+    bool found = false;
+    bool column = false;
+    int number = 0;
+};
+
+Item read_item(const uint8_t*& at) {
+    while (*at != 0 && !in_item_range(*at)) ++at;
+    if (*at == 0) return {};
+    Item item;
+    if (is_digit(*at)) {
+        item.number = read_number(at);
+        while (*at != 0 && *at < 'A') ++at;
+        item.column = tags_column(*at);
+        if (*at != 0) ++at;
+    } else {
+        item.column = tags_column(*at);
+        ++at;
+        while (*at != 0 && !is_digit(*at)) ++at;
+        if (*at == 0) return {};
+        item.number = read_number(at);
+    }
+    item.found = true;
+    return item;
+}
+
+}  // namespace
+
+Position parse_position(const uint8_t* text) {
+    Position position;
+    const uint8_t* at = text;
+    const Item first = read_item(at);
+    if (!first.found) return position;
+    (first.column ? position.column : position.row) = first.number;
+    const Item second = read_item(at);
+    if (!second.found) return position;
+    std::optional<int>& slot = second.column ? position.column : position.row;
+    if (slot) return {};
+    slot = second.number;
+    return position;
+}
+
+}  // namespace controller
