@@ -39,7 +39,7 @@ TEST(SettingsBlock, InitialValuesAtTheirFileOffsets) {
         {4179, 0},  {4180, 0},  {4181, 0},  {4182, 24}, {4183, 79}, {4184, 0},  // frame 200
         {4185, 'F'}, {4186, 0}, {4187, 'S'}, {4188, 'F'}, {4189, 0}, {4190, 1},
         {4191, 0xFF}, {4192, 0xFF}, {4250, 0xFF}, {4251, 0},         // monitor spots, count
-        {4252, 0},  {5141, 0},
+        {4252, 0x7F}, {5141, 0x7F},                                    // placemarkers: empty
     };
     // clang-format on
     for (const Byte& byte : expected) EXPECT_EQ(file[byte.offset], byte.value) << byte.offset;
