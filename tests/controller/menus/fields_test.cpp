@@ -193,6 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {typed('9'), kBackspaceKey, typed('4'), kEnterKey}, {4}, 0, 0},
         AdjusterCase{"AltXLeavesAll", 15, 8, {kRightKey, kAltXKey}, {9}, 1, 0},
         AdjusterCase{"AltXInAnEntryLeavesAll", 15, 8, {typed('5'), kAltXKey}, {}, 1, 0},
+        AdjusterCase{"AnEntryStartedWithALetterIsZeroSoOne", 15, 8,
+                     {typed('a'), typed('5'), kEnterKey, kEscKey}, {1}, 0, 1},
         AdjusterCase{"PauseScaleTypedTwelve", 10, 1, {typed('1'), typed('2'), kEnterKey, kEscKey},
                      {10}, 0, 1}),
     [](const ::testing::TestParamInfo<AdjusterCase>& info) {
