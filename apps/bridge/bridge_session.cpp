@@ -175,6 +175,10 @@ void BridgeSession::wait_for_answer() {
     bool answered = false;
     for (;;) {
         if (pump()) answered = true;
+        // With a key typed ahead (a paste) the answer's start is enough:
+        // keys go at the rate the program answers them, each answer on the
+        // screen before the next key.
+        if (answered && key_waiting()) return;
         Clock::time_point now = Clock::now();
         if (answered && now - last_output_ >= config_.answer_quiet) break;
         if (now - start >= config_.answer_cap) break;

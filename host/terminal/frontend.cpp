@@ -146,6 +146,9 @@ void FrontEnd::take_input(Clock::time_point now) {
         },
         decoder_);
     if (!events.empty()) start_note_.reset();
+    // Quit acts at once, not behind keys the program has yet to read.
+    for (const KeyEvent& event : events)
+        if (event.kind == KeyEvent::Kind::kQuit) quit_ = true;
     waiting_.insert(waiting_.end(), events.begin(), events.end());
 }
 

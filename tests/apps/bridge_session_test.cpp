@@ -218,6 +218,25 @@ TEST(BridgeSession, TheProgramAnswersEachKeyBeforeTheKeyboardIsAskedAgain) {
               (std::vector<std::string>{"answered got a", "answered got b", "answered got c"}));
 }
 
+TEST(BridgeSession, KeysTypedAheadGoOnOnceTheProgramHasAnsweredTheLastOne) {
+    BridgeMachine pc;
+    // Patience longer than the test allows: a bridge that waited for the
+    // program to fall quiet after every key typed ahead would never end.
+    pc.config.answer_quiet = std::chrono::seconds(60);
+    pc.config.answer_cap = std::chrono::seconds(60);
+    bool typed = false;
+    pc.step = [&] {
+        if (typed || !pc.shows("ready")) return;
+        for (const char* key : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}) pc.tap(key);
+        typed = true;
+    };
+    int status = pc.run(
+        {"/bin/sh", "-c", "stty raw -echo; printf 'ready\\r\\n'; dd bs=1 count=12 2>/dev/null; printf '\\r\\nend'"});
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(pc.shows("abcdefghijkl")) << pc.screen_text();
+    EXPECT_TRUE(pc.shows("end")) << pc.screen_text();
+}
+
 TEST(BridgeSession, AProgramThatCannotBeFoundIsReportedOnTheScreen) {
     BridgeMachine pc;
     EXPECT_EQ(pc.run({"/nonexistent/yaro-test-program"}), kCannotRun);

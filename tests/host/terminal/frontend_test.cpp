@@ -259,6 +259,15 @@ TEST_F(FrontEndTest, TheQuitKeyStopsTheMachineAndTheTerminalIsLeftAsItWas) {
     EXPECT_EQ(after.c_iflag, before_.c_iflag);
 }
 
+TEST_F(FrontEndTest, TheQuitKeyActsAtOnceBehindKeysNoProgramReads) {
+    start(KeyProtocol::kFallback);
+    // Nothing reads the keyboard: the BIOS buffer fills and the rest wait.
+    type(std::string(1000, 'a') + "\x1bOoq");
+    auto typed = Clock::now();
+    EXPECT_THROW(idle_until([] { return false; }), pc::MachineStop);
+    EXPECT_LT(Clock::now() - typed, std::chrono::milliseconds(200));
+}
+
 TEST_F(FrontEndTest, TheSessionsEndStopsTheMachineWithItsStatus) {
     start(KeyProtocol::kFallback);
     front_end_->end_session(7);
