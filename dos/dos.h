@@ -47,6 +47,9 @@ struct DosOptions {
     // DOS's clock at power on (host time_t read as UTC); virtual time moves
     // it on. Files DOS writes are stamped with it.
     std::time_t start_time = 631152000;  // 1990-01-01 00:00:00
+    // How far DOS's clock (local time) is ahead of the host's time_t: files'
+    // host times are true times, DOS sees them as local ones.
+    int64_t host_offset = 0;
     // The first shell's command tail.
     std::string shell_tail = " /P";
 };

@@ -139,7 +139,7 @@ void Kernel::stamp(OpenFile& file) {
     struct timespec times[2];
     times[0].tv_sec = 0;
     times[0].tv_nsec = UTIME_OMIT;
-    times[1].tv_sec = static_cast<time_t>(clock_seconds());
+    times[1].tv_sec = static_cast<time_t>(host_seconds(clock_seconds()));
     times[1].tv_nsec = 0;
     ::futimens(file.fd, times);
 }
@@ -434,7 +434,7 @@ void Kernel::fn_file_time(Call& call) {
     if (call.in.al() == 0x00) {
         struct stat status {};
         if (::fstat(file->fd, &status) != 0) return call.fail(error::kAccessDenied);
-        auto [time, date] = dos_time_date(status.st_mtime);
+        auto [time, date] = dos_time_date(dos_seconds(status.st_mtime));
         call.out.cx = time;
         call.out.dx = date;
         return;
@@ -450,7 +450,7 @@ void Kernel::fn_file_time(Call& call) {
     struct timespec times[2];
     times[0].tv_sec = 0;
     times[0].tv_nsec = UTIME_OMIT;
-    times[1].tv_sec = timegm(&parts);
+    times[1].tv_sec = static_cast<time_t>(host_seconds(timegm(&parts)));
     times[1].tv_nsec = 0;
     ::futimens(file->fd, times);
     // The time set stays: the close must not stamp over it.

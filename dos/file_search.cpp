@@ -104,7 +104,7 @@ bool Kernel::search(pc::FarPtr area) {
         uint64_t size = is_dir ? 0 : fs::file_size(host, ec);
         struct stat status_of_host {};
         int64_t seconds = ::stat(host.c_str(), &status_of_host) == 0 ? status_of_host.st_mtime : 0;
-        auto [time, date] = dos_time_date(seconds);
+        auto [time, date] = dos_time_date(dos_seconds(seconds));
         memory().write8(base + dta::kAttributes, attributes);
         memory().write16(base + dta::kTime, time);
         memory().write16(base + dta::kDate, date);

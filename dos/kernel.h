@@ -147,6 +147,9 @@ public:
 
     // Seconds since 1970 of DOS's clock.
     int64_t clock_seconds() const;
+    // A file's time between the host's (true) and DOS's (local) clock.
+    int64_t dos_seconds(int64_t host_seconds) const { return host_seconds + options_.host_offset; }
+    int64_t host_seconds(int64_t dos_seconds) const { return dos_seconds - options_.host_offset; }
 
 private:
     using Handler = void (Kernel::*)(Call&);

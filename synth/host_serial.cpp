@@ -76,14 +76,15 @@ std::unique_ptr<HostSerialLine> HostSerialLine::open(pc::Uart& uart, pc::Clock& 
         error = system_error("cannot open " + device.path);
         return nullptr;
     }
-    termios settings{};
-    if (tcgetattr(fd, &settings) != 0) {
+    termios before{};
+    if (tcgetattr(fd, &before) != 0) {
         error = device.path + " is not a serial device";
         close(fd);
         return nullptr;
     }
     // Raw eight-bit bytes, no echo, no line editing, and no flow control
     // by the host: XON and XOFF are for the PC's program to see.
+    termios settings = before;
     cfmakeraw(&settings);
     settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
     settings.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS | CSTOPB | PARENB);
@@ -97,11 +98,11 @@ std::unique_ptr<HostSerialLine> HostSerialLine::open(pc::Uart& uart, pc::Clock& 
         close(fd);
         return nullptr;
     }
-    return std::unique_ptr<HostSerialLine>(new HostSerialLine(uart, clock, fd));
+    return std::unique_ptr<HostSerialLine>(new HostSerialLine(uart, clock, fd, before));
 }
 
-HostSerialLine::HostSerialLine(pc::Uart& uart, pc::Clock& clock, int fd)
-    : uart_(uart), clock_(clock), fd_(fd) {
+HostSerialLine::HostSerialLine(pc::Uart& uart, pc::Clock& clock, int fd, const termios& before)
+    : uart_(uart), clock_(clock), fd_(fd), before_(before) {
     uart_.connect(this);
     clock_.add(*this);
 }
@@ -113,6 +114,7 @@ HostSerialLine::~HostSerialLine() {
         write_waiting();
         if (!outgoing_.empty()) usleep(1000);
     }
+    tcsetattr(fd_, TCSANOW, &before_);
     close(fd_);
 }
 

@@ -3,13 +3,16 @@
 // byte the PC sends goes out on the host's line unchanged, and every byte
 // the synthesizer sends back (its XOFF and XON) arrives in the virtual
 // UART, one a character time as on a wire. The host line is raw, with no
-// flow control of its own, so XOFF and XON reach the PC's program. Bytes
+// flow control of its own, so XOFF and XON reach the PC's program; its
+// settings as found come back when the line is closed. Bytes
 // the host line cannot take yet wait in order; none is dropped.
 //
 // The bytes sent are also parsed as the protocol, so sinks (the caption
 // line) hear the utterances the real synthesizer speaks.
 //
 // Registered in the UART and the clock: it must outlive the machine's run.
+
+#include <termios.h>
 
 #include <cstdint>
 #include <deque>
@@ -61,7 +64,7 @@ class HostSerialLine : public pc::SerialPeer, public pc::TimeListener, public pc
     const std::string& failure() const { return failure_; }
 
   private:
-    HostSerialLine(pc::Uart& uart, pc::Clock& clock, int fd);
+    HostSerialLine(pc::Uart& uart, pc::Clock& clock, int fd, const termios& before);
     void write_waiting();
     void read_incoming();
     void deliver_due(pc::Clocks now);
@@ -70,6 +73,7 @@ class HostSerialLine : public pc::SerialPeer, public pc::TimeListener, public pc
     pc::Uart& uart_;
     pc::Clock& clock_;
     int fd_;
+    termios before_;  // the line's settings as found, put back at the end
     std::deque<uint8_t> outgoing_;
     std::deque<uint8_t> incoming_;
     pc::Clocks next_delivery_ = 0;

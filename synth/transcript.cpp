@@ -1,6 +1,8 @@
 #include "synth/transcript.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace synth {
@@ -57,7 +59,7 @@ std::string transcript_line(const Utterance& spoken) {
 
 std::string transcript_line(const Silence& silence) { return ticks(silence.time) + " silence"; }
 
-TranscriptSink::TranscriptSink(const std::filesystem::path& file) : file_(file), out_(&file_) {
+TranscriptSink::TranscriptSink(const std::filesystem::path& file) : file_(file), out_(&file_), name_(file.string()) {
     if (!file_) throw std::runtime_error("cannot write the transcript " + file.string());
 }
 
@@ -75,6 +77,8 @@ void TranscriptSink::write(const std::string& line) {
     if (!out_) return;
     // Flushed at once, so a transcript read while the machine runs is current.
     *out_ << line << '\n' << std::flush;
+    // Speech that cannot be written down is not lost in silence.
+    if (!*out_) throw std::runtime_error("cannot write the transcript" + (name_.empty() ? "" : " " + name_) + ": " + std::strerror(errno));
 }
 
 }  // namespace synth

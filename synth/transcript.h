@@ -29,6 +29,7 @@ public:
     TranscriptSink() = default;
     explicit TranscriptSink(std::ostream& out) : out_(&out) {}
     // Writes to a new file; throws std::runtime_error when it cannot be made.
+    // A write that fails (a full disk) throws std::runtime_error too.
     explicit TranscriptSink(const std::filesystem::path& file);
 
     void utterance(const Utterance& spoken) override;
@@ -42,6 +43,7 @@ private:
 
     std::ofstream file_;
     std::ostream* out_ = nullptr;
+    std::string name_;  // the file's, for the message when a write fails
     std::vector<Event> events_;
 };
 

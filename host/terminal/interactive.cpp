@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "apps/bridge/bridge_program.h"
@@ -35,6 +36,15 @@ std::vector<std::string> session_command(const InteractiveOptions& options) {
     if (!options.program.empty()) return options.program;
     const char* shell = std::getenv("SHELL");
     return {shell && *shell ? shell : "/bin/sh"};
+}
+
+// DOS keeps local time: its clock starts from the host's local date and
+// time, and files' host times stay true ones.
+void set_local_clock(dos::DosOptions& options) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    options.start_time = localtime_r(&now, &local) ? timegm(&local) : now;
+    options.host_offset = static_cast<int64_t>(options.start_time) - static_cast<int64_t>(now);
 }
 
 }  // namespace
@@ -86,7 +96,9 @@ int interactive_main(std::span<const std::string_view> args, std::ostream& out, 
 
     int status = 0;
     try {
-        dos::Dos dos(machine, *drive);
+        dos::DosOptions dos_options;
+        set_local_clock(dos_options);
+        dos::Dos dos(machine, *drive, dos_options);
         install_programs(dos);
         FrontEnd* front_end = nullptr;
         auto bridge = std::make_shared<apps::bridge::BridgeConfig>();

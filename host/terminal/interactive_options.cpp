@@ -1,5 +1,7 @@
 #include "host/terminal/interactive_options.h"
 
+#include "host/terminal/speech_output.h"
+
 namespace host {
 
 std::optional<InteractiveOptions> parse_options(std::span<const std::string_view> args,
@@ -35,6 +37,11 @@ std::optional<InteractiveOptions> parse_options(std::span<const std::string_view
         } else if (arg == "--synth") {
             std::optional<std::string> sink = value(arg);
             if (!sink) return std::nullopt;
+            std::string why;
+            if (!valid_speech_choice(*sink, why)) {
+                error = "--synth: " + why;
+                return std::nullopt;
+            }
             options.synth = *sink;
         } else if (arg == "--keys") {
             std::optional<std::string> mode = value(arg);

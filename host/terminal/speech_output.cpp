@@ -25,6 +25,19 @@ std::string speakable_text(std::string_view pc_bytes) {
     return text;
 }
 
+bool valid_speech_choice(const std::string& choice, std::string& error) {
+    if (choice == "espeak" || choice == "speechd" || choice == "captions") return true;
+    if (choice.starts_with(kSerialPrefix))
+        return synth::parse_serial_device(choice.substr(kSerialPrefix.size()), error).has_value();
+    if (choice.starts_with(kTranscriptPrefix)) {
+        if (choice.size() > kTranscriptPrefix.size()) return true;
+        error = "transcript: needs a file name";
+        return false;
+    }
+    error = "no such speech output: " + choice + " (espeak, speechd, serial:DEVICE[,BAUD], transcript:FILE, captions)";
+    return false;
+}
+
 std::unique_ptr<SpeechOutput> SpeechOutput::open(const std::optional<std::string>& choice,
                                                  pc::Machine& machine, std::string& error) {
     std::unique_ptr<SpeechOutput> output(new SpeechOutput());

@@ -45,6 +45,11 @@ private:
     std::string description_;
 };
 
+// Whether `choice` names a speech output (a serial device's speed and a
+// transcript's file name included); `error` says what is wrong when not.
+// Whether it can then be had is SpeechOutput::open's to find out.
+bool valid_speech_choice(const std::string& choice, std::string& error);
+
 // Utterance bytes as text for a speech engine: the PC's code page decoded,
 // control characters as blanks.
 std::string speakable_text(std::string_view pc_bytes);

@@ -167,6 +167,23 @@ TEST(HostSerialLine, TheHostLineIsRawAtTheSpeedAsked) {
     EXPECT_EQ(settings.c_oflag & OPOST, 0u);
 }
 
+TEST(HostSerialLine, TheLineGetsItsSettingsBackWhenClosed) {
+    pc::Machine machine;
+    PtyPair pty;
+    termios before{};
+    ASSERT_EQ(tcgetattr(pty.slave(), &before), 0);
+    ASSERT_NE(cfgetospeed(&before), B9600);
+    ASSERT_NE(before.c_lflag & ICANON, 0u);
+    open_line(machine, pty, 9600).reset();
+    termios after{};
+    ASSERT_EQ(tcgetattr(pty.slave(), &after), 0);
+    EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+}
+
 TEST(HostSerialLine, DevicesThatCannotServeAreClearErrors) {
     pc::Machine machine;
     std::string error;

@@ -57,5 +57,16 @@ TEST(TranscriptSink, WritesToAFileAsEventsHappen) {
     EXPECT_THROW(TranscriptSink(std::filesystem::path("/nonexistent-directory/transcript.txt")), std::runtime_error);
 }
 
+TEST(TranscriptSink, AWriteThatFailsIsReported) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    TranscriptSink sink(std::filesystem::path("/dev/full"));
+    try {
+        sink.utterance(Utterance{"lost", {}, 0});
+        ADD_FAILURE() << "the failed write went unreported";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "cannot write the transcript /dev/full: No space left on device");
+    }
+}
+
 }  // namespace
 }  // namespace synth
