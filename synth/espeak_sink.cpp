@@ -3,6 +3,7 @@
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 #include <fcntl.h>
+#include <pcaudiolib/audio.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -32,8 +33,6 @@ int on_synth(short* wav, int count, espeak_EVENT* events) {
                                            static_cast<size_t>(count)));
     return 0;
 }
-
-constexpr char kProbe[] = "<speak><break time=\"1ms\"/></speak>";
 
 std::string status_message(espeak_ng_STATUS status) {
     char text[256] = {};
@@ -69,7 +68,12 @@ private:
 // starting it again leaves its threads waiting for each other.
 struct Engine {
     espeak_ng_STATUS status = ENS_OK;
-    std::optional<espeak_ng_STATUS> audio;  // how the audio probe went, once made
+    // The output mode espeak-ng was last set up in. Setting up playback a
+    // second time makes it open its audio device again over the one it
+    // still holds ("Entity exists"), after which it plays nothing; so
+    // playback is set up once a process, and never again after a capture.
+    std::optional<bool> playback;
+    bool played = false;
 };
 
 Engine& engine() {
@@ -86,22 +90,24 @@ Engine& engine() {
     return *the_engine;
 }
 
-// Whether the audio device opens. It is opened only when there is
-// something to play, so a moment of silence is spoken, waiting for it.
-espeak_ng_STATUS probe_audio(const std::string& voice) {
-    Engine& e = engine();
-    if (e.audio) return *e.audio;
+// Whether an audio device opens, asked of the audio library espeak-ng
+// plays through, with espeak-ng's own format (16-bit mono at its sample
+// rate) and the library's own choice of device (the sound server, else
+// ALSA's default). espeak-ng opens its device only when it first speaks
+// and reports nothing back when that fails, so the device is opened here
+// once and closed again, leaving espeak-ng untouched. Empty when it opens.
+std::string probe_audio(int sample_rate) {
     QuietStderr quiet;
-    espeak_ng_STATUS status = espeak_ng_InitializeOutput(
-        static_cast<espeak_ng_OUTPUT_MODE>(ENOUTPUT_MODE_SPEAK_AUDIO | ENOUTPUT_MODE_SYNCHRONOUS),
-        0, nullptr);
-    if (status == ENS_OK) {
-        espeak_ng_SetVoiceByName(voice.c_str());
-        status = espeak_ng_Synthesize(kProbe, sizeof kProbe, 0, POS_CHARACTER, 0,
-                                      espeakCHARS_UTF8 | espeakSSML, nullptr, nullptr);
-    }
-    e.audio = status;
-    return status;
+    audio_object* device = create_audio_device_object(nullptr, "yaro", "speech");
+    if (device == nullptr) return "no audio device";
+    std::string error;
+    int status = audio_object_open(device, AUDIO_OBJECT_FORMAT_S16LE, static_cast<uint32_t>(sample_rate), 1);
+    if (status != 0)
+        error = std::string("no audio device: ") + audio_object_strerror(device, status);
+    else
+        audio_object_close(device);
+    audio_object_destroy(device);
+    return error;
 }
 
 }  // namespace
@@ -129,17 +135,23 @@ std::unique_ptr<EspeakSink> EspeakSink::open(bool playback, SampleHandler on_sam
     Engine& e = engine();
     if (e.status != ENS_OK)
         return fail("espeak-ng cannot load its data: " + status_message(e.status));
+    if (playback && e.played && e.playback != true)
+        return fail("espeak-ng cannot return to the audio device once it has been captured");
     if (playback) {
-        espeak_ng_STATUS audio = probe_audio(options.voice);
-        if (audio != ENS_OK) return fail("no audio device: " + status_message(audio));
+        std::string audio = probe_audio(espeak_ng_GetSampleRate());
+        if (!audio.empty()) return fail(audio);
     }
     // Without ENOUTPUT_MODE_SYNCHRONOUS espeak-ng speaks on its own thread;
     // without ENOUTPUT_MODE_SPEAK_AUDIO it hands the samples to the callback.
     QuietStderr quiet;
-    auto mode = static_cast<espeak_ng_OUTPUT_MODE>(playback ? ENOUTPUT_MODE_SPEAK_AUDIO : 0);
-    espeak_ng_STATUS status = espeak_ng_InitializeOutput(mode, 0, nullptr);
-    if (status != ENS_OK) return fail("espeak-ng output: " + status_message(status));
-    status = espeak_ng_SetVoiceByName(options.voice.c_str());
+    if (e.playback != playback) {
+        auto mode = static_cast<espeak_ng_OUTPUT_MODE>(playback ? ENOUTPUT_MODE_SPEAK_AUDIO : 0);
+        espeak_ng_STATUS status = espeak_ng_InitializeOutput(mode, 0, nullptr);
+        if (status != ENS_OK) return fail("espeak-ng output: " + status_message(status));
+        e.playback = playback;
+        e.played = e.played || playback;
+    }
+    espeak_ng_STATUS status = espeak_ng_SetVoiceByName(options.voice.c_str());
     if (status != ENS_OK)
         return fail("espeak-ng has no voice " + options.voice + ": " + status_message(status));
     {

@@ -195,7 +195,7 @@ std::string FrontEnd::status() const {
         if (fallback->pc_key_pending()) return "PC KEY";
         if (fallback->yaro_latched()) return "YARO";
     }
-    return {};
+    return standing_mark_;
 }
 
 }  // namespace host

@@ -58,6 +58,9 @@ public:
     void end_session(int status) { session_status_ = status; }
     // How yaro ends: the session's status, 128 + a signal, or 0.
     int exit_status() const;
+    // A mark of the host's own (ASCII, a few letters) kept at the caption
+    // line's end while the keys' own marks are not shown.
+    void set_standing_mark(std::string mark) { standing_mark_ = std::move(mark); }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -91,6 +94,7 @@ private:
     std::optional<std::string> start_note_;
     bool quit_ = false;
     std::optional<int> session_status_;
+    std::string standing_mark_;
 };
 
 }  // namespace host

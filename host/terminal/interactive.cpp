@@ -26,6 +26,8 @@ namespace {
 
 constexpr int kError = 1;
 constexpr int kUsageError = 2;
+// At the caption line's end for as long as speech has no sound.
+constexpr char kNoSoundMark[] = "NO SOUND";
 
 apps::bridge::CharacterSet code_page_437() {
     return {cp437_from_unicode, unicode_from_cp437};
@@ -111,11 +113,16 @@ int interactive_main(std::span<const std::string_view> args, std::ostream& out, 
         dos.programs().add("BRIDGE",
                            [bridge] { return std::make_unique<apps::bridge::Bridge>(bridge); });
 
+        // Said where it stays after yaro ends, as well as on the caption line.
+        if (!speech->no_sound().empty())
+            err << "yaro: no sound (" << speech->no_sound()
+                << "): speech is on the caption line only\n";
         terminal->enter(options->keys);
         FrontEnd screen(*terminal, speech->captions());
         front_end = &screen;
         screen.set_work_under_way([&dos] { return dos.resident_work_under_way(); });
         screen.show_until_first_key(speech->description());
+        if (!speech->no_sound().empty()) screen.set_standing_mark(kNoSoundMark);
         machine.set_idle_handler(&screen);
         machine.run([&] { dos.boot(); });
         machine.set_idle_handler(nullptr);

@@ -65,6 +65,7 @@ std::unique_ptr<SpeechOutput> SpeechOutput::open(const std::optional<std::string
             output->description_ = "speech: espeak-ng";
         } else if (name.empty()) {
             output->description_ = "speech on this line only (" + why + ")";
+            output->no_sound_ = why;
         } else {
             error = why;
             return nullptr;

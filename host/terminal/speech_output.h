@@ -33,6 +33,9 @@ public:
     synth::CaptionSink& captions() { return captions_; }
     // Which output is in use, in a few words: shown once on start.
     const std::string& description() const { return description_; }
+    // Why no choice made meant no sound: no audio device opened, and speech
+    // is on the caption line only. Empty when there is sound or a choice.
+    const std::string& no_sound() const { return no_sound_; }
 
 private:
     SpeechOutput() = default;
@@ -43,6 +46,7 @@ private:
     std::unique_ptr<synth::HostSerialLine> serial_;
     pc::Machine* machine_ = nullptr;  // where the serial line is a host waker
     std::string description_;
+    std::string no_sound_;
 };
 
 // Whether `choice` names a speech output (a serial device's speed and a

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# yaro in a terminal (tmux) with its default speech output, listened to on a
+# sound server of the test's own (sound.sh): the greeting, a typed letter
+# and a line read each sound, in order and apart; Alt alone cuts a long say
+# all short at once; with no sound server the caption line carries speech
+# and says so.
+#
+#   tests/e2e/tmux_sound.sh path/to/yaro
+set -u
+YARO=$(realpath "$1")
+[ -x "$YARO" ] || { echo "no yaro at $1"; exit 1; }
+. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/sound.sh"
+require tmux bash
+start_sound_server
+
+# Thirty lines of words the speech rules leave as they are: a long say all.
+for ((n = 1; n <= 30; n++)); do echo "this is line $n of a long text that is read aloud"; done >"$WORK/t"
+REC=$WORK/yaro.raw
+record "$REC"
+tmux_ new-session -d -s e2e -x 80 -y 26 -c "$WORK" \
+    "env PS1='yaro\$ ' $YARO --drive $WORK/c --keys fallback -- bash --norc --noprofile 2>$WORK/err; echo \"yaro exited \$?\"; sleep 60"
+
+hear_greeting_letter_and_line "$REC"
+check "nothing was said on stderr" test ! -s "$WORK/err"
+
+# --- Alt alone during a long say all ---------------------------------------
+# Any key cuts the screen echo of the text short: the YARO cursor (keypad
+# -), a page up to the window's top (keypad 9), and say all from there.
+tmux_ send-keys -t e2e -l 'cat t'
+tmux_ send-keys -t e2e Enter
+wait_for 30 screen_has 'line 30 of a long text'
+tmux_ send-keys -t e2e KP- KP9
+sleep 0.5
+mark=$(recorded_ms "$REC")
+tmux_ send-keys -t e2e KP0 KP2
+speaking_a_while() { [ $(($(recorded_ms "$REC") - mark)) -ge 2000 ]; }
+wait_for 10 speaking_a_while
+# Alt in the middle of a word: the last 20 ms recorded are sound.
+sounding_now() { louder_than "$(peak "$REC" $(($(recorded_ms "$REC") - 20)))" 0.05; }
+check "say all is sounding" wait_for 5 sounding_now
+cut=$(recorded_ms "$REC")
+tmux_ send-keys -t e2e KP*
+sleep 1.5
+last=$(sounds "$REC" $((cut - 300)) | tail -1 | cut -d' ' -f2)
+check "Alt alone silenced say all within 100 ms of sound (${last:+$((last - cut)) ms})" \
+    test -n "$last" -a $((${last:-0} - cut)) -le 100
+check "and nothing sounded after it" quiet "$(peak "$REC" $((cut + 150)))"
+
+tmux_ send-keys -t e2e KP* C-u
+tmux_ send-keys -t e2e -l 'exit 4'
+tmux_ send-keys -t e2e Enter
+check "yaro ends with the shell" wait_for 10 screen_has 'yaro exited 4'
+tmux_ kill-session -t e2e
+
+# --- No sound server ---------------------------------------------------------
+# Neither the server nor ALSA's default device: nothing to play on.
+: >"$WORK/no-devices.conf"
+tmux_ new-session -d -s e2e -x 80 -y 26 -c "$WORK" \
+    "env PS1='yaro\$ ' PULSE_SERVER=unix:$WORK/no-server ALSA_CONFIG_PATH=$WORK/no-devices.conf $YARO --drive $WORK/c --keys fallback -- bash --norc --noprofile 2>$WORK/err; echo \"yaro exited \$?\"; sleep 60"
+check "without a sound server yaro still starts" wait_for 20 screen_has 'yaro$'
+check "its caption line carries the speech" wait_for 5 screen_row_has 26 'yaro$'
+check "and says there is no sound" screen_row_has 26 'NO SOUND'
+tmux_ send-keys -t e2e -l 'exit'
+tmux_ send-keys -t e2e Enter
+check "yaro ends with the shell" wait_for 10 screen_has 'yaro exited 0'
+check "and says why there was no sound" grep -q 'no audio device' "$WORK/err"
+tmux_ kill-session -t e2e
+
+tally
