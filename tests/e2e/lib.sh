@@ -37,6 +37,7 @@ wait_for() {
     return 1
 }
 screen_has() { screen | grep -qF -- "$1"; }
+screen_lacks() { ! screen | grep -qF -- "$1"; }
 screen_row_has() { screen_row "$1" | grep -qF -- "$2"; }
 screen_matches() { screen | grep -qE -- "$1"; }
 

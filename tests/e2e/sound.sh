@@ -26,8 +26,20 @@ stop_sound() {
 }
 trap 'stop_sound; finish' EXIT
 
+# need TOOL...: as require, but a missing tool fails the test: scripts/setup
+# installs them all, and a test that cannot listen must not pass as skipped.
+need() {
+    local tool
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "FAIL: $tool is not installed (scripts/setup installs it), so nothing can be heard"
+            exit 1
+        fi
+    done
+}
+
 start_sound_server() {
-    require pulseaudio pactl parec sox od
+    need pulseaudio pactl parec sox od
     mkdir -p "$SOUND_HOME" "$PULSE_RUNTIME_PATH"
     chmod 700 "$XDG_RUNTIME_DIR" "$PULSE_RUNTIME_PATH"
     # No autospawn: a client that cannot reach this server gets no other.
@@ -146,7 +158,7 @@ hear_greeting_letter_and_line() {
     sounded_after "$file" "$mark" "say line"
     line=$heard
     # A line is longer than a letter: what sounded is what was asked for.
-    length() { echo $(($(echo "$1" | cut -d' ' -f2) - ${1%% *})); }
+    length() { [ -n "$1" ] && echo $(($(echo "$1" | cut -d' ' -f2) - ${1%% *})) || echo 0; }
     check "say line sounds longer than the letter ($(length "$line") ms > $(length "$letter") ms)" \
         test "$(length "$line")" -gt "$(length "$letter")"
 }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # yaro in a terminal (tmux) with its default speech output, listened to on a
 # sound server of the test's own (sound.sh): the greeting, a typed letter
-# and a line read each sound, in order and apart; Alt alone cuts a long say
-# all short at once; with no sound server the caption line carries speech
-# and says so.
+# and a line read each sound, in order and apart; the fast rate reads a line
+# in less time than the slow one; Alt alone cuts a long say all short at
+# once; with no sound server the caption line carries speech and says so.
 #
 #   tests/e2e/tmux_sound.sh path/to/yaro
 set -u
@@ -23,6 +23,34 @@ tmux_ new-session -d -s e2e -x 80 -y 26 -c "$WORK" \
 
 hear_greeting_letter_and_line "$REC"
 check "nothing was said on stderr" test ! -s "$WORK/err"
+
+# --- Rate C against rate E ---------------------------------------------------
+# The same line read at the global rate 1 (rate letter E), and at 2 (C) set
+# in the menus: Ctrl+/ (0x1F), Voice, Global, Rate, "2", Enter, Alt+X.
+tmux_ send-keys -t e2e -l 'echo the same words are read at two rates'
+mark=$(recorded_ms "$REC")
+wait_for 20 sounded_since "$REC" "$mark"
+say_line_lasts() {
+    local mark stretch
+    mark=$(recorded_ms "$REC")
+    tmux_ send-keys -t e2e KP0 KP8
+    wait_for 15 sounded_since "$REC" "$mark"
+    stretch=$(sounds "$REC" "$mark" | head -1)
+    [ -n "$stretch" ] && echo $(($(echo "$stretch" | cut -d' ' -f2) - ${stretch%% *}))
+}
+normal=$(say_line_lasts)
+tmux_ send-keys -t e2e -H 1f
+check "the main menu is open" wait_for 5 screen_has 'YARO Main Menu'
+tmux_ send-keys -t e2e Enter Enter R
+check "at the global rate's adjuster" wait_for 5 screen_has 'Adjust Global Rate'
+tmux_ send-keys -t e2e -l 2
+tmux_ send-keys -t e2e Enter M-x
+check "the menus are closed" wait_for 5 screen_lacks 'YARO'
+mark=$(recorded_ms "$REC")
+wait_for 10 sounded_since "$REC" "$mark"
+fast=$(say_line_lasts)
+check "rate C reads the line at least 25 % faster than E (${fast:-?} ms against ${normal:-?} ms)" \
+    test -n "$normal" -a -n "$fast" -a $((${fast:-1} * 4)) -le $((${normal:-0} * 3))
 
 # --- Alt alone during a long say all ---------------------------------------
 # Any key cuts the screen echo of the text short: the YARO cursor (keypad

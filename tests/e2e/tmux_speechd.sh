@@ -10,7 +10,8 @@ YARO=$(realpath "$1")
 [ -x "$YARO" ] || { echo "no yaro at $1"; exit 1; }
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/sound.sh"
-require tmux bash speech-dispatcher
+require tmux bash
+need speech-dispatcher
 start_sound_server
 
 # Only the configuration written here: the espeak-ng module on PulseAudio.
