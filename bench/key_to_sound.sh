@@ -26,9 +26,10 @@ wait_for 20 sounded_since "$REC" 0 || { echo "FAIL: no greeting was heard"; exit
 # first_sound FILE FROM_MS: the time of the first sample above 0.02 from
 # FROM_MS on, in milliseconds with a tenth.
 first_sound() {
-    od -An -v -t d2 -w2 -j $(($2 * 2 * SOUND_RATE / 1000)) "$1" |
-        awk -v from="$2" -v rate=$SOUND_RATE '
-            { v = $1 < 0 ? -$1 : $1; if (v > 655) { printf "%.1f\n", from + NR * 1000 / rate; exit } }'
+    local first=$(($2 * SOUND_RATE / 1000))
+    od -An -v -t d2 -w2 -j $((first * 2)) "$1" |
+        awk -v first="$first" -v rate=$SOUND_RATE '
+            { v = $1 < 0 ? -$1 : $1; if (v > 655) { printf "%.1f\n", (first + NR - 1) * 1000 / rate; exit } }'
 }
 
 times=()

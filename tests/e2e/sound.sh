@@ -76,14 +76,17 @@ record() {
 # recording runs in real time, so this is "now" on its time line.
 recorded_ms() { echo $(($(stat -c %s "$1") * 1000 / (2 * SOUND_RATE))); }
 
-# peak FILE FROM_MS [TO_MS]: the maximum amplitude (0 to 1) there, by sox.
+# peak FILE FROM_MS [TO_MS]: the largest amplitude either way (0 to 1)
+# there, by sox. Milliseconds become samples rounded down, as in sounds().
 peak() {
     local to=${3:-}
     sox -t raw -r $SOUND_RATE -e signed -b 16 -c 1 "$1" -n \
-        trim "$(ms_to_s "$2")" ${to:+"=$(ms_to_s "$to")"} stat 2>&1 |
-        awk '/^Maximum amplitude/ { print $3; found = 1 } END { if (!found) print 0 }'
+        trim "$(ms_to_samples "$2")" ${to:+"=$(ms_to_samples "$to")"} stat 2>&1 |
+        awk '/^Maximum amplitude/ { top = $3; found = 1 }
+             /^Minimum amplitude/ { if (-$3 > top) top = -$3 }
+             END { print found ? top : 0 }'
 }
-ms_to_s() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }
+ms_to_samples() { echo "$(($1 * SOUND_RATE / 1000))s"; }
 louder_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 # quiet PEAK: no louder than what sounds() takes for silence.
 quiet() { ! louder_than "$1" 0.02; }
@@ -94,8 +97,8 @@ quiet() { ! louder_than "$1" 0.02; }
 # one stretch.
 sounds() {
     local from=${2:-0}
-    od -An -v -t d2 -w2 -j $((from * 2 * SOUND_RATE / 1000)) "$1" |
-        awk -v from="$from" -v window=$((SOUND_RATE / 100)) '
+    od -An -v -t d2 -w2 -j $((from * SOUND_RATE / 1000 * 2)) "$1" |
+        awk -v from="$from" -v rate=$SOUND_RATE -v window=$((SOUND_RATE / 100)) '
             function flush() {
                 if (start != "") printf "%d %d %.6f\n", start, end, top / 32768
                 start = ""; top = 0
@@ -104,7 +107,9 @@ sounds() {
                 v = $1 < 0 ? -$1 : $1
                 if (v > loudest) loudest = v
                 if (++n < window) next
-                t = from + w * 10
+                # The window began at sample w * window: its time, rounded
+                # down, so that the time of a sound never runs past it.
+                t = from + int(w * window * 1000 / rate)
                 if (loudest > 655) {
                     if (start != "" && t - end >= 250) flush()
                     if (start == "") start = t
