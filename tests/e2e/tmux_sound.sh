@@ -87,8 +87,13 @@ tmux_ kill-session -t e2e
 tmux_ new-session -d -s e2e -x 80 -y 26 -c "$WORK" \
     "env PS1='yaro\$ ' PULSE_SERVER=unix:$WORK/no-server ALSA_CONFIG_PATH=$WORK/no-devices.conf $YARO --drive $WORK/c --keys fallback -- bash --norc --noprofile 2>$WORK/err; echo \"yaro exited \$?\"; sleep 60"
 check "without a sound server yaro still starts" wait_for 20 screen_has 'yaro$'
-check "its caption line carries the speech" wait_for 5 screen_row_has 26 'yaro$'
+check "until a key its caption line says speech is there only" \
+    wait_for 5 screen_row_has 26 'speech on this line only'
 check "and says there is no sound" screen_row_has 26 'NO SOUND'
+# Say line: the shell's prompt is read onto the caption line.
+tmux_ send-keys -t e2e KP0 KP8
+check "its caption line carries the speech" wait_for 5 screen_row_has 26 'yaro$'
+check "and still says there is no sound" screen_row_has 26 'NO SOUND'
 tmux_ send-keys -t e2e -l 'exit'
 tmux_ send-keys -t e2e Enter
 check "yaro ends with the shell" wait_for 10 screen_has 'yaro exited 0'
