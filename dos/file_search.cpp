@@ -50,9 +50,10 @@ void Kernel::fn_find_first(Call& call) {
     std::optional<fs::path> host = drive_.find(directory);
     std::error_code ec;
     if (!host || !fs::is_directory(fs::symlink_status(*host, ec))) return call.fail(error::kPathNotFound);
-    auto known = std::find(searched_directories_.begin(), searched_directories_.end(), directory);
+    auto known = std::find_if(searched_directories_.begin(), searched_directories_.end(),
+                              [&](const SearchedDirectory& searched) { return searched.components == directory; });
     size_t id = static_cast<size_t>(known - searched_directories_.begin());
-    if (known == searched_directories_.end()) searched_directories_.push_back(directory);
+    if (known == searched_directories_.end()) searched_directories_.push_back({directory, {}, std::nullopt});
 
     pc::FarPtr area = dta();
     memory().fill(area.linear(), dta::kBytes, 0);
@@ -72,28 +73,40 @@ void Kernel::fn_find_next(Call& call) {
     if (!search(area)) call.fail(error::kNoMoreFiles);
 }
 
+const std::vector<HostDrive::Entry>* Kernel::searched_entries(SearchedDirectory& directory) {
+    std::optional<fs::path> host = drive_.find(directory.components);
+    struct stat status {};
+    if (!host || ::stat(host->c_str(), &status) != 0) return nullptr;
+    const struct timespec& changed = status.st_mtim;
+    if (!directory.changed || directory.changed->tv_sec != changed.tv_sec ||
+        directory.changed->tv_nsec != changed.tv_nsec) {
+        directory.entries = drive_.entries(directory.components);
+        if (!directory.components.empty())
+            directory.entries.insert(directory.entries.begin(), {{".", *host}, {"..", *host}});
+        directory.changed = changed;
+    }
+    return &directory.entries;
+}
+
 bool Kernel::search(pc::FarPtr area) {
     uint32_t base = area.linear();
-    const std::vector<std::string>& directory = searched_directories_[memory().read16(base + dta::kDirectory)];
+    SearchedDirectory& directory = searched_directories_[memory().read16(base + dta::kDirectory)];
     std::string pattern;
     for (uint16_t i = 0; i < dta::kTemplateBytes; ++i)
         pattern.push_back(static_cast<char>(memory().read8(base + dta::kTemplate + i)));
     uint8_t wanted = memory().read8(base + dta::kSearchAttributes);
 
-    std::vector<std::string> names = drive_.list(directory);
-    if (!directory.empty()) names.insert(names.begin(), {".", ".."});
-    std::optional<fs::path> host_directory = drive_.find(directory);
-    if (!host_directory) return false;
+    const std::vector<HostDrive::Entry>* entries = searched_entries(directory);
+    if (!entries) return false;
+    const std::vector<HostDrive::Entry>& names = *entries;
     for (uint16_t index = memory().read16(base + dta::kNextEntry); index < names.size(); ++index) {
-        const std::string& name = names[index];
+        const std::string& name = names[index].name;
         if (!matches(pattern, fcb_form(name))) continue;
-        std::vector<std::string> full = directory;
-        full.push_back(name);
-        std::optional<fs::path> found = name == "." || name == ".." ? host_directory : drive_.find(full);
-        if (!found) continue;
-        const fs::path& host = *found;
+        const fs::path& host = names[index].host;
         std::error_code ec;
         fs::file_status status = fs::symlink_status(host, ec);
+        // Gone, or no plain file or directory any more, since it was read.
+        if (ec || !(fs::is_regular_file(status) || fs::is_directory(status))) continue;
         bool is_dir = fs::is_directory(status);
         bool read_only = (status.permissions() & fs::perms::owner_write) == fs::perms::none;
         uint8_t attributes = is_dir ? attribute::kDirectory

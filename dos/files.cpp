@@ -245,17 +245,31 @@ std::optional<fs::path> HostDrive::place(const std::vector<std::string>& compone
 
 std::vector<std::string> HostDrive::list(const std::vector<std::string>& directory) const {
     std::vector<std::string> names;
+    for (Entry& entry : entries(directory)) names.push_back(std::move(entry.name));
+    return names;
+}
+
+std::vector<HostDrive::Entry> HostDrive::entries(const std::vector<std::string>& directory) const {
+    std::vector<Entry> found;
     std::optional<fs::path> host = find(directory);
     std::error_code ec;
-    if (!host || !fs::is_directory(fs::symlink_status(*host, ec))) return names;
+    if (!host || !fs::is_directory(fs::symlink_status(*host, ec))) return found;
     for (fs::directory_iterator it(*host, ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
         if (!valid_component(name) || !is_plain_entry(it->path())) continue;
-        names.push_back(upper(name));
+        found.push_back({upper(name), it->path()});
     }
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    return names;
+    // Of host names that differ only in case, the one find() takes: the
+    // upper-case one, else the first in order.
+    auto exact = [](const Entry& entry) { return entry.host.filename() == entry.name; };
+    std::sort(found.begin(), found.end(), [&](const Entry& a, const Entry& b) {
+        if (a.name != b.name) return a.name < b.name;
+        if (exact(a) != exact(b)) return exact(a);
+        return a.host < b.host;
+    });
+    found.erase(std::unique(found.begin(), found.end(), [](const Entry& a, const Entry& b) { return a.name == b.name; }),
+                found.end());
+    return found;
 }
 
 std::optional<fs::path> HostDrive::host_path(std::string_view dos_name) const {

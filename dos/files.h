@@ -62,6 +62,13 @@ public:
     std::optional<std::filesystem::path> place(const std::vector<std::string>& components) const;
     // The 8.3 entries of a directory, upper case, sorted; not "." or "..".
     std::vector<std::string> list(const std::vector<std::string>& directory) const;
+    // The same with each one's host path, as find() would give it: read in
+    // one pass over the directory.
+    struct Entry {
+        std::string name;
+        std::filesystem::path host;
+    };
+    std::vector<Entry> entries(const std::vector<std::string>& directory) const;
 
     // For the host and the scenario runner: DOS names from the root.
     bool write_file(std::string_view dos_name, std::string_view content);  // makes directories

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -286,7 +287,16 @@ private:
     bool installed_ = false;
 
     std::array<OpenFile, kSystemFiles> files_{};
-    std::vector<std::vector<std::string>> searched_directories_;
+    // Each directory a search has been in, with its entries as last read:
+    // read again only when the directory has changed since, so a search
+    // that goes through a large directory reads it once.
+    struct SearchedDirectory {
+        std::vector<std::string> components;
+        std::vector<HostDrive::Entry> entries;  // "." and ".." first below the root
+        std::optional<struct timespec> changed;  // the host directory's time when read
+    };
+    std::vector<SearchedDirectory> searched_directories_;
+    const std::vector<HostDrive::Entry>* searched_entries(SearchedDirectory& directory);
 
     ConsoleObserver observer_;
     uint16_t console_column_ = 0;

@@ -186,6 +186,27 @@ TEST_F(DosTest, SearchesInDifferentDtasGoOnIndependently) {
     EXPECT_EQ(order, "A1.TXT B1.DAT A2.TXT A3.TXT B2.DAT ");
 }
 
+TEST_F(DosTest, ASearchSeesTheDirectoryAsItIsNow) {
+    for (const char* name : {"A.TXT", "b.txt", "C.TXT", "D.TXT"}) write_host(name, "");
+    std::string order;
+    run([&](dos::Process& p) {
+        dos::Runtime rt(p);
+        dos::FindData entry;
+        rt.find_first("*.TXT", 0, entry);
+        order += entry.name + " ";
+        rt.find_next(entry);
+        order += entry.name + " ";
+        // Changed behind the search: one file gone, one new, one now a link.
+        fs::remove(drive / "C.TXT");
+        fs::remove(drive / "D.TXT");
+        fs::create_symlink(drive / "A.TXT", drive / "D.TXT");
+        write_host("E.TXT", "");
+        while (rt.find_next(entry).ok()) order += entry.name + " ";
+        return 0;
+    });
+    EXPECT_EQ(order, "A.TXT B.TXT E.TXT ");
+}
+
 TEST_F(DosTest, NamesCannotReachOutsideTheDrive) {
     fs::create_directories(root / "outside");
     std::ofstream(root / "outside" / "SECRET.TXT") << "secret";
