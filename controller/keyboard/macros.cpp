@@ -82,9 +82,7 @@ void record_word(Resident& resident, uint16_t word) {
     macros.record_at += 2;
     if (++macros.recorded < kMacroKeysMaximum) return;
     close_record(resident);
-    tone(resident, kMacroFullHz);
-    delay_ticks(resident, kMacroFullTicks);
-    tone(resident, 0);
+    speaker_beep(resident, kMacroFullHz, kMacroFullTicks);
 }
 
 // The column a key pressed now falls in, as the hardware hook would look it
@@ -127,9 +125,7 @@ void defined_key(HardwareKey& key) {
         // A full table takes no new key: the definition ends with the
         // refused beep and nothing recorded.
         if (macro_table_full(resident)) {
-            tone(resident, kMacroFullHz);
-            delay_ticks(resident, 1);
-            tone(resident, 0);
+            speaker_beep(resident, kMacroFullHz, kMacroRefusedTicks);
             return;
         }
         const int slot = count(resident)++;

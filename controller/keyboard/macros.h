@@ -38,6 +38,8 @@ inline constexpr int kMacroIndexSize = kKeyMapCells;
 // The beep of a recording that has reached its 25 keys.
 inline constexpr uint16_t kMacroFullHz = 254;
 inline constexpr uint32_t kMacroFullTicks = 2;
+// A new key refused by a full table: the keyboard's refused-key beep.
+inline constexpr uint32_t kMacroRefusedTicks = 1;
 
 struct MacroState {
     // Key-map cell (scan x 7 + column) to slot + 1; 0 for no macro.
