@@ -237,6 +237,20 @@ TEST(BridgeSession, KeysTypedAheadGoOnOnceTheProgramHasAnsweredTheLastOne) {
     EXPECT_TRUE(pc.shows("end")) << pc.screen_text();
 }
 
+TEST(BridgeSession, AKeyReachesAProgramThatPrintsWithoutEnd) {
+    BridgeMachine pc;
+    bool typed = false;
+    pc.step = [&] {
+        if (typed || !pc.shows("flood")) return;
+        pc.tap("q");
+        typed = true;
+    };
+    int status = pc.run({"/bin/sh", "-c",
+                         "stty raw -echo; yes flood & c=$(dd bs=1 count=1 2>/dev/null); kill $!; "
+                         "[ \"$c\" = q ] && exit 5; exit 1"});
+    EXPECT_EQ(status, 5);
+}
+
 TEST(BridgeSession, AProgramThatCannotBeFoundIsReportedOnTheScreen) {
     BridgeMachine pc;
     EXPECT_EQ(pc.run({"/nonexistent/yaro-test-program"}), kCannotRun);
