@@ -17,6 +17,7 @@
 #include "controller/keyboard/keyboard_hooks.h"
 #include "controller/keyboard/macros.h"
 #include "controller/keyboard/mode_commands.h"
+#include "controller/menus/macro_editor.h"
 #include "controller/menus/menu_engine.h"
 #include "controller/review/attributes.h"
 #include "controller/review/enhancement_search.h"
@@ -78,6 +79,7 @@ struct Resident {
     MonitorState monitor;
     EchoState echo;
     MenuState menus;
+    MacroMenuState macro_menu;
 };
 
 }  // namespace controller

@@ -109,8 +109,15 @@ void defined_key(HardwareKey& key) {
     const uint8_t scan = key.byte;
 
     if (macros.capture) {
-        insert_key(resident, kInsertAtHead, modifier, scan);
-        record_word(resident, static_cast<uint16_t>(scan << 8 | modifier));
+        // A dialog tells Ctrl+Shift from Ctrl alone (Ctrl+Shift+Up goes
+        // back, Ctrl+Shift+Esc leaves the menus): both bits are kept.
+        uint8_t captured = modifier;
+        const uint8_t shift_state = resident.keyboard.shift_state;
+        if (!resident.keyboard.yaro_key_held && (shift_state & kStateCtrl) &&
+            (shift_state & kStateShift))
+            captured = kModifierCtrl | kModifierShift;
+        insert_key(resident, kInsertAtHead, captured, scan);
+        record_word(resident, static_cast<uint16_t>(scan << 8 | captured));
         macros.waiting = 0;
         macros.announce = 0;
         key.swallow();

@@ -7,6 +7,7 @@
 
 #include "controller/core/resident.h"
 #include "controller/menus/frames_menu.h"
+#include "controller/menus/macros_menu.h"
 #include "controller/menus/menu_engine.h"
 #include "controller/menus/placemarkers.h"
 #include "controller/menus/search_menus.h"
@@ -43,7 +44,6 @@ using MenuAction = int (*)(Resident& resident);
 // menu is not there yet (nullptr) gives the menu beep and the main menu
 // stays. To hook a menu in, include its header and put its function in the
 // row of its letter:
-//   M macros_menu (keyboard/macro_editor.h)
 //   E enhancement_menu, S string_search_menu (menus/search_menus.h)
 //   G go_to_dialog, P placemarker_set (menus/placemarkers.h)
 struct Choice {
@@ -54,7 +54,7 @@ constexpr std::array<Choice, 8> kChoices{{
     {'V', voice_menu},
     {'C', config_menu},
     {'F', frames_menu},
-    {'M', nullptr},
+    {'M', macros_menu},
     {'E', enhancement_menu},
     {'S', string_search_menu},
     {'G', go_to_dialog},
