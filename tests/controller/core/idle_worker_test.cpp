@@ -11,31 +11,16 @@
 #include "dos/runtime.h"
 #include "pc/bios_keyboard.h"
 #include "synth/synthesizer.h"
+#include "tests/controller/controller_on_dos.h"
 #include "tests/dos/dos_fixture.h"
 
 namespace controller {
 namespace {
 
-using dos_test::DosTest;
 
 constexpr pc::KeyWord kEscKey = pc::key_word(0x01, 27);
 
-class IdleWorkerTest : public DosTest {
-protected:
-    void SetUp() override {
-        DosTest::SetUp();
-        make_dos();
-        dos->programs().add("DECTLK", [this] {
-            auto program = std::make_unique<SpeechController>();
-            controller_program = program.get();
-            return program;
-        });
-        dos::install_stubs(drive, {{"DECTLK.EXE", "DECTLK"}});
-    }
-
-    synth::Synthesizer synthesizer{machine, 1};
-    SpeechController* controller_program = nullptr;
-};
+class IdleWorkerTest : public testing::ControllerOnDos {};
 
 struct DosContext {
     uint16_t psp = 0;

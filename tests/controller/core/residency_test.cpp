@@ -14,12 +14,11 @@
 #include "dos/runtime.h"
 #include "shared/hook_block.h"
 #include "synth/synthesizer.h"
+#include "tests/controller/controller_on_dos.h"
 #include "tests/dos/dos_fixture.h"
 
 namespace controller {
 namespace {
-
-using dos_test::DosTest;
 
 struct Vectors {
     pc::FarPtr v09, v10, v16, v28, v61;
@@ -31,19 +30,8 @@ Vectors read_vectors(const pc::Machine& machine) {
             machine.cpu.vector(0x28), machine.cpu.vector(0x61)};
 }
 
-class ResidencyTest : public DosTest {
+class ResidencyTest : public testing::ControllerOnDos {
   protected:
-    void SetUp() override {
-        DosTest::SetUp();
-        make_dos();
-        dos->programs().add("DECTLK", [this] {
-            auto program = std::make_unique<SpeechController>();
-            controller_program = program.get();
-            return program;
-        });
-        dos::install_stubs(drive, {{"DECTLK.EXE", "DECTLK"}});
-    }
-
     // Lets virtual time pass so the last bytes cross the serial line.
     void drain() {
         for (int i = 0; i < 2000; ++i) machine.idle();
@@ -87,9 +75,6 @@ class ResidencyTest : public DosTest {
         });
         return result;
     }
-
-    synth::Synthesizer synthesizer{machine, 1};
-    SpeechController* controller_program = nullptr;
 };
 
 TEST_F(ResidencyTest, InstallsTheFiveHooksGreetsAndStaysResident) {

@@ -19,27 +19,16 @@
 #include "dos/runtime.h"
 #include "shared/service_protocol.h"
 #include "synth/synthesizer.h"
+#include "tests/controller/controller_on_dos.h"
 #include "tests/dos/dos_fixture.h"
 
 namespace controller {
 namespace {
 
 namespace fs = std::filesystem;
-using dos_test::DosTest;
 
-class SettingsServiceTest : public DosTest {
+class SettingsServiceTest : public testing::ControllerOnDos {
 protected:
-    void SetUp() override {
-        DosTest::SetUp();
-        make_dos();
-        dos->programs().add("DECTLK", [this] {
-            auto program = std::make_unique<SpeechController>();
-            controller_program = program.get();
-            return program;
-        });
-        dos::install_stubs(drive, {{"DECTLK.EXE", "DECTLK"}});
-    }
-
     Resident& resident() { return *controller_program->resident(); }
 
     // Installs the controller, then runs `then` in the program that ran it.
@@ -89,8 +78,6 @@ protected:
         return file;
     }
 
-    synth::Synthesizer synthesizer{machine, 1};
-    SpeechController* controller_program = nullptr;
     uint16_t name_ = 0;
     std::string greeting;
 };
