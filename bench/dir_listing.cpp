@@ -19,8 +19,10 @@ void BM_DirOfALargeDirectory(benchmark::State& state) {
     const int files = static_cast<int>(state.range(0));
     host::TemporaryDrive drive;
     for (int i = 0; i < files; ++i) {
-        std::string name = "F" + std::to_string(i) + ".TXT";
-        if (i % 2) name = "f" + std::to_string(i) + ".txt";
+        // Every other name in lower case.
+        std::string name(1, i % 2 ? 'f' : 'F');
+        name += std::to_string(i);
+        name += i % 2 ? ".txt" : ".TXT";
         std::ofstream(drive.root() / name) << "x";
     }
     std::ofstream(drive.root() / "AUTOEXEC.BAT") << "@DIR > C:\\LIST.OUT\r\n@EXIT\r\n";
@@ -35,7 +37,10 @@ void BM_DirOfALargeDirectory(benchmark::State& state) {
         listing = text.str();
     }
     // AUTOEXEC.BAT and the listing itself are in it too.
-    if (listing.find(" " + std::to_string(files + 2) + " file(s)") == std::string::npos)
+    std::string count_line(1, ' ');
+    count_line += std::to_string(files + 2);
+    count_line += " file(s)";
+    if (listing.find(count_line) == std::string::npos)
         state.SkipWithError("DIR did not list every file");
     state.counters["files"] = files;
 }

@@ -104,7 +104,11 @@ TEST(DictionaryFile, SaveWritesRulesInSlotOrderWithCrLfAndCtrlZ) {
 TEST(DictionaryFile, ImageOfAFullStoreFitsItsBuffer) {
     Dictionary dictionary;
     std::string file;
-    for (int i = 0; i < 1000; ++i) file += "/" + std::string(1, static_cast<char>('a' + i % 26)) + "//\n";
+    for (int i = 0; i < 1000; ++i) {
+        file += '/';
+        file += static_cast<char>('a' + i % 26);
+        file += "//\n";
+    }
     load(dictionary, file);
     ASSERT_EQ(dictionary.rule_count, 819);  // 5 bytes each: 4096 / 5
     EXPECT_EQ(image_of(dictionary).size(), 819u * 6 + 1);
