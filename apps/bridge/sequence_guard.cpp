@@ -7,11 +7,13 @@ namespace {
 constexpr char kEscape = 0x1B;
 constexpr char kCancel = 0x18;
 constexpr char kSubstitute = 0x1A;
+constexpr char kDelete = 0x7F;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_separator(char c) { return c == ';' || c == ':'; }
 bool is_final(char c) { return c >= 0x40 && c <= 0x7E; }
 bool is_control(char c) { return static_cast<unsigned char>(c) < 0x20; }
+bool is_intermediate(char c) { return c >= 0x20 && c <= 0x2F; }
 
 }  // namespace
 
@@ -27,14 +29,19 @@ void SequenceGuard::take(char c, std::string& out) {
     case State::kGround:
         if (c == kEscape) {
             state_ = State::kEscape;
+            held_.assign(1, kEscape);
+            other_bytes_ = 0;
             return;
         }
         out += c;
         return;
     case State::kEscape:
+        // libvterm starts a CSI sequence at '[' even after intermediates,
+        // and carries out a control (or skips DEL) without leaving the
+        // escape sequence.
         if (c == '[') {
             state_ = State::kParameters;
-            held_.assign("\x1b[");
+            held_ += c;
             separators_ = 0;
             dropping_ = false;
             digits_ = false;
@@ -42,9 +49,22 @@ void SequenceGuard::take(char c, std::string& out) {
             other_bytes_ = 0;
             return;
         }
-        out += kEscape;
-        state_ = State::kGround;
-        take(c, out);
+        if (c == kEscape || c == kCancel || c == kSubstitute) {
+            release(out);
+            take(c, out);
+            return;
+        }
+        if (is_control(c) || c == kDelete) {
+            out += c;
+            return;
+        }
+        if (is_intermediate(c)) {
+            if (other_bytes_ < kMaxOtherBytes) held_ += c;
+            ++other_bytes_;
+            return;
+        }
+        release(out);
+        out += c;
         return;
     case State::kParameters:
         if (c == kEscape || c == kCancel || c == kSubstitute) {

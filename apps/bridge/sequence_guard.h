@@ -4,7 +4,7 @@
 // them without a limit, so a program's output with more arguments, or with
 // a number longer than a machine word, writes past that array. The guard
 // passes everything through unchanged except the parameters of a CSI
-// sequence (ESC [), which it bounds: at most kMaxArguments arguments (the
+// sequence (ESC [, intermediates allowed between the two), which it bounds: at most kMaxArguments arguments (the
 // rest dropped, as terminals drop them) and each at most kMaxArgument.
 
 #include <cstdint>

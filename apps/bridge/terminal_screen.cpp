@@ -59,6 +59,11 @@ TerminalScreen::TerminalScreen(int rows, int columns)
     vterm_screen_set_callbacks(screen_, &callbacks, this);
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
+    // The distribution's libvterm repeats the last character printed for
+    // REP (CSI b) and loops without end when there has been none: a blank
+    // printed where one is already, the cursor back home, gives it one.
+    vterm_input_write(vterm_, " \r", 2);
+    vterm_screen_flush_damage(screen_);
 }
 
 TerminalScreen::~TerminalScreen() {

@@ -162,5 +162,17 @@ TEST(BridgeTerminal, ScreenCellsCursorAndScrollsFollowTheProgramsOutput) {
     EXPECT_EQ(terminal.take_input(), "\x1b[25;1R");
 }
 
+// REP (CSI b) repeats the character printed last; before any, the
+// distribution's libvterm would loop without end.
+TEST(BridgeTerminal, ARepeatBeforeAnyCharacterEnds) {
+    TerminalScreen terminal(25, 80);
+    terminal.feed("\x1b[3b\x1b[Hready");
+    EXPECT_EQ(terminal.cell(0, 0).character, U'r');
+    EXPECT_EQ(terminal.cursor(), (TerminalPosition{0, 5}));
+    terminal.feed("\x1b[2b");
+    for (int column : {5, 6}) EXPECT_EQ(terminal.cell(0, column).character, U'y') << column;
+    EXPECT_EQ(terminal.cell(1, 0).character, U' ');
+}
+
 }  // namespace
 }  // namespace apps::bridge

@@ -50,6 +50,12 @@ TEST(SequenceGuard, BoundsTheArgumentsOfControlSequencesAndNothingElse) {
         {"abandoned by escape", "\x1b[" + std::string(30, '9') + "\x1b[1m",
          "\x1b[65535\x1b[1m"},
         {"abandoned by cancel", "\x1b[" + arguments(20) + "\x18x", "\x1b[" + arguments(16) + "\x18x"},
+        // libvterm goes on to CSI after intermediates, controls and DEL.
+        {"intermediates before the bracket", "\x1b '[" + arguments(20) + "m", "\x1b '[" + arguments(16) + "m"},
+        {"control before the bracket", "\x1b\x01[" + arguments(20) + "m", "\x01\x1b[" + arguments(16) + "m"},
+        {"delete before the bracket", "\x1b\x7f[" + arguments(20) + "m", "\x7f\x1b[" + arguments(16) + "m"},
+        {"escape with an intermediate", "\x1b(0q\x1b(B", "\x1b(0q\x1b(B"},
+        {"escape restarted", "\x1b \x1b[" + arguments(17) + "m", "\x1b \x1b[" + arguments(16) + "m"},
     };
     for (const Case& c : cases) {
         SequenceGuard guard;
@@ -83,6 +89,9 @@ TEST(SequenceGuard, TheTerminalSurvivesWhatLibvtermCannotTake) {
     terminal.feed("\x1b[H\x1b[" + arguments(30) + "mB");
     EXPECT_EQ(terminal.cell(0, 0).character, U'B');
     EXPECT_TRUE(terminal.cell(0, 0).bold);
+    terminal.feed("\x1b[0m\x1b '[" + arguments(20) + "m\x1b\x01[" + arguments(20) + "m");
+    terminal.feed("\x1b[HC");
+    EXPECT_EQ(terminal.cell(0, 0).character, U'C');
 }
 
 }  // namespace
