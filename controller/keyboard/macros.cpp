@@ -7,6 +7,7 @@
 #include "controller/core/screen_echo.h"
 #include "controller/keyboard/command_numbers.h"
 #include "controller/keyboard/keyboard_hooks.h"
+#include "controller/keyboard/mode_commands.h"
 #include "controller/review/reading.h"
 #include "controller/speech/synth_protocol.h"
 #include "controller/text/speak_text.h"
@@ -248,6 +249,25 @@ bool macro_erase(Resident& resident, uint8_t modifier, uint8_t scan) {
     const int slot = entry - 1;
     entry = 0;
     const int last = --count(resident);
+    // A macro erased from the menus may be the one playing or being
+    // recorded (that dialog's keys), or the last one, which moves: a
+    // playback or recording in the erased record ends (the quiet section
+    // with it), one in the moved record goes on in its new slot.
+    const int size = static_cast<int>(kMacroRecordSize);
+    auto in_slot = [size](int at, int in) { return at >= in * size && at < (in + 1) * size; };
+    if (macros.playback >= 0 && in_slot(macros.playback, slot)) {
+        macro_playback_stop(resident);
+        quiet_off(resident);
+    } else if (macros.playback >= 0 && in_slot(macros.playback, last)) {
+        macros.playback += (slot - last) * size;
+    }
+    if (macros.recording && in_slot(macros.record_at, slot)) {
+        macros.recording = 0;
+        macros.record_at = -1;
+        macros.recorded = 0;
+    } else if (macros.recording && in_slot(macros.record_at, last)) {
+        macros.record_at += (slot - last) * size;
+    }
     if (slot != last) {
         uint8_t* moved = slot_record(resident, last);
         std::memcpy(slot_record(resident, slot), moved, kMacroRecordSize);

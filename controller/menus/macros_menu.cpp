@@ -277,7 +277,9 @@ int ask_macro_key(Resident& resident, const char* prompt, const char* help, Macr
     menu_highlight(resident, 1);
 
     drop_waiting_keys(resident);
-    menu_say_item_and_help(resident);
+    // Hidden menus (a playing macro's) leave the application's rows where
+    // the box would be: there is nothing of the prompt to read.
+    if (menus_visible(resident)) menu_say_item_and_help(resident);
 
     capture_mode_on(resident);
     const uint16_t word = macro_dialog_key(resident);
