@@ -9,7 +9,9 @@ namespace {
 constexpr char kUsage[] =
     "Runs a host program in the terminal bridge.\n"
     "\n"
-    "BRIDGE [program [arguments]]\n"
+    "BRIDGE [/N] [program [arguments]]\n"
+    "\n"
+    "  /N  The cursor does not follow a menu's highlighted item.\n"
     "\n"
     "With no program named, runs the session's program (your shell).\n";
 constexpr int kNotAvailable = 1;
@@ -26,6 +28,11 @@ int Bridge::main(dos::Process& process) {
         runtime.print("BRIDGE: host programs are not available here\n");
         return kNotAvailable;
     }
+    bool track_highlight = true;
+    if (!argv.empty() && (argv[0] == "/N" || argv[0] == "/n")) {
+        track_highlight = false;
+        argv.erase(argv.begin());
+    }
     bool session = argv.empty();
     if (session) argv = config_->session_command;
     if (argv.empty()) return 0;
@@ -34,6 +41,7 @@ int Bridge::main(dos::Process& process) {
     int status = 0;
     {
         BridgeSession bridge(process.machine(), *config_);
+        bridge.track_highlight(track_highlight);
         status = bridge.run(argv, error);
     }
     if (!error.empty()) runtime.print("BRIDGE: " + error + "\n");

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "apps/bridge/highlight_tracker.h"
 #include "apps/bridge/key_encoding.h"
 #include "apps/bridge/pc_attribute.h"
 #include "apps/bridge/stand_ins.h"
@@ -109,6 +110,8 @@ int BridgeSession::run(const std::vector<std::string>& argv, std::string& error)
         bool output = pump();
         if (key_waiting()) {
             if (type_key(terminal_, read_key(), config_.charset)) {
+                screen_at_key_ = mirror_.shown();
+                cursor_at_key_ = terminal_.cursor();
                 process_->write(terminal_.take_input());
                 wait_for_answer();
             }
@@ -166,8 +169,12 @@ size_t BridgeSession::take_output() {
 }
 
 void BridgeSession::mirror() {
-    mirror_.present(wanted_screen(), terminal_.cursor(), terminal_.cursor_visible(),
-                    terminal_.take_scrolls());
+    std::vector<PcCell> wanted = wanted_screen();
+    TerminalPosition cursor = terminal_.cursor();
+    if (track_highlight_ && screen_at_key_)
+        cursor = tracked_cursor(*screen_at_key_, wanted, kRows, kColumns, cursor,
+                                terminal_.cursor_visible(), cursor_at_key_);
+    mirror_.present(wanted, cursor, terminal_.cursor_visible(), terminal_.take_scrolls());
 }
 
 void BridgeSession::wait_for_answer() {

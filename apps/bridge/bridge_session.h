@@ -34,6 +34,9 @@ public:
     // Runs `argv` to its end and returns its exit status; kCannotRun, and
     // `error` says why, when no terminal could be made for it.
     int run(const std::vector<std::string>& argv, std::string& error);
+    // Whether the PC's cursor follows a menu's bar after a key (on unless
+    // turned off); see highlight_tracker.h.
+    void track_highlight(bool on) { track_highlight_ = on; }
 
 private:
     class BiosVideo;
@@ -68,6 +71,10 @@ private:
     std::chrono::steady_clock::time_point last_output_;
     // The moment the bridge stops waiting for the program, while it waits.
     std::optional<std::chrono::steady_clock::time_point> wake_at_;
+    bool track_highlight_ = true;
+    // The PC's screen and the program's cursor when the last key was typed.
+    std::optional<std::vector<PcCell>> screen_at_key_;
+    TerminalPosition cursor_at_key_;
 };
 
 }  // namespace apps::bridge

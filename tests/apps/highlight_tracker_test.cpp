@@ -1,0 +1,120 @@
+// Finding a menu's bar after a key, on small screens drawn as rows of
+// colour letters.
+
+#include "apps/bridge/highlight_tracker.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace apps::bridge {
+namespace {
+
+// One letter a cell: its attribute.
+uint8_t attribute(char letter) {
+    switch (letter) {
+        case '.': return 0x70;  // black on white: a list
+        case 'b': return 0x1F;  // white on blue: a bar
+        case 'r': return 0x14;  // red on blue: the bar's hot key
+        case 'w': return 0x17;  // grey on blue: a panel
+        case 'c': return 0x30;  // black on cyan: a panel's bar
+        case 'R': return 0x4F;  // white on red: a button
+        case 'k': return 0x74;  // red on white: a list's hot key
+        default: return 0x07;   // grey on black
+    }
+}
+
+std::vector<PcCell> screen(const std::vector<std::string>& rows) {
+    std::vector<PcCell> cells;
+    for (const std::string& row : rows)
+        for (char letter : row) cells.push_back({'x', attribute(letter)});
+    return cells;
+}
+
+struct Case {
+    const char* what;
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+    std::optional<TerminalPosition> bar;
+};
+
+TEST(MovedHighlight, FindsTheRunThatTookAColourOfItsOwn) {
+    const std::vector<Case> cases = {
+        {"bar down a list",
+         {"          ", " ........ ", " rbbbbbb. ", " ........ ", "          "},
+         {"          ", " ........ ", " k....... ", " rbbbbbb. ", "          "},
+         TerminalPosition{3, 1}},
+        {"bar up a list, the row left redrawn after it",
+         {"          ", " ........ ", " ........ ", " rbbbbbb. ", "          "},
+         {"          ", " ........ ", " rbbbbbb. ", " ........ ", "          "},
+         TerminalPosition{2, 1}},
+        {"bar down a panel to its last row",
+         {"wwwwwwwwww", "wccccccccw", "wwwwwwwwww", "wwwwwwwwww", "          "},
+         {"wwwwwwwwww", "wwwwwwwwww", "wwwwwwwwww", "wccccccccw", "          "},
+         TerminalPosition{3, 1}},
+        {"focus to the second button of a row",
+         {"..........", "..........", "..RRR.....", "..........", "          "},
+         {"..........", "..........", "......RRR.", "..........", "          "},
+         TerminalPosition{2, 6}},
+        {"only the hot key's colour changed",
+         {"          ", " ........ ", " ........ ", " ........ ", "          "},
+         {"          ", " ........ ", " k....... ", " ........ ", "          "},
+         std::nullopt},
+        {"only the bar left, none landed",
+         {"          ", " ........ ", " bbbbbbbb ", " ........ ", "          "},
+         {"          ", " ........ ", " ........ ", " ........ ", "          "},
+         std::nullopt},
+        {"a block recoloured: the run's colour is the row's below",
+         {"          ", "          ", "          ", "          ", "          "},
+         {"          ", "          ", "  bbbbbb  ", "  bbbbbb  ", "          "},
+         std::nullopt},
+        {"two runs: the first in reading order",
+         {"..........", "..........", "..........", "..........", ".........."},
+         {"..........", "..........", "..bbb.bbbb", "..........", ".........."},
+         TerminalPosition{2, 2}},
+        {"nothing changed",
+         {"          ", " ........ ", " rbbbbbb. ", " ........ ", "          "},
+         {"          ", " ........ ", " rbbbbbb. ", " ........ ", "          "},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::optional<TerminalPosition> bar =
+            moved_highlight(screen(c.before), screen(c.after), 5, 10);
+        EXPECT_EQ(bar, c.bar) << c.what;
+    }
+}
+
+TEST(TrackedCursor, TheProgramsOwnMoveWins) {
+    const std::vector<PcCell> before =
+        screen({"          ", " ........ ", " rbbbbbb. ", " ........ ", "          "});
+    const std::vector<PcCell> after =
+        screen({"          ", " ........ ", " ........ ", " rbbbbbb. ", "          "});
+    const std::vector<PcCell> same = before;
+    const TerminalPosition button{4, 5};
+    const TerminalPosition bar{3, 1};
+    struct Move {
+        const char* what;
+        const std::vector<PcCell>& now;
+        TerminalPosition cursor;
+        bool visible;
+        TerminalPosition at_key;
+        TerminalPosition expected;
+    };
+    const std::vector<Move> moves = {
+        {"hidden cursor parked on the buttons", after, button, false, button, bar},
+        {"shown cursor parked on the buttons", after, button, true, button, bar},
+        {"hidden cursor moved elsewhere", after, {0, 0}, false, button, bar},
+        {"shown cursor moved by the program", after, {1, 3}, true, button, {1, 3}},
+        {"shown cursor already on the bar's row", after, {3, 8}, true, {3, 8}, {3, 8}},
+        {"no bar", same, button, false, button, button},
+    };
+    for (const Move& m : moves) {
+        EXPECT_EQ(tracked_cursor(before, m.now, 5, 10, m.cursor, m.visible, m.at_key), m.expected)
+            << m.what;
+    }
+}
+
+}  // namespace
+}  // namespace apps::bridge

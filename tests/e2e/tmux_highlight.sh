@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Menus of real full-screen programs in the terminal bridge, in tmux: Down
+# three times and Up once. The programs show the item chosen by its
+# colours only (dialog parks its cursor on the button row); after each key
+# the first utterance after the key's own echo names the item landed on.
+# With BRIDGE /N the cursor stays where dialog parks it.
+#
+#   tests/e2e/tmux_highlight.sh path/to/yaro
+set -u
+YARO=$(realpath "$1")
+[ -x "$YARO" ] || { echo "no yaro at $1"; exit 1; }
+. "$(dirname "$0")/lib.sh"
+require tmux dialog whiptail
+
+quiet_for_a_second() {
+    local before
+    before=$(utterances "$TRANSCRIPT" | wc -l)
+    sleep 1
+    [ "$(utterances "$TRANSCRIPT" | wc -l)" -eq "$before" ]
+}
+# The first utterance after the key's own echo: the screen echo of the
+# program's redraw ends with a silence when the reading of the cursor's
+# line takes over.
+first_read() {
+    tail -n +$((lines_before + 1)) "$TRANSCRIPT" | sed -n '/^[0-9.]* silence/,$p' >"$WORK/since"
+    utterances "$WORK/since" | sed 's/ *$//' | head -1
+}
+# start NAME BRIDGE-LINE PROGRAM...
+start() {
+    local name=$1 bridge=$2
+    shift 2
+    DRIVE=$WORK/$name
+    TRANSCRIPT=$WORK/$name.txt
+    mkdir -p "$DRIVE"
+    printf '@ECHO OFF\r\nYARO DECTLK /E\r\n%s\r\n' "$bridge" >"$DRIVE/AUTOEXEC.BAT"
+    tmux_ new-session -d -s e2e -x 80 -y 26 \
+        "$YARO --drive $DRIVE --synth transcript:$TRANSCRIPT --keys fallback -- $*; echo \"yaro exited \$?\"; sleep 60"
+}
+# press KEY: the key, then until speech has been quiet for a second.
+press() {
+    wait_for 20 quiet_for_a_second
+    lines_before=$(wc -l <"$TRANSCRIPT")
+    tmux_ send-keys -t e2e "$1"
+    sleep 0.3
+    wait_for 20 quiet_for_a_second
+    wait_for 5 read_since_key
+}
+read_since_key() { [ -n "$(first_read)" ]; }
+# menu_read NAME BRIDGE-LINE SHOWN PROGRAM...: Down x3 and Up, each item read.
+menu_read() {
+    local name=$1 bridge=$2 shown=$3
+    shift 3
+    start "$name" "$bridge" "$@"
+    check "$name: the menu is on the virtual screen" wait_for 20 screen_has "$shown"
+    wait_for 10 grep -q 'say "system ready' "$TRANSCRIPT"
+    got=""
+    for key in Down Down Down Up; do
+        press "$key"
+        got="$got[$(first_read)]"
+    done
+    tmux_ kill-session -t e2e
+}
+
+items=(1 apple 2 banana 3 cherry 4 damson 5 elder)
+reads_items() { [[ "$got" == *banana*\]\[*cherry*\]\[*damson*\]\[*cherry* ]]; }
+
+menu_read dialog BRIDGE apple dialog --menu Fruit 15 40 5 "${items[@]}"
+check "dialog --menu: each key's first reading names the item landed on" reads_items
+reads_items || echo "read: $got"
+
+menu_read whiptail BRIDGE apple whiptail --menu Fruit 15 40 5 "${items[@]}"
+check "whiptail --menu: each key's first reading names the item landed on" reads_items
+reads_items || echo "read: $got"
+
+menu_read untracked "BRIDGE /N" apple dialog --menu Fruit 15 40 5 "${items[@]}"
+names_no_item() { ! [[ "$got" == *banana*\]\[*cherry*\]\[*damson*\]\[*cherry* ]]; }
+check "BRIDGE /N: dialog's items are not followed" names_no_item
+
+tally
