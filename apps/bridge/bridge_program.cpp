@@ -9,11 +9,11 @@ namespace {
 constexpr char kUsage[] =
     "Runs a host program in the terminal bridge.\n"
     "\n"
-    "BRIDGE [/N] [program [arguments]]\n"
+    "BRIDGE [program [arguments]]\n"
     "\n"
-    "  /N  The cursor does not follow a menu's highlighted item.\n"
-    "\n"
-    "With no program named, runs the session's program (your shell).\n";
+    "With no program named, runs the session's program (your shell).\n"
+    "/N first: the cursor does not follow a menu's highlighted item.\n"
+    "Ctrl+PgUp and Ctrl+PgDn page through the lines scrolled off the top.\n";
 constexpr int kNotAvailable = 1;
 }  // namespace
 

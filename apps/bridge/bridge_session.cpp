@@ -109,7 +109,13 @@ int BridgeSession::run(const std::vector<std::string>& argv, std::string& error)
         // a key (Ctrl+C) reaches a program that prints without end.
         bool output = pump();
         if (key_waiting()) {
-            if (type_key(terminal_, read_key(), config_.charset)) {
+            pc::KeyWord key = read_key();
+            if (review_.take(key, terminal_.history_lines(), kRows)) {
+                screen_at_key_.reset();
+                mirror();
+                continue;
+            }
+            if (type_key(terminal_, key, config_.charset)) {
                 screen_at_key_ = mirror_.shown();
                 cursor_at_key_ = terminal_.cursor();
                 process_->write(terminal_.take_input());
@@ -170,6 +176,13 @@ size_t BridgeSession::take_output() {
 
 void BridgeSession::mirror() {
     std::vector<PcCell> wanted = wanted_screen();
+    if (review_.active()) {
+        // The history is read from its top row; the program's moves and
+        // cursor are the live screen's.
+        terminal_.take_scrolls();
+        mirror_.present(wanted, {0, 0}, true, {});
+        return;
+    }
     TerminalPosition cursor = terminal_.cursor();
     if (track_highlight_ && screen_at_key_)
         cursor = tracked_cursor(*screen_at_key_, wanted, kRows, kColumns, cursor,
@@ -215,12 +228,20 @@ std::vector<PcCell> BridgeSession::wanted_screen() const {
     std::vector<PcCell> screen(static_cast<size_t>(kRows * kColumns));
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
-            TerminalCell cell = terminal_.cell(row, column);
+            TerminalCell cell = shown_cell(row, column);
             screen[static_cast<size_t>(row * kColumns + column)] = {pc_character(cell.character),
                                                                     pc_attribute(cell)};
         }
     }
     return screen;
+}
+
+TerminalCell BridgeSession::shown_cell(int row, int column) const {
+    if (!review_.active()) return terminal_.cell(row, column);
+    const int history = terminal_.history_lines();
+    const int line = review_.line_in_row(row, history);
+    return line < history ? terminal_.history_cell(line, column)
+                          : terminal_.cell(line - history, column);
 }
 
 uint8_t BridgeSession::pc_character(char32_t c) const {

@@ -14,6 +14,7 @@
 
 #include "apps/bridge/bridge_config.h"
 #include "apps/bridge/pty_process.h"
+#include "apps/bridge/scrollback_review.h"
 #include "apps/bridge/screen_mirror.h"
 #include "apps/bridge/terminal_screen.h"
 #include "pc/bios_keyboard.h"
@@ -57,6 +58,9 @@ private:
     void add_wakes(pc::HostWake& wake) const override;
 
     std::vector<PcCell> wanted_screen() const;
+    // The terminal's cell shown in `row` now: the live screen's, or the
+    // history's while it is reviewed.
+    TerminalCell shown_cell(int row, int column) const;
     uint8_t pc_character(char32_t c) const;
 
     bool key_waiting();
@@ -72,6 +76,7 @@ private:
     // The moment the bridge stops waiting for the program, while it waits.
     std::optional<std::chrono::steady_clock::time_point> wake_at_;
     bool track_highlight_ = true;
+    ScrollbackReview review_;
     // The PC's screen and the program's cursor when the last key was typed.
     std::optional<std::vector<PcCell>> screen_at_key_;
     TerminalPosition cursor_at_key_;

@@ -15,9 +15,30 @@ Colour colour_of(const VTermColor& colour) {
     return {Colour::Kind::kRgb, 0, colour.rgb.red, colour.rgb.green, colour.rgb.blue};
 }
 
+TerminalCell cell_of(const VTermScreenCell& raw) {
+    TerminalCell cell;
+    // The right half of a wide character holds nothing; a blank stands there.
+    cell.character = raw.chars[0] == 0 ? U' ' : static_cast<char32_t>(raw.chars[0]);
+    cell.foreground = colour_of(raw.fg);
+    cell.background = colour_of(raw.bg);
+    cell.bold = raw.attrs.bold;
+    cell.blink = raw.attrs.blink;
+    cell.reverse = raw.attrs.reverse;
+    return cell;
+}
+
 }  // namespace
 
 struct TerminalCallbacks {
+    static int sb_pushline(int columns, const VTermScreenCell* cells, void* user) {
+        auto* self = static_cast<TerminalScreen*>(user);
+        std::vector<TerminalCell> line;
+        for (int column = 0; column < std::min(columns, self->columns_); ++column)
+            line.push_back(cell_of(cells[column]));
+        self->history_.push_back(std::move(line));
+        if (self->history_lines() > TerminalScreen::kHistoryLines) self->history_.pop_front();
+        return 1;
+    }
     static int moverect(VTermRect dest, VTermRect src, void* user) {
         auto* self = static_cast<TerminalScreen*>(user);
         bool whole_width = src.start_col == 0 && src.end_col == self->columns_ &&
@@ -44,6 +65,7 @@ struct TerminalCallbacks {
         VTermScreenCallbacks c{};
         c.moverect = moverect;
         c.settermprop = settermprop;
+        c.sb_pushline = sb_pushline;
         return c;
     }
 };
@@ -80,15 +102,13 @@ void TerminalScreen::feed(std::string_view output) {
 TerminalCell TerminalScreen::cell(int row, int column) const {
     VTermScreenCell raw{};
     vterm_screen_get_cell(screen_, VTermPos{row, column}, &raw);
-    TerminalCell cell;
-    // The right half of a wide character holds nothing; a blank stands there.
-    cell.character = raw.chars[0] == 0 ? U' ' : static_cast<char32_t>(raw.chars[0]);
-    cell.foreground = colour_of(raw.fg);
-    cell.background = colour_of(raw.bg);
-    cell.bold = raw.attrs.bold;
-    cell.blink = raw.attrs.blink;
-    cell.reverse = raw.attrs.reverse;
-    return cell;
+    return cell_of(raw);
+}
+
+TerminalCell TerminalScreen::history_cell(int line, int column) const {
+    const std::vector<TerminalCell>& cells = history_[static_cast<size_t>(line)];
+    return column < static_cast<int>(cells.size()) ? cells[static_cast<size_t>(column)]
+                                                   : TerminalCell{};
 }
 
 TerminalPosition TerminalScreen::cursor() const {

@@ -6,6 +6,7 @@
 // keys) collects until taken.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -93,6 +94,12 @@ public:
     TerminalPosition cursor() const;
     bool cursor_visible() const { return cursor_visible_; }
 
+    // The lines scrolled off the top of the main screen, oldest first (at
+    // most kHistoryLines); a cell past a line's end is blank.
+    static constexpr int kHistoryLines = 2000;
+    int history_lines() const { return static_cast<int>(history_.size()); }
+    TerminalCell history_cell(int line, int column) const;
+
     // The vertical moves of whole-width bands since the last call, in order.
     std::vector<TerminalScroll> take_scrolls();
 
@@ -112,6 +119,7 @@ private:
     SequenceGuard guard_;
     bool cursor_visible_ = true;
     std::vector<TerminalScroll> scrolls_;
+    std::deque<std::vector<TerminalCell>> history_;
     std::string to_program_;
 };
 
