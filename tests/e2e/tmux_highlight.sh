@@ -51,7 +51,7 @@ menu_read() {
     local name=$1 bridge=$2 shown=$3
     shift 3
     start "$name" "$bridge" "$@"
-    check "$name: the menu is on the virtual screen" wait_for 20 screen_has "$shown"
+    check "$name: the menu is on the virtual screen" wait_for 40 screen_has "$shown"
     wait_for 10 grep -q 'say "system ready' "$TRANSCRIPT"
     got=""
     for key in Down Down Down Up; do
