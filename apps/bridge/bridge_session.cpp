@@ -1,6 +1,8 @@
 #include "apps/bridge/bridge_session.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 
 #include "apps/bridge/highlight_tracker.h"
 #include "apps/bridge/key_encoding.h"
@@ -28,6 +30,25 @@ constexpr auto kLongestFlood = std::chrono::milliseconds(50);
 // Typed bytes the terminal could not take yet are tried again this soon.
 constexpr auto kInputRetry = std::chrono::milliseconds(1);
 constexpr uint16_t kHiddenCursor = 0x2000;  // start line with bit 5: no cursor
+constexpr uint8_t kCtrlF12 = 0x8A;
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
 
 constexpr uint16_t word(uint8_t high, uint8_t low) {
     return static_cast<uint16_t>(high << 8 | low);
@@ -59,6 +80,7 @@ public:
         call(function, static_cast<uint8_t>(lines >= 0 ? lines : -lines), word(fill, 0),
              word(static_cast<uint8_t>(top), 0), word(static_cast<uint8_t>(bottom), kColumns - 1));
     }
+    int cursor_row() { return call(pc::video::kGetCursor, 0, word(page_, 0), 0, 0).dh(); }
     void show_cursor(bool visible) override {
         call(pc::video::kSetCursorShape, 0, 0, visible ? shape_ : kHiddenCursor, 0);
     }
@@ -110,6 +132,7 @@ int BridgeSession::run(const std::vector<std::string>& argv, std::string& error)
         bool output = pump();
         if (key_waiting()) {
             pc::KeyWord key = read_key();
+            if (copy_key(key)) continue;
             if (review_.take(key, terminal_.history_lines(), kRows)) {
                 screen_at_key_.reset();
                 mirror();
@@ -250,6 +273,26 @@ uint8_t BridgeSession::pc_character(char32_t c) const {
         if (std::optional<uint8_t> code = config_.charset.to_pc(c)) return *code;
     }
     return stand_in(c);
+}
+
+bool BridgeSession::copy_key(pc::KeyWord key) {
+    if (key >> 8 != kCtrlF12 || !config_.copy_line) return false;
+    config_.copy_line(line_under_cursor());
+    return true;
+}
+
+std::string BridgeSession::line_under_cursor() const {
+    const int row = std::clamp(video_->cursor_row(), 0, kRows - 1);
+    std::string line;
+    for (int column = 0; column < kColumns; ++column) {
+        uint8_t code = mirror_.shown()[static_cast<size_t>(row * kColumns + column)].character;
+        char32_t c = code >= 0x20 && code < 0x7F ? code
+                     : config_.charset.from_pc   ? config_.charset.from_pc(code)
+                                                 : U'?';
+        append_utf8(line, c);
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    return line;
 }
 
 bool BridgeSession::key_waiting() {

@@ -63,6 +63,11 @@ private:
     TerminalCell shown_cell(int row, int column) const;
     uint8_t pc_character(char32_t c) const;
 
+    // The copy key (Ctrl+F12): the shown line under the PC's cursor to the
+    // host's clipboard.
+    bool copy_key(pc::KeyWord key);
+    std::string line_under_cursor() const;
+
     bool key_waiting();
     pc::KeyWord read_key();
 

@@ -10,6 +10,7 @@
 #include "dos/dos.h"
 #include "host/command_line.h"
 #include "host/cp437.h"
+#include "host/terminal/clipboard.h"
 #include "host/programs.h"
 #include "host/terminal/frontend.h"
 #include "host/terminal/interactive_options.h"
@@ -109,6 +110,10 @@ int interactive_main(std::span<const std::string_view> args, std::ostream& out, 
         bridge->session_command = session_command(*options);
         bridge->on_session_end = [&front_end](int code) {
             if (front_end) front_end->end_session(code);
+        };
+        bridge->copy_line = [&terminal, &speech, &machine](const std::string& line) {
+            terminal->write(clipboard_sequence(line));
+            speech->say("copied", machine.clock.now());
         };
         dos.programs().add("BRIDGE",
                            [bridge] { return std::make_unique<apps::bridge::Bridge>(bridge); });

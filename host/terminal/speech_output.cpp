@@ -106,6 +106,12 @@ std::unique_ptr<SpeechOutput> SpeechOutput::open(const std::optional<std::string
     return output;
 }
 
+void SpeechOutput::say(const std::string& text, pc::Clocks now) {
+    const synth::Utterance spoken{text, {}, now};
+    captions_.utterance(spoken);
+    for (const std::unique_ptr<synth::Sink>& sink : sinks_) sink->utterance(spoken);
+}
+
 SpeechOutput::~SpeechOutput() {
     if (serial_) machine_->remove_waker(*serial_);
 }

@@ -31,6 +31,9 @@ public:
     ~SpeechOutput();
 
     synth::CaptionSink& captions() { return captions_; }
+    // A word of the host's own (a confirmation), spoken at `now` and shown
+    // on the caption line; through a real synthesizer, shown only.
+    void say(const std::string& text, pc::Clocks now);
     // Which output is in use, in a few words: shown once on start.
     const std::string& description() const { return description_; }
     // Why no choice made meant no sound: no audio device opened, and speech

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The copy key in the bridge, in tmux: the line under the PC's cursor
+# (here the top line of a page of the history) goes to the host
+# terminal's clipboard as an OSC 52 sequence, which tmux keeps as its
+# buffer; "copied" is spoken and shown on the caption line.
+#
+#   tests/e2e/tmux_copy.sh path/to/yaro
+set -u
+YARO=$(realpath "$1")
+[ -x "$YARO" ] || { echo "no yaro at $1"; exit 1; }
+. "$(dirname "$0")/lib.sh"
+require tmux bash seq
+
+DRIVE=$WORK/c
+TRANSCRIPT=$WORK/speech.txt
+tmux_ new-session -d -s e2e -x 80 -y 26 \
+    "env PS1='yaro\$ ' $YARO --drive $DRIVE --synth transcript:$TRANSCRIPT --keys fallback -- bash --norc --noprofile; echo \"yaro exited \$?\"; sleep 60"
+tmux_ set -s set-clipboard on
+tmux_ set-buffer -b before 'nothing yet'
+wait_for 20 screen_has 'yaro$'
+wait_for 10 grep -q 'say "system ready' "$TRANSCRIPT"
+tmux_ send-keys -t e2e -l 'seq 1 100'
+tmux_ send-keys -t e2e Enter
+wait_for 10 screen_matches '^100 *$'
+for _ in 1 2 3; do
+    tmux_ send-keys -t e2e C-PPage
+    sleep 0.5
+done
+check "the page with seq's line 2 on top is shown" wait_for 10 screen_matches '^2 *$'
+tmux_ send-keys -t e2e C-F12
+buffer_is_line_2() { [ "$(tmux_ show-buffer 2>/dev/null)" = "2" ]; }
+check "the copy key set the clipboard to the line under the cursor" wait_for 10 buffer_is_line_2
+[ "$(tmux_ show-buffer 2>/dev/null)" = "2" ] || echo "buffer: $(tmux_ show-buffer 2>&1)"
+copied_said() { grep -q 'say "copied"' "$TRANSCRIPT"; }
+check "and said \"copied\"" wait_for 5 copied_said
+caption_copied() { screen_row 26 | grep -q copied; }
+check "on the caption line too" wait_for 5 caption_copied
+check "the review stays on" screen_matches '^2 *$'
+tmux_ send-keys -t e2e -l x
+wait_for 10 screen_matches '^100 *$'
+tmux_ send-keys -t e2e -l 'exit 0'
+tmux_ send-keys -t e2e Enter
+check "yaro ends with the shell" wait_for 10 screen_has 'yaro exited 0'
+tally
