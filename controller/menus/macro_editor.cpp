@@ -237,6 +237,10 @@ void macro_editor(Resident& resident, const char* prompt, const char* help, uint
     Editor editor{resident, resident.macro_menu, prompt, help};
     editor.prompt_length = static_cast<int>(std::strlen(prompt));
     editor.load(record);
+    // A first Ctrl+Shift+Pad5 in the editor is never a quick second press.
+    uint32_t now = 0;
+    ticks_read(resident, now);
+    resident.macro_menu.last_pad5 = now - kQuickPressTicks - 1;
     editor.set_help();
     resident.menus.frame.hot_letter = kNoHotLetter;
     menu_redraw(resident, kRedrawItems | kRedrawHelp);
@@ -307,6 +311,8 @@ void macro_editor(Resident& resident, const char* prompt, const char* help, uint
                 menu_redraw(resident, kRedrawHelp);
                 break;
             case scan_code::kKeypad5:
+                // Said from the box: the highlight marks what to say.
+                menu_highlight(resident, 1);
                 editor.say_current();
                 break;
             case scan_code::kEsc:

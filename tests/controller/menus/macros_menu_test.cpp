@@ -234,6 +234,23 @@ TEST_F(MacrosMenu, TheEditorShowsTheKeysAsWordsAndSaysWhatIsTyped) {
         << "the typed key is said: " << ::testing::PrintToString(said);
 }
 
+TEST_F(MacrosMenu, CtrlShiftPad5SaysTheCurrentKeyAndAQuickSecondPressSwitchesSpelling) {
+    define(0, kF5, {{'a', 0x1E}, {0, 0x3B}});
+    const pc::KeyWord pad5 = ctrl_shift(0x4C);
+    pc.resident.text.phonetic_flag = 0;
+    pc.spoken();
+    EXPECT_NE(menu({typed('R'), kF5Key, kCsLeft, pad5, kDiscard, kAltXKey}), 0);
+    EXPECT_EQ(pc.resident.text.phonetic_flag, 0) << "one press only says it";
+    std::vector<std::string> said = pc.spoken();
+    EXPECT_EQ(std::count(said.begin(), said.end(), "F1"), 2) << ::testing::PrintToString(said);
+    pc.pass_ticks(40);
+    // Alt-X leaves without the echo of a character, which would end the
+    // spelling again.
+    EXPECT_NE(menu({typed('R'), kF5Key, pad5, pad5, kDiscard, kAltXKey}), 0);
+    EXPECT_EQ(pc.resident.text.phonetic_flag, kFlagOn);
+    EXPECT_EQ(keys_of(0, kF5), (std::vector<Pair>{{'a', 0x1E}, {0, 0x3B}})) << "nothing typed";
+}
+
 TEST_F(MacrosMenu, DuplicateCopiesTheMacroToANewKey) {
     define(0, kF5, {{'a', 0x1E}, {'b', 0x30}});
     EXPECT_EQ(menu({typed('D'), kF5Key, captured(kModifierAlt, kM), kEscKey}), 0);
