@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Menus of real full-screen programs in the terminal bridge, in tmux: Down
-# three times and Up once. The programs show the item chosen by its
-# colours only (dialog parks its cursor on the button row); after each key
+# Menus of real full-screen programs in the terminal bridge, in tmux
+# (dialog, whiptail, an mc panel): Down three times and Up once. The
+# programs show the item chosen by its colours only (dialog parks its
+# cursor on the button row, mc on its command line); after each key
 # the first utterance after the key's own echo names the item landed on.
 # With BRIDGE /N the cursor stays where dialog parks it.
 #
@@ -10,7 +11,7 @@ set -u
 YARO=$(realpath "$1")
 [ -x "$YARO" ] || { echo "no yaro at $1"; exit 1; }
 . "$(dirname "$0")/lib.sh"
-require tmux dialog whiptail
+require tmux dialog whiptail mc
 
 quiet_for_a_second() {
     local before
@@ -71,6 +72,14 @@ reads_items || echo "read: $got"
 menu_read whiptail BRIDGE apple whiptail --menu Fruit 15 40 5 "${items[@]}"
 check "whiptail --menu: each key's first reading names the item landed on" reads_items
 reads_items || echo "read: $got"
+
+# An mc panel: the bar starts on "..", above the files.
+mkdir -p "$WORK/fruit"
+for f in apple banana cherry damson elder; do : >"$WORK/fruit/$f"; done
+mc_reads_items() { [[ "$got" == *apple*\]\[*banana*\]\[*cherry*\]\[*banana* ]]; }
+menu_read mc BRIDGE apple env HOME=$WORK TERM=xterm mc --nosubshell "$WORK/fruit" "$WORK/fruit"
+check "mc panel: each key's first reading names the file landed on" mc_reads_items
+mc_reads_items || echo "read: $got"
 
 menu_read untracked "BRIDGE /N" apple dialog --menu Fruit 15 40 5 "${items[@]}"
 names_no_item() { ! [[ "$got" == *banana*\]\[*cherry*\]\[*damson*\]\[*cherry* ]]; }
