@@ -13,7 +13,8 @@ constexpr char kUsage[] =
     "\n"
     "With no program named, runs the session's program (your shell).\n"
     "/N first: the cursor does not follow a menu's highlighted item.\n"
-    "Ctrl+PgUp and Ctrl+PgDn page through the lines scrolled off the top.\n";
+    "Ctrl+PgUp and Ctrl+PgDn page through the lines scrolled off the top;\n"
+    "Ctrl+F12 copies the line under the cursor to the clipboard.\n";
 constexpr int kNotAvailable = 1;
 }  // namespace
 
