@@ -230,8 +230,8 @@ void normal_key(HardwareKey& key) {
             key.pass();
             return;
         case ColumnChoice::kMenuCtrlShift:
-            insert_key(resident, kInsertAtTail, kMenuCtrlShiftMarker, byte);
-            key.swallow();
+            // Recorded too: a macro may edit a macro.
+            insert_and_record(key, kMenuCtrlShiftMarker, byte);
             return;
         case ColumnChoice::kCommandToken:
             insert_and_record(key, kCommandMarker, byte);

@@ -190,6 +190,8 @@ struct Editor {
         MacroCell& cell = state.cells[static_cast<size_t>(current)];
         cell = make_cell(character, scan);
         ++current;
+        // Hidden menus (a playing macro's) are not heard either.
+        if (!menus_visible(resident)) return;
         speak_raw(resident, cell.text.data(), cell.length - 1, kChannelSpeechPad,
                   resident.settings.general.interruptable_speech_pad.get());
     }
@@ -206,7 +208,7 @@ struct Editor {
             uint8_t& flag = resident.text.phonetic_flag;
             flag = flag ? 0 : kFlagOn;
         }
-        menu_say_item(resident);
+        if (menus_visible(resident)) menu_say_item(resident);
     }
 };
 
@@ -254,7 +256,7 @@ void macro_editor(Resident& resident, const char* prompt, const char* help, uint
         editor.lay_out();
         menu_redraw(resident, kRedrawItems);
         menu_highlight(resident, 1);
-        if (moved) menu_say_item(resident);
+        if (moved && menus_visible(resident)) menu_say_item(resident);
         moved = false;
 
         const uint16_t word = macro_dialog_key(resident);
