@@ -58,6 +58,10 @@ void SequenceGuard::take(char c, std::string& out) {
             out += c;
             return;
         }
+        // A byte above 0x7F leaves libvterm in the escape sequence, doing
+        // nothing with it, so a '[' after it starts a CSI sequence: dropped
+        // here, and the sequence goes on.
+        if (static_cast<unsigned char>(c) >= 0x80) return;
         if (is_intermediate(c)) {
             if (other_bytes_ < kMaxOtherBytes) held_ += c;
             ++other_bytes_;

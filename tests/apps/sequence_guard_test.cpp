@@ -54,6 +54,7 @@ TEST(SequenceGuard, BoundsTheArgumentsOfControlSequencesAndNothingElse) {
         {"intermediates before the bracket", "\x1b '[" + arguments(20) + "m", "\x1b '[" + arguments(16) + "m"},
         {"control before the bracket", "\x1b\x01[" + arguments(20) + "m", "\x01\x1b[" + arguments(16) + "m"},
         {"delete before the bracket", "\x1b\x7f[" + arguments(20) + "m", "\x7f\x1b[" + arguments(16) + "m"},
+        {"high bytes before the bracket", "\x1b\xa5\xa9[" + arguments(20) + "m", "\x1b[" + arguments(16) + "m"},
         {"escape with an intermediate", "\x1b(0q\x1b(B", "\x1b(0q\x1b(B"},
         {"escape restarted", "\x1b \x1b[" + arguments(17) + "m", "\x1b \x1b[" + arguments(16) + "m"},
     };
@@ -90,6 +91,7 @@ TEST(SequenceGuard, TheTerminalSurvivesWhatLibvtermCannotTake) {
     EXPECT_EQ(terminal.cell(0, 0).character, U'B');
     EXPECT_TRUE(terminal.cell(0, 0).bold);
     terminal.feed("\x1b[0m\x1b '[" + arguments(20) + "m\x1b\x01[" + arguments(20) + "m");
+    terminal.feed("\x1b\xa5\xa9[" + arguments(30) + "m");
     terminal.feed("\x1b[HC");
     EXPECT_EQ(terminal.cell(0, 0).character, U'C');
 }
