@@ -288,24 +288,6 @@ std::string hex_code(char32_t unicode) {
     return text;
 }
 
-void append_utf8(std::string& out, char32_t unicode) {
-    if (unicode < 0x80) {
-        out += static_cast<char>(unicode);
-    } else if (unicode < 0x800) {
-        out += static_cast<char>(0xC0 | (unicode >> 6));
-        out += static_cast<char>(0x80 | (unicode & 0x3F));
-    } else if (unicode < 0x10000) {
-        out += static_cast<char>(0xE0 | (unicode >> 12));
-        out += static_cast<char>(0x80 | ((unicode >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (unicode & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (unicode >> 18));
-        out += static_cast<char>(0x80 | ((unicode >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((unicode >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (unicode & 0x3F));
-    }
-}
-
 // One code point from the front of `text`; nothing for malformed UTF-8
 // (stray continuation bytes, overlong forms, surrogates, past U+10FFFF).
 std::optional<char32_t> next_code_point(std::string_view& text) {
@@ -331,6 +313,24 @@ std::optional<char32_t> next_code_point(std::string_view& text) {
 }
 
 }  // namespace
+
+void append_utf8(std::string& out, char32_t unicode) {
+    if (unicode < 0x80) {
+        out += static_cast<char>(unicode);
+    } else if (unicode < 0x800) {
+        out += static_cast<char>(0xC0 | (unicode >> 6));
+        out += static_cast<char>(0x80 | (unicode & 0x3F));
+    } else if (unicode < 0x10000) {
+        out += static_cast<char>(0xE0 | (unicode >> 12));
+        out += static_cast<char>(0x80 | ((unicode >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (unicode & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (unicode >> 18));
+        out += static_cast<char>(0x80 | ((unicode >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((unicode >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (unicode & 0x3F));
+    }
+}
 
 std::optional<uint8_t> cp437_from_unicode(char32_t unicode) {
     if (unicode < kFirstNonAscii) return static_cast<uint8_t>(unicode);

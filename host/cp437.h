@@ -40,6 +40,8 @@ struct Cp437Failure {
 // UTF-8 text as code page 437 bytes. On failure, nothing, and `failure` (if
 // given) says why.
 std::optional<std::string> cp437_from_utf8(std::string_view utf8, Cp437Failure* failure = nullptr);
+// One code point as UTF-8, onto the end of `out`.
+void append_utf8(std::string& out, char32_t unicode);
 // Code page 437 bytes as UTF-8, printable ASCII as itself and every other
 // byte as its glyph.
 std::string utf8_from_cp437(std::string_view bytes);

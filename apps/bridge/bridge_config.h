@@ -39,9 +39,9 @@ struct BridgeConfig {
     std::function<void(int status)> on_session_end;
     // Added to the host program's environment ("NAME=value").
     std::vector<std::string> environment = {"TERM=xterm"};
-    // Given the line the copy key took (UTF-8, its trailing blanks
+    // Given the line the copy key took (code points, its trailing blanks
     // dropped), for the host's clipboard; unset, the key does nothing.
-    std::function<void(const std::string& line)> copy_line;
+    std::function<void(const std::u32string& line)> copy_line;
     std::chrono::milliseconds answer_quiet = kAnswerQuiet;
     std::chrono::milliseconds answer_cap = kAnswerCap;
 };

@@ -32,24 +32,6 @@ constexpr auto kInputRetry = std::chrono::milliseconds(1);
 constexpr uint16_t kHiddenCursor = 0x2000;  // start line with bit 5: no cursor
 constexpr uint8_t kCtrlF12 = 0x8A;
 
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 constexpr uint16_t word(uint8_t high, uint8_t low) {
     return static_cast<uint16_t>(high << 8 | low);
 }
@@ -281,17 +263,17 @@ bool BridgeSession::copy_key(pc::KeyWord key) {
     return true;
 }
 
-std::string BridgeSession::line_under_cursor() const {
+std::u32string BridgeSession::line_under_cursor() const {
     const int row = std::clamp(video_->cursor_row(), 0, kRows - 1);
-    std::string line;
+    std::u32string line;
     for (int column = 0; column < kColumns; ++column) {
         uint8_t code = mirror_.shown()[static_cast<size_t>(row * kColumns + column)].character;
         char32_t c = code >= 0x20 && code < 0x7F ? code
                      : config_.charset.from_pc   ? config_.charset.from_pc(code)
                                                  : U'?';
-        append_utf8(line, c);
+        line += c;
     }
-    line.erase(line.find_last_not_of(' ') + 1);
+    line.erase(line.find_last_not_of(U' ') + 1);
     return line;
 }
 

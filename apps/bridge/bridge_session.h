@@ -66,7 +66,7 @@ private:
     // The copy key (Ctrl+F12): the shown line under the PC's cursor to the
     // host's clipboard.
     bool copy_key(pc::KeyWord key);
-    std::string line_under_cursor() const;
+    std::u32string line_under_cursor() const;
 
     bool key_waiting();
     pc::KeyWord read_key();

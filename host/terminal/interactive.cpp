@@ -111,8 +111,10 @@ int interactive_main(std::span<const std::string_view> args, std::ostream& out, 
         bridge->on_session_end = [&front_end](int code) {
             if (front_end) front_end->end_session(code);
         };
-        bridge->copy_line = [&terminal, &speech, &machine](const std::string& line) {
-            terminal->write(clipboard_sequence(line));
+        bridge->copy_line = [&terminal, &speech, &machine](const std::u32string& line) {
+            std::string text;
+            for (char32_t c : line) append_utf8(text, c);
+            terminal->write(clipboard_sequence(text));
             speech->say("copied", machine.clock.now());
         };
         dos.programs().add("BRIDGE",

@@ -16,26 +16,6 @@ constexpr uint8_t kBlinkEnabled = 0x20;  // the colour adapter's mode control re
 constexpr uint8_t kIntensity = 0x08;
 constexpr uint8_t kBlinkBit = 0x80;
 
-std::string utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
 }  // namespace
 
 ScreenSnapshot snapshot(const pc::Machine& machine) {
@@ -124,7 +104,7 @@ void ScreenView::draw_cell(std::string& out, int row, int column, uint16_t cell,
         out += "\x1b[" + pen + "m";
         pen_ = pen;
     }
-    out += utf8(unicode_from_cp437(static_cast<uint8_t>(cell)));
+    append_utf8(out, unicode_from_cp437(static_cast<uint8_t>(cell)));
     // After the last column the terminal waits to wrap: where its cursor
     // is then is better not assumed.
     if (++column_ >= kScreenColumns) row_ = column_ = -1;
