@@ -150,6 +150,16 @@ bool is_character(const InputToken& token, char32_t c) {
     return token.kind == InputToken::Kind::kCharacter && !token.alt && token.character == c;
 }
 
+// The control characters that are Ctrl with a key other than a letter.
+struct CtrlKey {
+    char32_t character;
+    std::string_view key;
+};
+constexpr CtrlKey kCtrlKeys[] = {
+    {0x00, "2"}, {0x1C, "\\"}, {0x1D, "]"}, {0x1E, "6"},
+    {0x1F, "/"},  // Ctrl+/: the menu
+};
+
 }  // namespace
 
 KeyEvents typed_character(char32_t character, bool alt) {
@@ -173,23 +183,13 @@ KeyEvents typed_character(char32_t character, bool alt) {
         case kEscape:
             tap_with(out, key("Esc"), m);
             return out;
-        case 0x00:
-            tap_with(out, key("2"), {false, alt, true});
-            return out;
-        case 0x1C:
-            tap_with(out, key("\\"), {false, alt, true});
-            return out;
-        case 0x1D:
-            tap_with(out, key("]"), {false, alt, true});
-            return out;
-        case 0x1E:
-            tap_with(out, key("6"), {false, alt, true});
-            return out;
-        case 0x1F:
-            tap_with(out, key("/"), {false, alt, true});
-            return out;  // Ctrl+/: the menu
         default:
             break;
+    }
+    for (const CtrlKey& k : kCtrlKeys) {
+        if (k.character != character) continue;
+        tap_with(out, key(k.key), {false, alt, true});
+        return out;
     }
     if (character >= 0x01 && character <= 0x1A) {
         char letter = static_cast<char>('a' + character - 1);
