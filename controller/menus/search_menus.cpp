@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "controller/core/resident.h"
@@ -239,32 +240,29 @@ struct ColourChoice {
     uint8_t colour;
 };
 
+// The letters of the first menu that open a menu of their own.
+struct ColourSubmenu {
+    uint8_t letter;
+    const MenuRecord* menu;
+    uint8_t initial;
+    std::span<const LetterValue> colours;
+};
+const std::array<ColourSubmenu, 3> kColourSubmenus{{
+    {'B', &kColourBMenu, 'K', kColourBLetters},
+    {'L', &kColourLMenu, 'B', kColourLLetters},
+    {'G', &kColourGMenu, 'N', kColourGLetters},
+}};
+
 ColourChoice colour_of(Resident& resident, uint8_t letter) {
-    const MenuRecord* menu = nullptr;
-    const LetterValue* table = nullptr;
-    size_t size = 0;
-    uint8_t initial = 0;
-    switch (letter) {
-        case 'B':
-            menu = &kColourBMenu, table = kColourBLetters.data(), size = kColourBLetters.size();
-            initial = 'K';
-            break;
-        case 'L':
-            menu = &kColourLMenu, table = kColourLLetters.data(), size = kColourLLetters.size();
-            initial = 'B';
-            break;
-        case 'G':
-            menu = &kColourGMenu, table = kColourGLetters.data(), size = kColourGLetters.size();
-            initial = 'N';
-            break;
-        default:
-            return {1, value_of(kColourLetters, letter)};
+    for (const ColourSubmenu& submenu : kColourSubmenus) {
+        if (submenu.letter != letter) continue;
+        const uint8_t chosen = menu_run(resident, *submenu.menu, submenu.initial);
+        if (chosen == kMenuLeaveAll || chosen == kMenuBack) return {chosen, 0};
+        for (const LetterValue& entry : submenu.colours)
+            if (entry.letter == chosen) return {1, entry.value};
+        return {kMenuBack, 0};
     }
-    const uint8_t chosen = menu_run(resident, *menu, initial);
-    if (chosen == kMenuLeaveAll || chosen == kMenuBack) return {chosen, 0};
-    for (size_t i = 0; i < size; ++i)
-        if (table[i].letter == chosen) return {1, table[i].value};
-    return {kMenuBack, 0};
+    return {1, value_of(kColourLetters, letter)};
 }
 
 int find_colour_dialog(Resident& resident) {

@@ -50,10 +50,6 @@ int run_start(const SearchScope& scope, int column, InRun in_run) {
     return column;
 }
 
-void move_yaro_to(Resident& resident, int row, int column) {
-    set_yaro_position(resident, row, column);
-}
-
 }  // namespace
 
 uint8_t scope_cell(const Resident& resident, const SearchScope& scope, int row, int column,
@@ -219,7 +215,7 @@ void find_enhancement(Resident& resident, uint8_t target, uint8_t mode, uint8_t 
     }
 
     if (found)
-        move_yaro_to(resident, found_row, found_column);
+        set_yaro_position(resident, found_row, found_column);
     else
         search_failure_beep(resident);
     speak_search_result(resident, scope, found);
@@ -246,7 +242,7 @@ int find_different(Resident& resident, uint8_t frame, uint8_t start, uint8_t dir
             return attribute_at(resident, scope, row, at) == found;
         });
     }
-    move_yaro_to(resident, row, column);
+    set_yaro_position(resident, row, column);
     speak_search_result(resident, scope, true);
     return 1;
 }
