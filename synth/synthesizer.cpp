@@ -6,20 +6,13 @@
 
 namespace synth {
 
-namespace {
-constexpr std::size_t kLargestXoffMargin = 16;
-}  // namespace
-
 Synthesizer::Synthesizer(pc::Uart& uart, pc::Clock& clock, SynthesizerOptions options)
     : uart_(uart),
       clock_(clock),
       byte_time_(std::max<pc::Clocks>(options.byte_time, 1)),
-      capacity_(std::max<std::size_t>(options.buffer_size, 1)),
-      // A quarter of the buffer, at most 16 places, keeps room for the bytes
-      // already on their way when XOFF goes out; small buffers in tests
-      // scale down with it.
-      xoff_margin_(std::clamp<std::size_t>(capacity_ / 4, 1, kLargestXoffMargin)),
-      xon_level_(std::max<std::size_t>(capacity_ / 4, 1)) {
+      xoff_level_(std::max<std::size_t>(options.buffer_size, 1)),
+      capacity_(xoff_level_ + options.reserve),
+      xon_level_(std::max<std::size_t>(xoff_level_ / 4, 1)) {
     uart_.connect(this);
     clock_.add(*this);
 }
@@ -95,7 +88,7 @@ void Synthesizer::act_on(Parser::Result result, pc::Clocks now) {
 }
 
 void Synthesizer::update_flow() {
-    if (!holding_ && capacity_ - buffered_ < xoff_margin_) {
+    if (!holding_ && buffered_ >= xoff_level_) {
         holding_ = true;
         uart_.deliver(kXoff);
     } else if (holding_ && buffered_ < xon_level_) {

@@ -2,8 +2,11 @@
 // The speech synthesizer at the far end of a serial line. It parses what the
 // PC sends as it arrives, and speaks an utterance when its carriage return
 // comes in. Every byte but Ctrl-X also takes a place in a bounded input
-// buffer that empties at a steady pace; XOFF goes back to the PC when the
-// buffer is nearly full and XON once it has drained, as a real unit's does.
+// buffer that empties at a steady pace; XOFF goes back to the PC once the
+// buffer holds its XOFF level and XON once it has drained, as a real unit's
+// does. Past the XOFF level a real unit keeps room in reserve for what the
+// PC sends before it looks for XOFF again: the controller's fixed messages,
+// key names, voice commands and silencing go out without waiting for XON.
 //
 // The synthesizer keeps a pointer registered in the UART and the clock, so
 // it must not be destroyed while the machine still runs.
@@ -22,13 +25,20 @@
 
 namespace synth {
 
+inline constexpr std::size_t kSynthesizerReserve = 128;
+
 struct SynthesizerOptions {
+    // Bytes buffered when XOFF goes out.
     std::size_t buffer_size = 256;
     // How long the synthesizer takes over one buffered byte. Eight a tick
     // (about 146 a second) is the pace of a unit that turns text into
     // phonemes well ahead of its voice: an ordinary line never waits for it,
     // a screenful at the line's 960 bytes a second makes it send XOFF.
     pc::Clocks byte_time = pc::kClocksPerTick / 8;
+    // Places past the XOFF level before a byte is lost: the silence sequence, a
+    // voice's commands and a fixed message of a line's length, all sent
+    // without a look at XOFF.
+    std::size_t reserve = kSynthesizerReserve;
 };
 
 struct ReceivedCommand {
@@ -70,13 +80,14 @@ public:
     uint64_t bytes_received() const { return bytes_received_; }
     std::optional<pc::Clocks> last_received() const { return last_received_; }
 
-    // The input buffer and its flow control.
+    // The input buffer and its flow control: every place, the reserve
+    // included.
     std::size_t capacity() const { return capacity_; }
     std::size_t buffered() const { return buffered_; }
     // True from XOFF to XON: the PC is asked to wait.
     bool holding() const { return holding_; }
-    // XOFF goes out when fewer than this many places are free.
-    std::size_t xoff_margin() const { return xoff_margin_; }
+    // XOFF goes out when the buffer holds this many bytes.
+    std::size_t xoff_level() const { return xoff_level_; }
     // XON goes out when fewer than this many bytes are left.
     std::size_t xon_level() const { return xon_level_; }
     // Bytes that found the buffer full and were never spoken.
@@ -94,8 +105,8 @@ private:
     pc::Uart& uart_;
     pc::Clock& clock_;
     pc::Clocks byte_time_;
+    std::size_t xoff_level_;
     std::size_t capacity_;
-    std::size_t xoff_margin_;
     std::size_t xon_level_;
 
     Parser parser_;

@@ -56,8 +56,10 @@ TEST_P(OnEitherPort, SenderThatObeysXoffLosesNothing) {
     EXPECT_EQ(as_text(synth.received().pending()), stream);
     EXPECT_EQ(synth.bytes_lost(), 0u);
     EXPECT_EQ(line.overruns(), 0);
-    EXPECT_GE(peak, synth.capacity() - synth.xoff_margin() + 1) << "the sender never had to wait";
-    EXPECT_LE(peak, synth.capacity());
+    EXPECT_GE(peak, synth.xoff_level()) << "the sender never had to wait";
+    // Past XOFF, only what the UART already held (its holding and shift
+    // registers) comes in.
+    EXPECT_LE(peak, synth.xoff_level() + 2);
     // XOFF and XON take turns, and the last word is XON.
     ASSERT_GE(line.replies().size(), 4u);
     for (std::size_t i = 0; i < line.replies().size(); ++i)
@@ -79,17 +81,43 @@ TEST_P(OnEitherPort, SynthesizerHearsOnlyItsOwnPort) {
     EXPECT_EQ(synth.bytes_received(), 0u);
 }
 
+// What the controller sends without a look at XOFF, at most: the silence
+// sequence, a voice's three commands and a fixed message of a line's length.
+const std::string kLongestUnheldBurst = kSilenceSequence + "\x05" "C\x05" "15V\x05" "45P\r" +
+                                        std::string(76, 'm') + "\r";
+
+TEST(FlowControl, BurstSentWithoutWaitingAfterXoffIsKeptInTheReserve) {
+    // Small buffers as scenarios set them, the default, and one a byte long.
+    for (std::size_t size : {32u, 40u, 256u, 1u}) {
+        pc::Machine machine;
+        Synthesizer synth(machine, 1, {.buffer_size = size});
+        SerialDriver line(machine, 1);
+        // Text until the synthesizer asks the sender to wait.
+        for (int sent = 0; !line.held(); ++sent) {
+            ASSERT_LT(sent, 1000) << size;
+            line.send("f", /*obey_xoff=*/false);
+            line.poll();
+        }
+        line.send(kLongestUnheldBurst, /*obey_xoff=*/false);
+        line.flush();
+        EXPECT_EQ(synth.bytes_lost(), 0u) << size;
+        ASSERT_EQ(texts(synth).size(), 1u) << size;
+        EXPECT_EQ(texts(synth)[0], std::string(76, 'm')) << size;
+    }
+}
+
 TEST(FlowControl, SenderThatIgnoresXoffOverrunsTheBuffer) {
     pc::Machine machine;
     Synthesizer synth(machine, 1, {.buffer_size = 32});
     SerialDriver line(machine, 1);
-    const std::string stream = std::string(100, 'x') + "\r";
+    const std::string stream = std::string(32 + kSynthesizerReserve + 100, 'x') + "\r";
     line.send(stream, /*obey_xoff=*/false);
     line.flush();
 
     ASSERT_FALSE(line.replies().empty());
     EXPECT_EQ(line.replies()[0], kXoff);
     EXPECT_GT(synth.bytes_lost(), 0u);
+    EXPECT_LE(synth.buffered(), synth.capacity());
     EXPECT_EQ(as_text(synth.received().pending()), stream);
 
     line.wait_for([&] {

@@ -97,20 +97,22 @@ TEST_P(SynthesizerFlow, XoffWhenNearlyFullAndXonOnceDrained) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BufferSizes, SynthesizerFlow,
-                         testing::Values(Thresholds{256, 241, 63},  // the default: 16 free, a quarter
-                                         Thresholds{1000, 985, 249}, Thresholds{32, 25, 7},
+                         testing::Values(Thresholds{256, 256, 63},  // the default; XON at a quarter
+                                         Thresholds{1000, 1000, 249}, Thresholds{32, 32, 7},
                                          Thresholds{4, 4, 0}, Thresholds{1, 1, 0}),
                          [](const testing::TestParamInfo<Thresholds>& info) {
                              return "Size" + std::to_string(info.param.size);
                          });
 
-TEST(SynthesizerOverflow, BytesThatFindTheBufferFullAreLostButLogged) {
+TEST(SynthesizerOverflow, BytesPastTheXoffLevelFillTheReserveAndThenAreLostButLogged) {
     pc::Machine machine;
-    Synthesizer synth(machine, 1, {.buffer_size = 8});
-    receive(synth, "abcdefghij");
+    Synthesizer synth(machine, 1, {.buffer_size = 6, .reserve = 2});
+    EXPECT_EQ(synth.capacity(), 8u);
+    receive(synth, "abcdef");
+    EXPECT_EQ(reply(machine), kXoff);
+    receive(synth, "ghij");
     EXPECT_EQ(synth.buffered(), 8u);
     EXPECT_EQ(synth.bytes_lost(), 2u);
-    EXPECT_EQ(reply(machine), kXoff);
     EXPECT_EQ(reply(machine), std::nullopt);  // not repeated for the lost ones
 
     machine.clock.advance(2 * pc::kClocksPerTick);
@@ -123,7 +125,7 @@ TEST(SynthesizerOverflow, BytesThatFindTheBufferFullAreLostButLogged) {
 
 TEST(SynthesizerOverflow, CtrlXGetsInWhenFullAndReleasesAtOnce) {
     pc::Machine machine;
-    Synthesizer synth(machine, 1, {.buffer_size = 8});
+    Synthesizer synth(machine, 1, {.buffer_size = 8, .reserve = 0});
     receive(synth, "abcdefghij");
     EXPECT_EQ(reply(machine), kXoff);
     synth.receive(kCtrlX);
