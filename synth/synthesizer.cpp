@@ -12,7 +12,9 @@ Synthesizer::Synthesizer(pc::Uart& uart, pc::Clock& clock, SynthesizerOptions op
       byte_time_(std::max<pc::Clocks>(options.byte_time, 1)),
       xoff_level_(std::max<std::size_t>(options.buffer_size, 1)),
       capacity_(xoff_level_ + options.reserve),
-      xon_level_(std::max<std::size_t>(xoff_level_ / 4, 1)) {
+      xon_level_(std::max<std::size_t>(xoff_level_ / 4, 1)),
+      fault_(options.fault) {
+    next_noise_ = clock_.now() + character_time();
     uart_.connect(this);
     clock_.add(*this);
 }
@@ -41,9 +43,11 @@ void Synthesizer::receive(uint8_t byte) {
 void Synthesizer::advance_to(pc::Clocks now) {
     drain_to(now);
     update_flow();
+    if (fault_ == SynthesizerFault::kFlood) send_noise_to(now);
 }
 
 pc::Clocks Synthesizer::next_event() const {
+    if (fault_ == SynthesizerFault::kFlood) return next_noise_;
     if (!holding_ || buffered_ < xon_level_) return pc::kNever;
     std::size_t to_drain = buffered_ - xon_level_ + 1;
     return head_done_ + (to_drain - 1) * byte_time_;
@@ -90,11 +94,37 @@ void Synthesizer::act_on(Parser::Result result, pc::Clocks now) {
 void Synthesizer::update_flow() {
     if (!holding_ && buffered_ >= xoff_level_) {
         holding_ = true;
-        uart_.deliver(kXoff);
+        send_back(kXoff);
     } else if (holding_ && buffered_ < xon_level_) {
         holding_ = false;
-        uart_.deliver(kXon);
+        if (fault_ != SynthesizerFault::kNeverXon) send_back(kXon);
     }
+}
+
+void Synthesizer::send_back(uint8_t byte) {
+    uart_.deliver(byte);
+    // On the wire the noise makes way for it.
+    if (fault_ == SynthesizerFault::kFlood)
+        next_noise_ = std::max(next_noise_, clock_.now() + character_time());
+}
+
+void Synthesizer::send_noise_to(pc::Clocks now) {
+    // Neither XOFF nor XON: whatever the line says, the noise does not.
+    static constexpr uint8_t kNoise[] = {'n', 0x00, 0xFF, 'o', 0x1B, 0x0D, 0x80, 'z'};
+    while (next_noise_ <= now) {
+        uart_.deliver(kNoise[noise_sent_ % sizeof kNoise]);
+        ++noise_sent_;
+        next_noise_ += character_time();
+    }
+}
+
+pc::Clocks Synthesizer::character_time() const {
+    // The line's programmed speed, whatever the crystal: a fast line's
+    // flood would only slow the machine down.
+    constexpr pc::Clocks kBitsPerCharacter = 10;
+    uint32_t baud = uart_.line().baud;
+    if (baud == 0) baud = 9600;
+    return std::max<pc::Clocks>(pc::kPitHz * kBitsPerCharacter / baud, 1);
 }
 
 }  // namespace synth

@@ -27,6 +27,17 @@ namespace synth {
 
 inline constexpr std::size_t kSynthesizerReserve = 128;
 
+// A unit with something wrong on its side of the line, for tests of the
+// PC's side.
+enum class SynthesizerFault {
+    kNone,
+    // XOFF goes out as ever, XON never: the PC is asked to wait for good.
+    kNeverXon,
+    // A byte of noise comes back every character time at the line's speed,
+    // without end, besides XOFF and XON.
+    kFlood,
+};
+
 struct SynthesizerOptions {
     // Bytes buffered when XOFF goes out.
     std::size_t buffer_size = 256;
@@ -39,6 +50,7 @@ struct SynthesizerOptions {
     // voice's commands and a fixed message of a line's length, all sent
     // without a look at XOFF.
     std::size_t reserve = kSynthesizerReserve;
+    SynthesizerFault fault = SynthesizerFault::kNone;
 };
 
 struct ReceivedCommand {
@@ -61,7 +73,8 @@ public:
 
     void receive(uint8_t byte) override;
     void advance_to(pc::Clocks now) override;
-    // While XOFF holds the PC: when XON goes out.
+    // While XOFF holds the PC: when XON goes out; in a flood, the next
+    // byte of noise.
     pc::Clocks next_event() const override;
 
     // What the checker reads, each in arrival order. forget() empties them;
@@ -92,6 +105,8 @@ public:
     std::size_t xon_level() const { return xon_level_; }
     // Bytes that found the buffer full and were never spoken.
     uint64_t bytes_lost() const { return bytes_lost_; }
+    // Bytes of noise sent back in a flood.
+    uint64_t noise_sent() const { return noise_sent_; }
 
     const Voice& voice() const { return parser_.voice(); }
     const std::optional<Command>& mode() const { return parser_.mode(); }
@@ -101,6 +116,9 @@ private:
     void store(pc::Clocks now);
     void act_on(Parser::Result result, pc::Clocks now);
     void update_flow();
+    void send_back(uint8_t byte);
+    void send_noise_to(pc::Clocks now);
+    pc::Clocks character_time() const;
 
     pc::Uart& uart_;
     pc::Clock& clock_;
@@ -108,6 +126,7 @@ private:
     std::size_t xoff_level_;
     std::size_t capacity_;
     std::size_t xon_level_;
+    SynthesizerFault fault_;
 
     Parser parser_;
     std::size_t buffered_ = 0;
@@ -115,6 +134,8 @@ private:
     bool holding_ = false;
     uint64_t bytes_lost_ = 0;
     uint64_t bytes_received_ = 0;
+    uint64_t noise_sent_ = 0;
+    pc::Clocks next_noise_ = 0;
     std::optional<pc::Clocks> last_received_;
 
     std::vector<Sink*> sinks_;

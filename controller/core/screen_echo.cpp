@@ -281,7 +281,12 @@ void echo_send(Resident& resident) {
         drain_receive_ring(resident);
         if (emulation) return;
         // The writing program waits here until the synthesizer takes more.
+        // The quiet-time flush runs in the keyboard hook instead, while
+        // the program waits for a key: a key typed meanwhile goes to it
+        // however long the synthesizer holds the line, and the rest is
+        // sent on a later pass.
         if (serial.hold_flag) {
+            if (echo.flush_mode && key_waiting(resident)) return;
             TimedWait timed(resident);
             resident.machine.idle();
         }

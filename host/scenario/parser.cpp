@@ -206,6 +206,14 @@ action::Machine parse_machine(Cursor& in) {
                 throw BadLine{"the synthesizer's buffer needs at least one byte"};
         } else if (option == "fast-line") {
             setup.fast_line = true;
+        } else if (option == "synth-fault") {
+            std::string fault = lower(in.word("a synthesizer fault"));
+            if (fault == "never-xon")
+                setup.synth_fault = synth::SynthesizerFault::kNeverXon;
+            else if (fault == "flood")
+                setup.synth_fault = synth::SynthesizerFault::kFlood;
+            else
+                throw BadLine{"unknown synthesizer fault \"" + fault + "\" (never-xon or flood)"};
         } else {
             throw BadLine{"unknown machine option \"" + option + "\""};
         }

@@ -64,6 +64,7 @@ Tally ScenarioRunner::run() {
         machine.com(scenario_.setup.synth_port).set_speedup(pc::kFastLineSpeedup);
     synth::SynthesizerOptions synth_options;
     synth_options.buffer_size = scenario_.setup.synth_buffer;
+    synth_options.fault = scenario_.setup.synth_fault;
     synth::Synthesizer synth(machine, scenario_.setup.synth_port, synth_options);
     EventSink events(log_);
     synth.add_sink(events);

@@ -12,6 +12,7 @@
 #include "pc/keyboard_controller.h"
 #include "pc/machine.h"
 #include "pc/uart.h"
+#include "synth/synthesizer.h"
 
 namespace host {
 
@@ -24,6 +25,7 @@ struct MachineSetup {
     std::size_t synth_buffer = 256;
     // The synthesizer's UART with the built-in synthesizer's fast crystal.
     bool fast_line = false;
+    synth::SynthesizerFault synth_fault = synth::SynthesizerFault::kNone;
 };
 
 namespace action {

@@ -178,6 +178,52 @@ TEST(FlowControl, CtrlXWhileHeldCutsTheBufferedTextAndReleasesTheSender) {
     EXPECT_EQ(synth.bytes_lost(), 0u);
 }
 
+TEST(FaultyUnit, NeverXonHoldsTheSenderForGoodWhileItsBufferDrains) {
+    pc::Machine machine;
+    Synthesizer synth(machine, 1, {.buffer_size = 32, .fault = SynthesizerFault::kNeverXon});
+    SerialDriver line(machine, 1);
+    for (int sent = 0; !line.held(); ++sent) {
+        ASSERT_LT(sent, 1000);
+        line.send("x", /*obey_xoff=*/false);
+        line.poll();
+    }
+    line.send(kSilenceSequence, /*obey_xoff=*/false);
+    line.flush();
+    const pc::Clocks until = machine.now() + 20 * pc::kClocksPerTick;
+    line.wait_for([&] {
+        line.poll();
+        return machine.now() >= until;
+    });
+    EXPECT_EQ(synth.buffered(), 0u);
+    EXPECT_TRUE(line.held());
+    // The silence's blanks fill it again: XOFF once more, XON never.
+    ASSERT_FALSE(line.replies().empty());
+    for (uint8_t reply : line.replies()) EXPECT_EQ(reply, kXoff);
+}
+
+TEST(FaultyUnit, FloodSendsNoiseEveryCharacterTimeAndXoffStillGetsThrough) {
+    pc::Machine machine;
+    Synthesizer synth(machine, 1, {.buffer_size = 32, .fault = SynthesizerFault::kFlood});
+    SerialDriver line(machine, 1);
+    std::string stream;
+    for (int i = 0; i < 10; ++i) stream += "line " + std::to_string(i) + " of a flooded screen\r";
+    const pc::Clocks start = machine.now();
+    line.send(stream);
+    line.flush();
+    line.wait_for([&] {
+        line.poll();
+        return synth.buffered() == 0 && !line.held();
+    });
+    // Ten bits at 9600 baud a character.
+    const uint64_t characters = (machine.now() - start) * 960 / pc::kPitHz;
+    EXPECT_GE(synth.noise_sent(), characters * 9 / 10);
+    EXPECT_LE(synth.noise_sent(), characters * 11 / 10 + 2);
+    const std::vector<uint8_t>& replies = line.replies();
+    EXPECT_NE(std::find(replies.begin(), replies.end(), kXoff), replies.end());
+    EXPECT_EQ(synth.bytes_lost(), 0u);
+    EXPECT_EQ(as_text(synth.received().pending()), stream);
+}
+
 TEST(FlowControl, LastReceivedIsWhenTheByteHasCrossedTheLine) {
     pc::Machine machine;
     Synthesizer synth(machine, 1);

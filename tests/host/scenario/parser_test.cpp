@@ -37,6 +37,11 @@ TEST(ScenarioParser, ActionsAndTheirArguments) {
     EXPECT_EQ(parsed_as<action::Machine>("machine cga").setup.machine.video,
               pc::VideoAdapter::kCga);
     EXPECT_EQ(parsed_as<action::Machine>("machine").setup.synth_port, 1);
+    EXPECT_EQ(parsed_as<action::Machine>("machine").setup.synth_fault, synth::SynthesizerFault::kNone);
+    EXPECT_EQ(parsed_as<action::Machine>("machine synth-fault never-xon").setup.synth_fault,
+              synth::SynthesizerFault::kNeverXon);
+    EXPECT_EQ(parsed_as<action::Machine>("machine synth-buffer 64 synth-fault FLOOD").setup.synth_fault,
+              synth::SynthesizerFault::kFlood);
 
     const auto file = parsed_as<action::File>(R"(file c:\sub\notes.txt "one\r\ntwo")");
     EXPECT_EQ(file.path, "C:\\SUB\\NOTES.TXT");
@@ -194,6 +199,8 @@ TEST(ScenarioParser, BadLinesSayWhatIsWrong) {
         {"machine ports 5", "out of range"},
         {"machine synth COM3", "COM1 or COM2"},
         {"machine synth-buffer 0", "at least one byte"},
+        {"machine synth-fault", "expected a synthesizer fault"},
+        {"machine synth-fault hum", "unknown synthesizer fault \"hum\" (never-xon or flood)"},
         {"expect line COM1 9600 X 8 1", "parity"},
         {"expect line COM5 9600 N 8 1", "COM1 to COM4"},
         {"expect line COM0 9600 N 8 1", "COM1 to COM4"},
