@@ -8,9 +8,11 @@
 #include "apps/bridge/key_encoding.h"
 #include "apps/bridge/pc_attribute.h"
 #include "apps/bridge/stand_ins.h"
+#include "pc/bios_data.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
 #include "pc/cpu.h"
+#include "pc/crtc.h"
 
 namespace apps::bridge {
 
@@ -42,7 +44,8 @@ constexpr uint16_t word(uint8_t high, uint8_t low) {
 // resident video hook sees every call.
 class BridgeSession::BiosVideo : public VideoCalls {
 public:
-    explicit BiosVideo(pc::Machine& machine) : cpu_(machine.cpu) {
+    explicit BiosVideo(pc::Machine& machine)
+        : cpu_(machine.cpu), memory_(machine.memory), ports_(machine.ports) {
         pc::Registers& out = call(pc::video::kGetMode, 0, 0, 0, 0);
         page_ = out.bh();
         shape_ = call(pc::video::kGetCursor, 0, word(page_, 0), 0, 0).cx;
@@ -63,6 +66,20 @@ public:
              word(static_cast<uint8_t>(top), 0), word(static_cast<uint8_t>(bottom), kColumns - 1));
     }
     int cursor_row() { return call(pc::video::kGetCursor, 0, word(page_, 0), 0, 0).dh(); }
+    // The row the hardware cursor is on, from the CRT controller's cursor
+    // registers: a screen reader moves it without telling the BIOS. The
+    // BIOS's own cursor when the registers point off the page.
+    int hardware_cursor_row() {
+        const uint16_t index = pc::bios::read16(memory_, pc::bios::kCrtcPort);
+        ports_.out(index, pc::crtc::kCursorHigh);
+        const int high = ports_.in(static_cast<uint16_t>(index + 1));
+        ports_.out(index, pc::crtc::kCursorLow);
+        const int low = ports_.in(static_cast<uint16_t>(index + 1));
+        const int page_start = pc::bios::read16(memory_, pc::bios::kVideoPageStart) / 2;
+        const int cell = (high << 8 | low) - page_start;
+        if (cell < 0 || cell >= kRows * kColumns) return cursor_row();
+        return cell / kColumns;
+    }
     void show_cursor(bool visible) override {
         call(pc::video::kSetCursorShape, 0, 0, visible ? shape_ : kHiddenCursor, 0);
     }
@@ -83,6 +100,8 @@ private:
     }
 
     pc::Cpu& cpu_;
+    pc::Memory& memory_;
+    pc::Ports& ports_;
     uint8_t page_ = 0;
     uint16_t shape_ = 0;
     pc::Registers result_;
@@ -259,12 +278,12 @@ uint8_t BridgeSession::pc_character(char32_t c) const {
 
 bool BridgeSession::copy_key(pc::KeyWord key) {
     if (key >> 8 != kCtrlF12 || !config_.copy_line) return false;
-    config_.copy_line(line_under_cursor());
+    config_.copy_line(line_in_row(copy_row_));
     return true;
 }
 
-std::u32string BridgeSession::line_under_cursor() const {
-    const int row = std::clamp(video_->cursor_row(), 0, kRows - 1);
+std::u32string BridgeSession::line_in_row(int row) const {
+    row = std::clamp(row, 0, kRows - 1);
     std::u32string line;
     for (int column = 0; column < kColumns; ++column) {
         uint8_t code = mirror_.shown()[static_cast<size_t>(row * kColumns + column)].character;
@@ -278,15 +297,25 @@ std::u32string BridgeSession::line_under_cursor() const {
 }
 
 bool BridgeSession::key_waiting() {
+    return peek_key().has_value();
+}
+
+std::optional<pc::KeyWord> BridgeSession::peek_key() {
     const pc::Registers saved = machine_.cpu.regs;
     machine_.cpu.regs.ax = word(pc::keyboard_service::kStatusEnhanced, 0);
     machine_.cpu.interrupt(pc::kKeyboardService);
-    bool waiting = !machine_.cpu.regs.test(pc::flag::kZero);
+    std::optional<pc::KeyWord> key;
+    if (!machine_.cpu.regs.test(pc::flag::kZero)) key = machine_.cpu.regs.ax;
     machine_.cpu.regs = saved;
-    return waiting;
+    return key;
 }
 
 pc::KeyWord BridgeSession::read_key() {
+    // While the screen reader's review cursor is active the hardware cursor
+    // shows it, until an ordinary key is read: the keyboard hook then gives
+    // the cursor back to the program. The copy key's row is taken before.
+    if (std::optional<pc::KeyWord> next = peek_key(); next && *next >> 8 == kCtrlF12)
+        copy_row_ = video_->hardware_cursor_row();
     const pc::Registers saved = machine_.cpu.regs;
     machine_.cpu.regs.ax = word(pc::keyboard_service::kReadEnhanced, 0);
     machine_.cpu.interrupt(pc::kKeyboardService);

@@ -63,12 +63,15 @@ private:
     TerminalCell shown_cell(int row, int column) const;
     uint8_t pc_character(char32_t c) const;
 
-    // The copy key (Ctrl+F12): the shown line under the PC's cursor to the
-    // host's clipboard.
+    // The copy key (Ctrl+F12): the shown line under the hardware cursor
+    // (the screen reader's review cursor when that is active) to the host's
+    // clipboard.
     bool copy_key(pc::KeyWord key);
-    std::u32string line_under_cursor() const;
+    std::u32string line_in_row(int row) const;
 
     bool key_waiting();
+    // The next key without taking it; none when no key is waiting.
+    std::optional<pc::KeyWord> peek_key();
     pc::KeyWord read_key();
 
     pc::Machine& machine_;
@@ -85,6 +88,8 @@ private:
     // The PC's screen and the program's cursor when the last key was typed.
     std::optional<std::vector<PcCell>> screen_at_key_;
     TerminalPosition cursor_at_key_;
+    // The hardware cursor's row when the copy key was read.
+    int copy_row_ = 0;
 };
 
 }  // namespace apps::bridge

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The copy key in the bridge, in tmux: the line under the PC's cursor
-# (here the top line of a page of the history) goes to the host
-# terminal's clipboard as an OSC 52 sequence, which tmux keeps as its
-# buffer; "copied" is spoken and shown on the caption line.
+# The copy key in the bridge, in tmux: the line under the hardware cursor
+# (here the top line of a page of the history, then the line the YARO
+# cursor was moved to) goes to the host terminal's clipboard as an OSC 52
+# sequence, which tmux keeps as its buffer; "copied" is spoken and shown
+# on the caption line.
 #
 #   tests/e2e/tmux_copy.sh path/to/yaro
 set -u
@@ -36,6 +37,32 @@ check "and said \"copied\"" wait_for 5 copied_said
 caption_copied() { screen_row 26 | grep -q copied; }
 check "on the caption line too" wait_for 5 caption_copied
 check "the review stays on" screen_matches '^2 *$'
+
+# With the YARO cursor active the copy key takes the line under it: two
+# lines below the page's top line, seq's line 4.
+quiet_for_a_second() {
+    local before
+    before=$(utterances "$TRANSCRIPT" | wc -l)
+    sleep 1
+    [ "$(utterances "$TRANSCRIPT" | wc -l)" -eq "$before" ]
+}
+said_since() { utterances "$TRANSCRIPT" | tail -n +$((said_before + 1)) | sed 's/^ *//; s/ *$//'; }
+wait_for 20 quiet_for_a_second
+said_before=$(utterances "$TRANSCRIPT" | wc -l)
+tmux_ send-keys -t e2e KP0 KP8
+check "the YARO cursor starts on the page's top line" wait_for 5 eval 'said_since | grep -qx 2'
+tmux_ send-keys -t e2e KP-
+for _ in 1 2; do
+    wait_for 10 quiet_for_a_second
+    tmux_ send-keys -t e2e KP2
+done
+wait_for 10 quiet_for_a_second
+check "next line twice reads line 4" eval 'said_since | tail -1 | grep -qx 4'
+tmux_ send-keys -t e2e C-F12
+buffer_is_line_4() { [ "$(tmux_ show-buffer 2>/dev/null)" = "4" ]; }
+check "the copy key takes the line under the YARO cursor" wait_for 10 buffer_is_line_4
+[ "$(tmux_ show-buffer 2>/dev/null)" = "4" ] || echo "buffer: $(tmux_ show-buffer 2>&1)"
+tmux_ send-keys -t e2e KP+
 tmux_ send-keys -t e2e -l x
 wait_for 10 screen_matches '^100 *$'
 tmux_ send-keys -t e2e -l 'exit 0'
