@@ -10,9 +10,11 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "apps/bridge/highlight_tracker.h"
 #include "apps/bridge/pc_attribute.h"
 #include "apps/bridge/screen_mirror.h"
 #include "apps/bridge/stand_ins.h"
@@ -30,7 +32,8 @@ void check(bool condition) {
     if (!condition) std::abort();
 }
 
-// The video BIOS's functions 01h, 02h, 06h/07h and 09h on a screen of cells.
+// The video BIOS's functions 01h, 02h, 06h/07h and 09h, and cells put
+// straight into video memory, on a screen of cells.
 class PcScreen : public VideoCalls {
 public:
     PcScreen() : cells_(kRows * kColumns) {}
@@ -59,6 +62,10 @@ public:
         }
     }
     void show_cursor(bool) override {}
+    void put(int row, int column, PcCell cell) override {
+        check(row >= 0 && row < kRows && column >= 0 && column < kColumns);
+        cells_[static_cast<size_t>(row * kColumns + column)] = cell;
+    }
     const std::vector<PcCell>& cells() const { return cells_; }
 
 private:
@@ -94,7 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         std::vector<TerminalScroll> scrolls = terminal.take_scrolls();
         for (const TerminalScroll& scroll : scrolls) check(scroll.top >= 0 && scroll.top <= scroll.bottom && scroll.bottom < kRows);
-        mirror.present(wanted, cursor, terminal.cursor_visible(), scrolls);
+        // As after a key: a bar that moved is written first, colour changes
+        // elsewhere put unheard; the screen comes out the same.
+        std::optional<CellRun> bar = moved_highlight(mirror.shown(), wanted, kRows, kColumns);
+        if (bar) check(bar->row >= 0 && bar->row < kRows && bar->column < bar->end && bar->end <= kColumns);
+        mirror.present(wanted, cursor, terminal.cursor_visible(), scrolls, bar);
         check(mirror.shown() == wanted);
         check(pc.cells() == wanted);
         if (cut == std::string_view::npos) break;

@@ -83,6 +83,15 @@ public:
     void show_cursor(bool visible) override {
         call(pc::video::kSetCursorShape, 0, 0, visible ? shape_ : kHiddenCursor, 0);
     }
+    void put(int row, int column, PcCell cell) override {
+        const uint16_t segment = pc::bios::read8(memory_, pc::bios::kVideoMode) == pc::video::kMonoText
+                                     ? pc::kMonoVideoSegment
+                                     : pc::kColourVideoSegment;
+        const uint32_t at = pc::linear(segment, pc::bios::read16(memory_, pc::bios::kVideoPageStart)) +
+                            static_cast<uint32_t>(row * kColumns + column) * 2;
+        memory_.write8(at, cell.character);
+        memory_.write8(at + 1, cell.attribute);
+    }
 
 private:
     // The caller's registers are as they were afterwards, as a C library's
@@ -208,10 +217,13 @@ void BridgeSession::mirror() {
         return;
     }
     TerminalPosition cursor = terminal_.cursor();
-    if (track_highlight_ && screen_at_key_)
-        cursor = tracked_cursor(*screen_at_key_, wanted, kRows, kColumns, cursor,
-                                terminal_.cursor_visible(), cursor_at_key_);
-    mirror_.present(wanted, cursor, terminal_.cursor_visible(), terminal_.take_scrolls());
+    std::optional<CellRun> bar;
+    if (track_highlight_ && screen_at_key_) {
+        bar = moved_highlight(*screen_at_key_, wanted, kRows, kColumns);
+        cursor = tracked_cursor(bar, wanted, kColumns, cursor, terminal_.cursor_visible(),
+                                cursor_at_key_);
+    }
+    mirror_.present(wanted, cursor, terminal_.cursor_visible(), terminal_.take_scrolls(), bar);
 }
 
 void BridgeSession::wait_for_answer() {

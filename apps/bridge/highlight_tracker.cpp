@@ -8,11 +8,17 @@ constexpr uint8_t background(PcCell cell) {
     return cell.attribute & 0x70;
 }
 
+// A character words are made of: letters, digits and the PC's letters
+// above 0x7F (not its blanks 0xFA and 0xFF).
+constexpr bool word_character(uint8_t c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           (c >= 0x80 && c != 0xFA && c != 0xFF);
+}
+
 }  // namespace
 
-std::optional<TerminalPosition> moved_highlight(const std::vector<PcCell>& before,
-                                                const std::vector<PcCell>& after, int rows,
-                                                int columns) {
+std::optional<CellRun> moved_highlight(const std::vector<PcCell>& before,
+                                       const std::vector<PcCell>& after, int rows, int columns) {
     auto at = [&](const std::vector<PcCell>& screen, int row, int column) {
         return screen[static_cast<size_t>(row * columns + column)];
     };
@@ -35,21 +41,24 @@ std::optional<TerminalPosition> moved_highlight(const std::vector<PcCell>& befor
             };
             if (differs(row, column - 1) && differs(row, end) && differs(row - 1, column) &&
                 differs(row + 1, column))
-                return TerminalPosition{row, column};
+                return CellRun{row, column, end};
             column = end;
         }
     }
     return std::nullopt;
 }
 
-TerminalPosition tracked_cursor(const std::vector<PcCell>& before, const std::vector<PcCell>& after,
-                                int rows, int columns, TerminalPosition cursor,
-                                bool cursor_visible, TerminalPosition cursor_at_key) {
+TerminalPosition tracked_cursor(const std::optional<CellRun>& bar, const std::vector<PcCell>& after,
+                                int columns, TerminalPosition cursor, bool cursor_visible,
+                                TerminalPosition cursor_at_key) {
     if (cursor_visible && cursor != cursor_at_key) return cursor;
-    std::optional<TerminalPosition> bar = moved_highlight(before, after, rows, columns);
     if (!bar) return cursor;
     if (cursor_visible && cursor.row == bar->row) return cursor;
-    return *bar;
+    for (int column = bar->column; column < bar->end; ++column) {
+        if (word_character(after[static_cast<size_t>(bar->row * columns + column)].character))
+            return {bar->row, column};
+    }
+    return {bar->row, bar->column};
 }
 
 }  // namespace apps::bridge

@@ -18,7 +18,8 @@ void ScreenMirror::clear() {
 }
 
 void ScreenMirror::present(const std::vector<PcCell>& wanted, TerminalPosition cursor,
-                           bool cursor_visible, const std::vector<TerminalScroll>& scrolls) {
+                           bool cursor_visible, const std::vector<TerminalScroll>& scrolls,
+                           const std::optional<CellRun>& first) {
     // Others move the hardware cursor too (a screen reader reviewing the
     // screen): where it is now is not known.
     cursor_row_ = cursor_column_ = -1;
@@ -33,30 +34,42 @@ void ScreenMirror::present(const std::vector<PcCell>& wanted, TerminalPosition c
     }
     for (const TerminalScroll& scroll : merged) scroll_if_it_helps(scroll, wanted);
 
-    for (int row = 0; row < rows_; ++row) {
-        for (int column = 0; column < columns_;) {
-            size_t at = static_cast<size_t>(row * columns_ + column);
-            if (shown_[at] == wanted[at]) {
-                ++column;
-                continue;
-            }
-            int count = 1;
-            if (wanted[at].character == kBlank) {
-                while (column + count < columns_ && wanted[at + count] == wanted[at] &&
-                       shown_[at + count] != wanted[at])
-                    ++count;
-            }
-            move_cursor(row, column);
-            video_.write(wanted[at], count);
-            for (int i = 0; i < count; ++i) shown_[at + i] = wanted[at];
-            column += count;
+    if (first) {
+        write_changes(wanted, first->row, first->column, first->end);
+        for (size_t at = 0; at < shown_.size(); ++at) {
+            if (shown_[at] == wanted[at] || shown_[at].character != wanted[at].character) continue;
+            video_.put(static_cast<int>(at) / columns_, static_cast<int>(at) % columns_,
+                       wanted[at]);
+            shown_[at] = wanted[at];
         }
     }
+    for (int row = 0; row < rows_; ++row) write_changes(wanted, row, 0, columns_);
 
     move_cursor(cursor.row, cursor.column);
     if (cursor_visible_ != int{cursor_visible}) {
         video_.show_cursor(cursor_visible);
         cursor_visible_ = cursor_visible;
+    }
+}
+
+void ScreenMirror::write_changes(const std::vector<PcCell>& wanted, int row, int column,
+                                 int end) {
+    while (column < end) {
+        size_t at = static_cast<size_t>(row * columns_ + column);
+        if (shown_[at] == wanted[at]) {
+            ++column;
+            continue;
+        }
+        int count = 1;
+        if (wanted[at].character == kBlank) {
+            while (column + count < end && wanted[at + count] == wanted[at] &&
+                   shown_[at + count] != wanted[at])
+                ++count;
+        }
+        move_cursor(row, column);
+        video_.write(wanted[at], count);
+        for (int i = 0; i < count; ++i) shown_[at + i] = wanted[at];
+        column += count;
     }
 }
 

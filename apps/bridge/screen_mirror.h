@@ -8,6 +8,7 @@
 // call: a run of letters would hide the columns between them.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "apps/bridge/terminal_screen.h"
@@ -20,6 +21,14 @@ struct PcCell {
     friend bool operator==(PcCell, PcCell) = default;
 };
 
+// Cells `column` to `end` - 1 of `row`.
+struct CellRun {
+    int row = 0;
+    int column = 0;
+    int end = 0;
+    friend bool operator==(const CellRun&, const CellRun&) = default;
+};
+
 // Where the mirror's calls go: INT 10h on the virtual PC, or a recorder.
 class VideoCalls {
 public:
@@ -29,6 +38,9 @@ public:
     virtual void scroll(int top, int bottom, int lines,
                         uint8_t fill) = 0;       // 06h up, 07h down; 0 blanks all
     virtual void show_cursor(bool visible) = 0;  // 01h
+    // Straight into video memory, as programs change colours: no video
+    // call, so nothing is heard.
+    virtual void put(int row, int column, PcCell cell) = 0;
 };
 
 class ScreenMirror {
@@ -38,9 +50,14 @@ public:
     // Blanks the display and takes it as known: the first call.
     void clear();
     // `wanted` holds rows x columns cells, row by row; `scrolls` are the
-    // moves the terminal made since the last call, in order.
+    // moves the terminal made since the last call, in order. With a
+    // `first` run (a menu's bar that moved), its changed cells are written
+    // before any other, and the others whose character stays and only
+    // whose colours change are put into video memory unheard: the bar is
+    // what a screen reader's echo says, not the row it left.
     void present(const std::vector<PcCell>& wanted, TerminalPosition cursor, bool cursor_visible,
-                 const std::vector<TerminalScroll>& scrolls);
+                 const std::vector<TerminalScroll>& scrolls,
+                 const std::optional<CellRun>& first = std::nullopt);
 
     const std::vector<PcCell>& shown() const { return shown_; }
 
@@ -50,6 +67,8 @@ private:
     int matches(const std::vector<PcCell>& screen, const std::vector<PcCell>& wanted, int top,
                 int bottom) const;
     void move_cursor(int row, int column);
+    // Writes the changed cells of `row` from `column` to `end` - 1.
+    void write_changes(const std::vector<PcCell>& wanted, int row, int column, int end);
 
     VideoCalls& video_;
     int rows_;

@@ -31,6 +31,12 @@ public:
     void show_cursor(bool visible) override {
         calls.push_back(visible ? "show cursor" : "hide cursor");
     }
+    void put(int row, int column, PcCell cell) override {
+        char text[48];
+        std::snprintf(text, sizeof text, "put %d %d %c %02X", row, column, cell.character,
+                      cell.attribute);
+        calls.push_back(text);
+    }
     std::vector<std::string> take() {
         std::vector<std::string> taken;
         taken.swap(calls);
@@ -127,6 +133,45 @@ TEST_F(MirrorTest, ABandThatMovedIsScrolledAndOnlyTheNewLineWritten) {
     calls = video.take();
     EXPECT_NE(calls[0].substr(0, 6), "scroll");
     EXPECT_EQ(mirror.shown(), redrawn);
+}
+
+TEST_F(MirrorTest, ABarThatMovedIsWrittenFirstAndTheColoursItLeftArePutUnheard) {
+    // Two buttons on a row; the focus goes from the first to the second,
+    // and a status line below changes its text.
+    std::vector<PcCell> screen = blank_screen();
+    put(screen, 10, 2, "<Yes>", 0x1F);
+    put(screen, 10, 9, "<No>", 0x70);
+    put(screen, 11, 2, "one", 0x70);
+    mirror.present(screen, {10, 3}, false, {});
+    video.take();
+
+    put(screen, 10, 2, "<Yes>", 0x70);
+    put(screen, 10, 9, "<No>", 0x1F);
+    put(screen, 11, 2, "two", 0x70);
+    mirror.present(screen, {10, 10}, false, {}, CellRun{10, 9, 13});
+    std::vector<std::string> expected;
+    for (int i = 0; i < 4; ++i) {
+        expected.push_back("cursor 10 " + std::to_string(9 + i));
+        expected.push_back(std::string("write ") + "<No>"[i] + " 1F x1");
+    }
+    for (int i = 0; i < 5; ++i)
+        expected.push_back("put 10 " + std::to_string(2 + i) + " " + "<Yes>"[i] + " 70");
+    for (int i = 0; i < 3; ++i) {
+        expected.push_back("cursor 11 " + std::to_string(2 + i));
+        expected.push_back(std::string("write ") + "two"[i] + " 70 x1");
+    }
+    expected.push_back("cursor 10 10");
+    EXPECT_EQ(video.take(), expected);
+    EXPECT_EQ(mirror.shown(), screen);
+
+    // Without a bar every change is a video call, in screen order.
+    put(screen, 10, 2, "<Yes>", 0x1F);
+    put(screen, 10, 9, "<No>", 0x70);
+    mirror.present(screen, {10, 3}, false, {});
+    std::vector<std::string> calls = video.take();
+    ASSERT_EQ(calls.size(), 2u * 9 + 1);
+    EXPECT_EQ(calls[1], "write < 1F x1");
+    EXPECT_EQ(calls[17], "write > 70 x1");
 }
 
 }  // namespace

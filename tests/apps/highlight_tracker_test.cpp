@@ -37,7 +37,7 @@ struct Case {
     const char* what;
     std::vector<std::string> before;
     std::vector<std::string> after;
-    std::optional<TerminalPosition> bar;
+    std::optional<CellRun> bar;
 };
 
 TEST(MovedHighlight, FindsTheRunThatTookAColourOfItsOwn) {
@@ -45,19 +45,19 @@ TEST(MovedHighlight, FindsTheRunThatTookAColourOfItsOwn) {
         {"bar down a list",
          {"          ", " ........ ", " rbbbbbb. ", " ........ ", "          "},
          {"          ", " ........ ", " k....... ", " rbbbbbb. ", "          "},
-         TerminalPosition{3, 1}},
+         CellRun{3, 1, 8}},
         {"bar up a list, the row left redrawn after it",
          {"          ", " ........ ", " ........ ", " rbbbbbb. ", "          "},
          {"          ", " ........ ", " rbbbbbb. ", " ........ ", "          "},
-         TerminalPosition{2, 1}},
+         CellRun{2, 1, 8}},
         {"bar down a panel to its last row",
          {"wwwwwwwwww", "wccccccccw", "wwwwwwwwww", "wwwwwwwwww", "          "},
          {"wwwwwwwwww", "wwwwwwwwww", "wwwwwwwwww", "wccccccccw", "          "},
-         TerminalPosition{3, 1}},
+         CellRun{3, 1, 9}},
         {"focus to the second button of a row",
          {"..........", "..........", "..RRR.....", "..........", "          "},
          {"..........", "..........", "......RRR.", "..........", "          "},
-         TerminalPosition{2, 6}},
+         CellRun{2, 6, 9}},
         {"only the hot key's colour changed",
          {"          ", " ........ ", " ........ ", " ........ ", "          "},
          {"          ", " ........ ", " k....... ", " ........ ", "          "},
@@ -73,29 +73,37 @@ TEST(MovedHighlight, FindsTheRunThatTookAColourOfItsOwn) {
         {"two runs: the first in reading order",
          {"..........", "..........", "..........", "..........", ".........."},
          {"..........", "..........", "..bbb.bbbb", "..........", ".........."},
-         TerminalPosition{2, 2}},
+         CellRun{2, 2, 5}},
         {"nothing changed",
          {"          ", " ........ ", " rbbbbbb. ", " ........ ", "          "},
          {"          ", " ........ ", " rbbbbbb. ", " ........ ", "          "},
          std::nullopt},
     };
     for (const Case& c : cases) {
-        std::optional<TerminalPosition> bar =
+        std::optional<CellRun> bar =
             moved_highlight(screen(c.before), screen(c.after), 5, 10);
         EXPECT_EQ(bar, c.bar) << c.what;
     }
 }
 
-TEST(TrackedCursor, TheProgramsOwnMoveWins) {
+TEST(TrackedCursor, TheProgramsOwnMoveWinsElseTheBarsFirstWord) {
     const std::vector<PcCell> before =
         screen({"          ", " ........ ", " rbbbbbb. ", " ........ ", "          "});
     const std::vector<PcCell> after =
         screen({"          ", " ........ ", " ........ ", " rbbbbbb. ", "          "});
-    const std::vector<PcCell> same = before;
+    // A focused button, brackets and blanks around its label.
+    std::vector<PcCell> button_row = after;
+    const std::string label = "< No  >";
+    for (size_t i = 0; i < label.size(); ++i)
+        button_row[3 * 10 + 1 + i].character = static_cast<uint8_t>(label[i]);
+    std::vector<PcCell> no_word = after;
+    for (int column = 1; column < 8; ++column) no_word[3 * 10 + column].character = '.';
+
+    const CellRun bar{3, 1, 8};
     const TerminalPosition button{4, 5};
-    const TerminalPosition bar{3, 1};
     struct Move {
         const char* what;
+        std::optional<CellRun> bar;
         const std::vector<PcCell>& now;
         TerminalPosition cursor;
         bool visible;
@@ -103,17 +111,20 @@ TEST(TrackedCursor, TheProgramsOwnMoveWins) {
         TerminalPosition expected;
     };
     const std::vector<Move> moves = {
-        {"hidden cursor parked on the buttons", after, button, false, button, bar},
-        {"shown cursor parked on the buttons", after, button, true, button, bar},
-        {"hidden cursor moved elsewhere", after, {0, 0}, false, button, bar},
-        {"shown cursor moved by the program", after, {1, 3}, true, button, {1, 3}},
-        {"shown cursor already on the bar's row", after, {3, 8}, true, {3, 8}, {3, 8}},
-        {"no bar", same, button, false, button, button},
+        {"hidden cursor parked on the buttons", bar, after, button, false, button, {3, 1}},
+        {"shown cursor parked on the buttons", bar, after, button, true, button, {3, 1}},
+        {"hidden cursor moved elsewhere", bar, after, {0, 0}, false, button, {3, 1}},
+        {"shown cursor moved by the program", bar, after, {1, 3}, true, button, {1, 3}},
+        {"shown cursor already on the bar's row", bar, after, {3, 8}, true, {3, 8}, {3, 8}},
+        {"no bar", std::nullopt, after, button, false, button, button},
+        {"a bracket before the label: on the label", bar, button_row, button, false, button, {3, 3}},
+        {"no word in the bar (\"..\"): its start", bar, no_word, button, false, button, {3, 1}},
     };
     for (const Move& m : moves) {
-        EXPECT_EQ(tracked_cursor(before, m.now, 5, 10, m.cursor, m.visible, m.at_key), m.expected)
+        EXPECT_EQ(tracked_cursor(m.bar, m.now, 10, m.cursor, m.visible, m.at_key), m.expected)
             << m.what;
     }
+    EXPECT_EQ(moved_highlight(before, after, 5, 10), bar);
 }
 
 }  // namespace

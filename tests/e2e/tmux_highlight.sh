@@ -4,7 +4,8 @@
 # programs show the item chosen by its colours only (dialog parks its
 # cursor on the button row, mc on its command line); after each key
 # the first utterance after the key's own echo names the item landed on.
-# With BRIDGE /N the cursor stays where dialog parks it.
+# Tab in a yes/no box names the button it focuses. With BRIDGE /N the
+# cursor stays where dialog parks it.
 #
 #   tests/e2e/tmux_highlight.sh path/to/yaro
 set -u
@@ -80,6 +81,45 @@ mc_reads_items() { [[ "$got" == *apple*\]\[*banana*\]\[*cherry*\]\[*banana* ]]; 
 menu_read mc BRIDGE apple env HOME=$WORK TERM=xterm mc --nosubshell "$WORK/fruit" "$WORK/fruit"
 check "mc panel: each key's first reading names the file landed on" mc_reads_items
 mc_reads_items || echo "read: $got"
+
+# A yes/no box: Tab moves the focus between the buttons, which only their
+# colours show. No reading follows a plain key: the first word the screen
+# echo says after it is the focused button's, the button left unsaid,
+# and say word there says the label.
+first_word() {
+    tail -n +$((lines_before + 1)) "$TRANSCRIPT" >"$WORK/since"
+    utterances "$WORK/since" | grep -m1 '[A-Za-z]' | sed 's/^ *//; s/ *$//'
+}
+yesno_read() {
+    local name=$1
+    shift
+    start "$name" BRIDGE "$@"
+    check "$name --yesno: the box is on the virtual screen" wait_for 40 screen_has 'Eat the fruit?'
+    wait_for 10 grep -q 'say "system ready' "$TRANSCRIPT"
+    got=""
+    for key in Tab Tab; do
+        wait_for 20 quiet_for_a_second
+        lines_before=$(wc -l <"$TRANSCRIPT")
+        tmux_ send-keys -t e2e "$key"
+        sleep 0.3
+        wait_for 20 quiet_for_a_second
+        got="$got[$(first_word)]"
+    done
+    press KP0
+    lines_before=$(wc -l <"$TRANSCRIPT")
+    tmux_ send-keys -t e2e KP5
+    sleep 0.3
+    wait_for 20 quiet_for_a_second
+    got="$got[$(first_word)]"
+    tmux_ kill-session -t e2e
+}
+names_buttons() { [[ "$got" == \[No*\]\[Yes*\]\[*Yes*\] ]]; }
+yesno_read dialog dialog --yesno "'Eat the fruit?'" 8 40
+check "dialog --yesno: Tab names the focused button first, say word its label" names_buttons
+names_buttons || echo "read: $got"
+yesno_read whiptail whiptail --yesno "'Eat the fruit?'" 8 40
+check "whiptail --yesno: Tab names the focused button first, say word its label" names_buttons
+names_buttons || echo "read: $got"
 
 menu_read untracked "BRIDGE /N" apple dialog --menu Fruit 15 40 5 "${items[@]}"
 names_no_item() { ! [[ "$got" == *banana*\]\[*cherry*\]\[*damson*\]\[*cherry* ]]; }
