@@ -1,6 +1,7 @@
 #include "synth/host_serial.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <utility>
+
+#include "synth/protocol.h"
 
 namespace synth {
 
@@ -27,6 +30,8 @@ constexpr std::array<std::pair<uint32_t, speed_t>, 10> kSpeeds{{
 }};
 
 constexpr int kBitsPerCharacter = 10;  // start, eight data, stop
+// Characters taken from the host line ahead of the wire's pace.
+constexpr std::size_t kArrivingRoom = 16;
 
 std::optional<speed_t> speed_of(uint32_t baud) {
     for (auto [rate, speed] : kSpeeds)
@@ -109,6 +114,8 @@ HostSerialLine::HostSerialLine(pc::Uart& uart, pc::Clock& clock, int fd, const t
 
 HostSerialLine::~HostSerialLine() {
     uart_.connect(nullptr);
+    // Whoever was to be told may be gone already.
+    on_failure_ = nullptr;
     // What the PC sent last still goes out, if the line takes it soon.
     for (int tries = 0; tries < 100 && !outgoing_.empty() && failure_.empty(); ++tries) {
         write_waiting();
@@ -119,8 +126,10 @@ HostSerialLine::~HostSerialLine() {
 }
 
 void HostSerialLine::receive(uint8_t byte) {
-    outgoing_.push_back(byte);
-    write_waiting();
+    if (failure_.empty()) {
+        outgoing_.push_back(byte);
+        write_waiting();
+    }
     Parser::Result result = parser_.feed(byte);
     if (result.kind == Parser::Result::Kind::kUtterance) {
         Utterance spoken{std::move(result.text), result.voice, clock_.now()};
@@ -139,7 +148,9 @@ void HostSerialLine::advance_to(pc::Clocks now) {
 void HostSerialLine::add_wakes(pc::HostWake& wake) const {
     constexpr auto kRetry = std::chrono::milliseconds(1);
     if (!failure_.empty()) return;
-    wake.descriptors.push_back(fd_);
+    // With the room ahead full, the next delivery (a machine event) comes
+    // first; waking for the device's bytes would only spin.
+    if (incoming_.size() < kArrivingRoom) wake.descriptors.push_back(fd_);
     if (!outgoing_.empty()) wake.at(std::chrono::steady_clock::now() + kRetry);
 }
 
@@ -151,7 +162,7 @@ void HostSerialLine::write_waiting() {
         ssize_t written = ::write(fd_, chunk.data(), count);
         if (written < 0) {
             if (errno == EINTR) continue;
-            if (errno != EAGAIN) failure_ = system_error("the serial line failed");
+            if (errno != EAGAIN) fail(system_error("the serial line failed"));
             return;
         }
         outgoing_.erase(outgoing_.begin(), outgoing_.begin() + written);
@@ -162,24 +173,48 @@ void HostSerialLine::write_waiting() {
 
 void HostSerialLine::read_incoming() {
     if (!failure_.empty()) return;
-    std::array<uint8_t, 256> chunk;
-    for (;;) {
-        ssize_t count = ::read(fd_, chunk.data(), chunk.size());
+    std::array<uint8_t, kArrivingRoom> chunk;
+    while (incoming_.size() < kArrivingRoom) {
+        // A raw line reads nothing both when nothing came and when the
+        // device hung up; poll tells them apart.
+        pollfd polled{fd_, POLLIN, 0};
+        if (::poll(&polled, 1, 0) <= 0) return;
+        if (polled.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            fail("the serial line hung up");
+            return;
+        }
+        ssize_t count = ::read(fd_, chunk.data(), kArrivingRoom - incoming_.size());
         if (count > 0) {
             incoming_.insert(incoming_.end(), chunk.begin(), chunk.begin() + count);
             continue;
         }
         if (count < 0 && errno == EINTR) continue;
-        if (count < 0 && errno != EAGAIN) failure_ = system_error("the serial line failed");
+        if (count < 0 && errno != EAGAIN) fail(system_error("the serial line failed"));
         return;
     }
+}
+
+void HostSerialLine::fail(const std::string& why) {
+    if (!failure_.empty()) return;
+    failure_ = why;
+    outgoing_.clear();
+    incoming_.clear();
+    // Nothing will come to let a held PC go on.
+    if (pc_held_) {
+        uart_.deliver(kXon);
+        pc_held_ = false;
+    }
+    if (on_failure_) on_failure_(failure_);
 }
 
 void HostSerialLine::deliver_due(pc::Clocks now) {
     // The 8250 holds one received byte: one a character time, as the wire
     // brings them, so the PC's receive interrupt takes each before the next.
     if (!incoming_.empty() && now >= next_delivery_) {
-        uart_.deliver(incoming_.front());
+        uint8_t byte = incoming_.front();
+        if (byte == kXoff) pc_held_ = true;
+        if (byte == kXon) pc_held_ = false;
+        uart_.deliver(byte);
         incoming_.pop_front();
         next_delivery_ = now + character_time();
     }

@@ -5,7 +5,15 @@
 // UART, one a character time as on a wire. The host line is raw, with no
 // flow control of its own, so XOFF and XON reach the PC's program; its
 // settings as found come back when the line is closed. Bytes
-// the host line cannot take yet wait in order; none is dropped.
+// the host line cannot take yet wait in order; none is dropped. Of what the
+// device sends, only a few characters are taken from the host line ahead of
+// the wire's pace: a device that floods the line waits in the host's own
+// buffers, not in ours.
+//
+// When the device goes away (hang-up, or a read or write fails), the line
+// stops: what waits for it is dropped and so is what the PC sends after,
+// a PC held by the device's XOFF is let go, and the failure is told once.
+// The sinks go on hearing what the PC sends.
 //
 // The bytes sent are also parsed as the protocol, so sinks (the caption
 // line) hear the utterances the real synthesizer speaks.
@@ -16,6 +24,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +58,8 @@ class HostSerialLine : public pc::SerialPeer, public pc::TimeListener, public pc
     HostSerialLine& operator=(const HostSerialLine&) = delete;
 
     void add_sink(Sink& sink) { sinks_.push_back(&sink); }
+    // Called once, with failure(), when the line stops working.
+    void on_failure(std::function<void(const std::string&)> told) { on_failure_ = std::move(told); }
 
     void receive(uint8_t byte) override;
     void advance_to(pc::Clocks now) override;
@@ -60,6 +71,8 @@ class HostSerialLine : public pc::SerialPeer, public pc::TimeListener, public pc
     // Bytes handed to the host line, and those still waiting for it.
     uint64_t bytes_written() const { return bytes_written_; }
     std::size_t waiting() const { return outgoing_.size(); }
+    // Bytes taken from the host line that the wire has yet to bring.
+    std::size_t arriving() const { return incoming_.size(); }
     // Why the line stopped working, once it has (the device went away).
     const std::string& failure() const { return failure_; }
 
@@ -67,6 +80,7 @@ class HostSerialLine : public pc::SerialPeer, public pc::TimeListener, public pc
     HostSerialLine(pc::Uart& uart, pc::Clock& clock, int fd, const termios& before);
     void write_waiting();
     void read_incoming();
+    void fail(const std::string& why);
     void deliver_due(pc::Clocks now);
     pc::Clocks character_time() const;
 
@@ -78,7 +92,9 @@ class HostSerialLine : public pc::SerialPeer, public pc::TimeListener, public pc
     std::deque<uint8_t> incoming_;
     pc::Clocks next_delivery_ = 0;
     uint64_t bytes_written_ = 0;
+    bool pc_held_ = false;  // the last of XOFF and XON handed to the PC was XOFF
     std::string failure_;
+    std::function<void(const std::string&)> on_failure_;
     Parser parser_;
     std::vector<Sink*> sinks_;
 };

@@ -130,11 +130,15 @@ int interactive_main(std::span<const std::string_view> args, std::ostream& out, 
         screen.set_work_under_way([&dos] { return dos.resident_work_under_way(); });
         screen.show_until_first_key(speech->description());
         if (!speech->no_sound().empty()) screen.set_standing_mark(kNoSoundMark);
+        speech->on_failure([&screen](const std::string&) { screen.set_standing_mark(kNoSoundMark); });
         machine.set_idle_handler(&screen);
         machine.run([&] { dos.boot(); });
         machine.set_idle_handler(nullptr);
         status = screen.exit_status();
         terminal->leave();
+        // Said where it stays, as the caption line said it when it happened.
+        if (!speech->failure().empty())
+            err << "yaro: " << speech->failure() << "; speech went on on the caption line only\n";
     } catch (const pc::MachineFault& fault) {
         terminal->leave();
         err << "yaro: the virtual PC stopped: " << fault.what() << "\n";

@@ -51,6 +51,9 @@ std::unique_ptr<SpeechOutput> SpeechOutput::open(const std::optional<std::string
                                                       *device, error);
         if (!output->serial_) return nullptr;
         output->serial_->add_sink(output->captions_);
+        output->serial_->on_failure([out = output.get(), path = device->path](const std::string& why) {
+            out->serial_failed(path, why);
+        });
         machine.add_waker(*output->serial_);
         output->machine_ = &machine;
         output->description_ = "speech: the synthesizer on " + device->path;
@@ -104,6 +107,12 @@ std::unique_ptr<SpeechOutput> SpeechOutput::open(const std::optional<std::string
         output->sinks_.push_back(std::move(sink));
     }
     return output;
+}
+
+void SpeechOutput::serial_failed(const std::string& device, const std::string& why) {
+    failure_ = "the synthesizer on " + device + " is lost (" + why + ")";
+    captions_.note("the synthesizer is lost (" + why + ")");
+    if (on_failure_) on_failure_(failure_);
 }
 
 void SpeechOutput::say(const std::string& text, pc::Clocks now) {

@@ -10,6 +10,7 @@
 // case. Except for the serial line, the synthesizer on COM1 is the
 // project's model, which paces the bytes and answers XOFF and XON.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,9 +40,15 @@ public:
     // Why no choice made meant no sound: no audio device opened, and speech
     // is on the caption line only. Empty when there is sound or a choice.
     const std::string& no_sound() const { return no_sound_; }
+    // Why the synthesizer on the serial line stopped being heard, once its
+    // line has failed: the caption line goes on alone. `told` hears it once,
+    // when it happens; the caption line says so until the next utterance.
+    const std::string& failure() const { return failure_; }
+    void on_failure(std::function<void(const std::string&)> told) { on_failure_ = std::move(told); }
 
 private:
     SpeechOutput() = default;
+    void serial_failed(const std::string& device, const std::string& why);
 
     synth::CaptionSink captions_;
     std::vector<std::unique_ptr<synth::Sink>> sinks_;
@@ -50,6 +57,8 @@ private:
     pc::Machine* machine_ = nullptr;  // where the serial line is a host waker
     std::string description_;
     std::string no_sound_;
+    std::string failure_;
+    std::function<void(const std::string&)> on_failure_;
 };
 
 // Whether `choice` names a speech output (a serial device's speed and a

@@ -35,7 +35,7 @@ class PtyPair {
         path_ = ttyname(slave_);
     }
     ~PtyPair() {
-        close(master_);
+        if (master_ >= 0) close(master_);
         close(slave_);
     }
     const std::string& path() const { return path_; }
@@ -48,6 +48,18 @@ class PtyPair {
             into.append(chunk, size_t(count));
     }
     void send(uint8_t byte) { ASSERT_EQ(write(master_, &byte, 1), 1); }
+    // As much of `bytes` as the host line takes now, over and over.
+    size_t flood(const std::string& bytes) {
+        size_t written = 0;
+        for (ssize_t count; (count = write(master_, bytes.data(), bytes.size())) > 0;)
+            written += size_t(count);
+        return written;
+    }
+    // The synthesizer goes away: its end of the line is closed.
+    void hang_up() {
+        close(master_);
+        master_ = -1;
+    }
 
   private:
     int master_ = -1;
@@ -153,6 +165,94 @@ TEST(HostSerialLine, WhatTheHostLineCannotTakeYetWaitsAndIsNotLost) {
     });
     EXPECT_EQ(received, stream);
     EXPECT_EQ(line->waiting(), 0u);
+}
+
+// Whether a host that sleeps wakes for the line's descriptor: the line is
+// the machine's only host waker here.
+bool wakes_for_the_line(const pc::Machine& machine) {
+    return !machine.host_wakes().descriptors.empty();
+}
+
+TEST(HostSerialLine, DeviceThatFloodsTheLineIsTakenAtTheWiresPace) {
+    pc::Machine machine;
+    PtyPair pty;
+    auto line = open_line(machine, pty);
+    machine.add_waker(*line);
+    CaptionSink captions;
+    line->add_sink(captions);
+    SerialDriver pc_side(machine, 1);
+
+    // Noise, and XOFF and XON without end, far faster than 9600 baud.
+    std::string noise;
+    for (int i = 0; i < 64; ++i) noise += std::string("noise\x13\x11") + char(0x80 + i);
+    size_t flooded = 0;
+    size_t most_arriving = 0;
+    bool spun = false;
+    pc_side.each_quantum = [&] {
+        flooded += pty.flood(noise);
+        most_arriving = std::max(most_arriving, line->arriving());
+        pc_side.poll();
+        // With its room ahead full the line waits for the wire, not for
+        // the device, which always has more.
+        if (line->arriving() >= 16 && wakes_for_the_line(machine)) spun = true;
+    };
+    const pc::Clocks start = machine.now();
+    pc_side.send("heard through the noise\r", /*obey_xoff=*/false);
+    pc_side.flush();
+    const pc::Clocks until = start + pc::kPitHz / 2;
+    pc_side.wait_for([&] { return machine.now() >= until; });
+
+    EXPECT_GT(flooded, 20000u) << "the device did not flood the line";
+    EXPECT_LE(most_arriving, 16u);
+    EXPECT_FALSE(spun);
+    // Half a second of the wire: some 480 characters reached the PC.
+    const size_t replies = pc_side.replies().size() + size_t(pc_side.overruns());
+    EXPECT_GE(replies, 400u);
+    EXPECT_LE(replies, 500u);
+    EXPECT_EQ(captions.text(), "heard through the noise");
+    EXPECT_TRUE(line->failure().empty()) << line->failure();
+    machine.remove_waker(*line);
+}
+
+TEST(HostSerialLine, DeviceThatGoesAwayIsToldOnceTheHeldPcIsLetGoAndTheSinksGoOn) {
+    // Gone while the line is quiet (only a hang-up tells), and gone while
+    // the PC is sending (the write fails).
+    for (bool sending : {false, true}) {
+        pc::Machine machine;
+        PtyPair pty;
+        auto line = open_line(machine, pty);
+        machine.add_waker(*line);
+        CaptionSink captions;
+        line->add_sink(captions);
+        std::vector<std::string> told;
+        line->on_failure([&](const std::string& why) { told.push_back(why); });
+        SerialDriver pc_side(machine, 1);
+
+        pty.send(kXoff);
+        pc_side.wait_for([&] {
+            pc_side.poll();
+            return pc_side.held();
+        });
+        pty.hang_up();
+        if (sending) pc_side.send(std::string(200, 'w') + "\r", /*obey_xoff=*/false);
+        const pc::Clocks until = machine.now() + pc::kClocksPerTick;
+        pc_side.wait_for([&] {
+            pc_side.poll();
+            return machine.now() >= until;
+        });
+
+        ASSERT_EQ(told.size(), 1u) << "sending " << sending;
+        EXPECT_EQ(told[0], line->failure());
+        EXPECT_FALSE(pc_side.held()) << "sending " << sending << ": the PC waits for good";
+        EXPECT_FALSE(wakes_for_the_line(machine)) << "sending " << sending;
+
+        pc_side.send("still on the caption line\r");
+        pc_side.flush();
+        EXPECT_EQ(captions.text(), "still on the caption line") << "sending " << sending;
+        EXPECT_EQ(line->waiting(), 0u) << "sending " << sending;
+        EXPECT_EQ(told.size(), 1u) << "sending " << sending;
+        machine.remove_waker(*line);
+    }
 }
 
 TEST(HostSerialLine, TheHostLineIsRawAtTheSpeedAsked) {

@@ -70,5 +70,34 @@ TEST(SpeechOutput, OnlyARealSynthesizersLineKeepsItsBaudRate) {
     close(master);
 }
 
+TEST(SpeechOutput, ASerialSynthesizerThatGoesAwayIsToldOnceAndTheCaptionsGoOn) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    const std::string device = ttyname(slave);
+    pc::Machine machine;
+    pc::post(machine);
+    std::string error;
+    std::unique_ptr<SpeechOutput> output = SpeechOutput::open("serial:" + device, machine, error);
+    ASSERT_TRUE(output) << error;
+    std::vector<std::string> told;
+    output->on_failure([&](const std::string& why) { told.push_back(why); });
+    synth::testing::SerialDriver line(machine, 1);
+
+    close(master);
+    const pc::Clocks until = machine.now() + pc::kClocksPerTick;
+    line.wait_for([&] { return machine.now() >= until; });
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], output->failure());
+    EXPECT_EQ(output->failure(), "the synthesizer on " + device + " is lost (the serial line hung up)");
+    EXPECT_EQ(output->captions().text(), "the synthesizer is lost (the serial line hung up)");
+    // The caption line goes on with what the PC sends.
+    line.send("after the hang-up\r");
+    line.flush();
+    EXPECT_EQ(output->captions().text(), "after the hang-up");
+    EXPECT_EQ(told.size(), 1u);
+    output.reset();
+    close(slave);
+}
+
 }  // namespace
 }  // namespace host
