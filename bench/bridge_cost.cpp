@@ -68,7 +68,8 @@ double plain_seconds() {
 // BRIDGE, timed from its start to its end.
 class TimedBridge : public apps::bridge::Bridge {
 public:
-    TimedBridge(double& seconds, bool& done) : seconds_(seconds), done_(done) {}
+    TimedBridge(double& seconds, bool& done)
+        : Bridge(allowed()), seconds_(seconds), done_(done) {}
     int main(dos::Process& process) override {
         auto start = Clock::now();
         int status = Bridge::main(process);
@@ -78,6 +79,12 @@ public:
     }
 
 private:
+    // The benchmark's own program on the host: cat.
+    static std::shared_ptr<const apps::bridge::BridgeConfig> allowed() {
+        auto config = std::make_shared<apps::bridge::BridgeConfig>();
+        config->host_programs = true;
+        return config;
+    }
     double& seconds_;
     bool& done_;
 };

@@ -175,6 +175,7 @@ bool BridgeSession::finished() {
 }
 
 bool BridgeSession::pump() {
+    const Clock::time_point start = Clock::now();
     size_t total = take_output();
     // Answers to the program's questions (where is the cursor, what
     // terminal is this) go back at once.
@@ -183,7 +184,25 @@ bool BridgeSession::pump() {
     if (total == 0) return false;
     last_output_ = Clock::now();
     mirror();
+    spend_on_the_pc(Clock::now() - start);
     return true;
+}
+
+void BridgeSession::spend_on_the_pc(Clock::duration spent) {
+    // A host that sleeps keeps the PC's time to the real clock itself, and
+    // the keyboard's status call after this is its idle point.
+    if (machine_.idle_handler_sleeps_on_host()) return;
+    // Under any other host the PC's time would move one quantum a read
+    // (the status call's idle point) however long the read took: a program
+    // that streams would hold the PC's time nearly still. The time spent
+    // goes by on the PC too, an idle point a quantum, as a real program's
+    // work takes time.
+    const pc::Clocks until =
+        machine_.now() + static_cast<pc::Clocks>(spent / kQuantum + 1) * pc::Machine::kIdleQuantum;
+    // An event due now is taken without time moving; each quantum at most
+    // twice, so the loop ends whatever the machine does.
+    for (auto idles = 2 * (spent / kQuantum + 1); idles > 0 && machine_.now() < until; --idles)
+        machine_.idle();
 }
 
 size_t BridgeSession::take_output() {

@@ -45,6 +45,8 @@ private:
     // Reads what the program has written, answers its queries, updates the
     // PC's screen; whether anything came.
     bool pump();
+    // The real time a read of the program's output took, gone by on the PC.
+    void spend_on_the_pc(std::chrono::steady_clock::duration spent);
     // Feeds the terminal everything the program has written by now (or
     // until a key is pressed, or for at most kLongestFlood); the bytes read.
     size_t take_output();

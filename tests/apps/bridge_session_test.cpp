@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -249,6 +250,31 @@ TEST(BridgeSession, AKeyReachesAProgramThatPrintsWithoutEnd) {
                          "stty raw -echo; yes flood & c=$(dd bs=1 count=1 2>/dev/null); kill $!; "
                          "[ \"$c\" = q ] && exit 5; exit 1"});
     EXPECT_EQ(status, 5);
+}
+
+TEST(BridgeSession, ThePcsTimeGoesOnWhileAProgramPrintsWithoutEnd) {
+    // Under a host that does not keep the PC's time to the real clock, the
+    // time the bridge spends on the program's output goes by on the PC too:
+    // a second of the PC's time comes in about a second while the program
+    // prints, not after minutes of a quantum a read.
+    using Clock = std::chrono::steady_clock;
+    BridgeMachine pc;
+    const Clock::time_point start = Clock::now();
+    bool typed = false;
+    bool pc_second = false;
+    pc.step = [&] {
+        if (typed || !pc.shows("flood")) return;
+        pc_second = pc.machine.now() >= pc::kPitHz;
+        if (!pc_second && Clock::now() - start < std::chrono::seconds(20)) return;
+        pc.tap("q");
+        typed = true;
+    };
+    int status = pc.run({"/bin/sh", "-c",
+                         "stty raw -echo; yes flood & c=$(dd bs=1 count=1 2>/dev/null); kill $!; "
+                         "[ \"$c\" = q ] && exit 5; exit 1"});
+    EXPECT_EQ(status, 5);
+    EXPECT_TRUE(pc_second) << "the PC's time stood at " << pc.machine.now()
+                           << " clocks after 20 s of the program's printing";
 }
 
 TEST(BridgeSession, AProgramThatCannotBeFoundIsReportedOnTheScreen) {
