@@ -183,8 +183,11 @@ bool BridgeSession::pump() {
     if (!answers.empty()) process_->write(answers);
     if (total == 0) return false;
     last_output_ = Clock::now();
+    // The time goes by before the screen shows the output, as it would
+    // while a program printed it: the PC never looks quiet for longer than
+    // the bridge takes between two looks at the program.
+    spend_on_the_pc(last_output_ - start);
     mirror();
-    spend_on_the_pc(Clock::now() - start);
     return true;
 }
 

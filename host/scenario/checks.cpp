@@ -13,6 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+
 constexpr uint32_t kPageCells = kScreenRows * kScreenColumns;
 
 std::string show_voice(const synth::Voice& voice) {
@@ -29,6 +30,18 @@ std::string show_value(const std::optional<int>& value) {
 // Byte address of a cell of the page that starts at `page_cell`.
 uint32_t cell_address(const pc::Machine& machine, uint32_t page_cell, uint32_t cell) {
     return pc::linear(machine.video_segment(), 0) + (page_cell + cell) * 2;
+}
+
+// What a message quotes of what the machine did is at most this long: a
+// program that printed for minutes would otherwise fill the log.
+constexpr size_t kQuotedMost = 2000;
+
+// The text quoted, or when it is longer than kQuotedMost only its end, and
+// then a note of how much that is.
+std::string show_end(std::string_view text) {
+    if (text.size() <= kQuotedMost) return show(text);
+    return show(text.substr(text.size() - kQuotedMost)) + " (the last " +
+           std::to_string(kQuotedMost) + " of " + std::to_string(text.size()) + " characters)";
 }
 
 std::string crlf_as_lf(std::string_view text) {
@@ -104,8 +117,14 @@ Failure check_say(synth::Log<synth::Utterance>& spoken, const action::ExpectSayM
 Failure check_nothing(const synth::Log<synth::Utterance>& spoken) {
     if (spoken.empty()) return std::nullopt;
     std::string said;
-    for (const synth::Utterance& utterance : spoken.pending())
-        said += (said.empty() ? "" : ", ") + show(utterance.text);
+    const auto& pending = spoken.pending();
+    for (size_t i = 0; i < pending.size(); ++i) {
+        if (said.size() >= kQuotedMost) {
+            said += " and " + std::to_string(pending.size() - i) + " more";
+            break;
+        }
+        said += (said.empty() ? "" : ", ") + show_end(pending[i].text);
+    }
     return "expected nothing said, but heard " + said;
 }
 
@@ -162,18 +181,18 @@ Failure ConsoleRecord::check(const action::ExpectConsole& expect) {
     switch (expect.form) {
         case Form::kExactly:
             if (output == expect.text) return std::nullopt;
-            return "the console had " + show(output) + "; expected " + show(expect.text);
+            return "the console had " + show_end(output) + "; expected " + show(expect.text);
         case Form::kMatches:
             if (expect.pattern->matches_whole(output)) return std::nullopt;
-            return "the console had " + show(output) + ", which does not match " +
+            return "the console had " + show_end(output) + ", which does not match " +
                    show(expect.pattern->text());
         case Form::kContains:
             if (output.find(expect.text) != std::string::npos) return std::nullopt;
-            return "the console had " + show(output) + ", which does not contain " +
+            return "the console had " + show_end(output) + ", which does not contain " +
                    show(expect.text);
         case Form::kLacks:
             if (output.find(expect.text) == std::string::npos) return std::nullopt;
-            return "the console had " + show(output) + ", which contains " + show(expect.text);
+            return "the console had " + show_end(output) + ", which contains " + show(expect.text);
     }
     return std::nullopt;
 }

@@ -56,20 +56,29 @@ std::string printable(std::string_view text) {
 
 void EventLog::line(std::string_view text) {
     if (quiet_) return;
+    std::lock_guard lock(writing_);
     out_ << printable(text) << '\n';
 }
 
 void EventLog::event(pc::Clocks time, std::string_view text) {
     if (quiet_) return;
+    std::lock_guard lock(writing_);
     out_ << format_ticks(time) << ' ' << printable(text) << '\n';
 }
 
 void EventLog::failure(pc::Clocks time, std::string_view file, int line, std::string_view message) {
+    std::lock_guard lock(writing_);
     out_ << format_ticks(time) << " FAIL " << printable(file) << ':' << line << ": " << printable(message) << '\n';
 }
 
 void EventLog::tally(int passed, int failed) {
+    std::lock_guard lock(writing_);
     out_ << passed << " passed, " << failed << " failed" << std::endl;
+}
+
+void EventLog::flush() {
+    std::lock_guard lock(writing_);
+    out_.flush();
 }
 
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -22,6 +23,15 @@ struct Overloaded : Ts... {
 };
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
+
+using Clock = std::chrono::steady_clock;
+
+// "600 s", "0.25 s".
+std::string seconds(Clock::duration length) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", std::chrono::duration<double>(length).count());
+    return text;
+}
 
 // Prints what the synthesizer says the moment it says it.
 class EventSink : public synth::Sink {
@@ -50,11 +60,12 @@ bool is_keyboard_action(const Action& action) {
 }  // namespace
 
 ScenarioRunner::ScenarioRunner(const Scenario& scenario, std::string file_name, EventLog& log,
-                               GuestFactory guest)
+                               GuestFactory guest, RunnerLimits limits)
     : scenario_(scenario),
       file_name_(std::move(file_name)),
       log_(log),
-      make_guest_(std::move(guest)) {}
+      make_guest_(std::move(guest)),
+      limits_(limits) {}
 
 Tally ScenarioRunner::run() {
     TemporaryDrive drive;
@@ -74,6 +85,8 @@ Tally ScenarioRunner::run() {
     synth_ = &synth;
     guest_ = guest.get();
     machine.set_idle_handler(this);
+    Watchdog watchdog(limits_.without_control, [this] { end_without_control(); });
+    watchdog_ = &watchdog;
 
     log_.event(0, "scenario " + file_name_);
     const std::vector<Step>& steps = scenario_.steps;
@@ -83,13 +96,14 @@ Tally ScenarioRunner::run() {
 
     if (next_step_ < steps.size()) {
         current_line_ = steps[next_step_].line;
+        line_started_ = Clock::now();
         if (std::holds_alternative<action::Boot>(steps[next_step_].action)) ++next_step_;
         // Booting is done when the machine has settled: at the prompt, or in
         // whatever AUTOEXEC.BAT left waiting for keys.
         tasks_.push_back({Task::Kind::kSettle, {}, 0});
         try {
             machine.run([&] { guest->boot(); });
-            if (!finished_)
+            if (!finished_ && !given_up_)
                 fail(current_line_, "the system stopped by itself before the scenario's end");
         } catch (const pc::MachineFault& fault) {
             fail(current_line_, std::string("the machine stopped: ") + fault.what());
@@ -99,6 +113,7 @@ Tally ScenarioRunner::run() {
     }
 
     machine.set_idle_handler(nullptr);
+    watchdog_ = nullptr;
     drive_.reset();
     machine_ = nullptr;
     synth_ = nullptr;
@@ -106,7 +121,17 @@ Tally ScenarioRunner::run() {
     return tally_;
 }
 
-void ScenarioRunner::on_idle(pc::Machine&) {
+void ScenarioRunner::on_idle(pc::Machine& machine) {
+    const Clock::time_point real_now = Clock::now();
+    watchdog_->check_in(real_now);
+    idle_time_.store(machine.now(), std::memory_order_relaxed);
+    if (real_now - line_started_ >= limits_.line) {
+        // Everything after this line would wait as long: the scenario ends.
+        fail(current_line_, "the line has run for " + seconds(limits_.line) +
+                                " of real time; the scenario stops here");
+        given_up_ = true;
+        throw pc::MachineStop();
+    }
     watch_activity();
     report_tones();
     while (true) {
@@ -122,6 +147,7 @@ void ScenarioRunner::on_idle(pc::Machine&) {
 
 void ScenarioRunner::start(const Step& step) {
     current_line_ = step.line;
+    line_started_ = Clock::now();
     if (!is_keyboard_action(step.action)) {
         perform(step);
         return;
@@ -196,10 +222,10 @@ bool ScenarioRunner::advance_task() {
             done = now >= task.until;
             break;
     }
-    if (!done && task.kind != Task::Kind::kUntil && now - *task_started_ >= kSettleLimit) {
+    if (!done && task.kind != Task::Kind::kUntil && now - *task_started_ >= limits_.settle) {
         const char* holding = task.kind == Task::Kind::kSettle ? unsettled_by() : nullptr;
         fail(current_line_, "the machine did not settle within " +
-                                std::to_string(kSettleLimit / pc::kClocksPerTick) + " ticks" +
+                                std::to_string(limits_.settle / pc::kClocksPerTick) + " ticks" +
                                 (holding ? std::string(": ") + holding : std::string()));
         tasks_.clear();
         task_started_.reset();
@@ -326,6 +352,16 @@ void ScenarioRunner::pass() {
 void ScenarioRunner::fail(int line, const std::string& message) {
     ++tally_.failed;
     log_.failure(machine_ ? machine_->now() : 0, file_name_, line, message);
+}
+
+void ScenarioRunner::end_without_control() {
+    // The runner's thread is somewhere in the machine's programs and may be
+    // anywhere: only the log (which serialises its writers) is touched.
+    log_.failure(idle_time_.load(std::memory_order_relaxed), file_name_, current_line_,
+                 "the machine has given the runner no control for " +
+                     seconds(limits_.without_control) + " of real time; yaro script stops here");
+    log_.flush();
+    std::_Exit(1);
 }
 
 Tally run_scenario_file(const std::filesystem::path& file, EventLog& log,

@@ -4,6 +4,8 @@
 // the runner takes the script one step further (keys in, settling, checks)
 // until the script ends and it powers the machine off.
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "host/scenario/event_log.h"
 #include "host/scenario/guest.h"
 #include "host/scenario/scenario.h"
+#include "host/scenario/watchdog.h"
 #include "pc/machine.h"
 #include "synth/synthesizer.h"
 
@@ -35,10 +38,26 @@ struct Tally {
 // scenario always ends.
 constexpr pc::Clocks kSettleLimit = 5460 * pc::kClocksPerTick;  // five minutes
 
+// How long a scenario's machine is given, in its own time and in real time.
+struct RunnerLimits {
+    // A key's work, or booting, that has not settled after this much of the
+    // machine's time fails its line; the scenario goes on.
+    pc::Clocks settle = kSettleLimit;
+    // A line still running after this much real time fails and ends its
+    // scenario: the machine's time hardly moves (a program whose real work
+    // takes far longer than the time its idle points let go by). It is
+    // twice the machine's five minutes, for a program of the host in the
+    // bridge, whose time on the PC follows the real clock.
+    std::chrono::steady_clock::duration line = std::chrono::minutes(10);
+    // No idle point for this much real time: the runner cannot get its
+    // thread back, so it names the line and ends the process with status 1.
+    std::chrono::steady_clock::duration without_control = std::chrono::minutes(10);
+};
+
 class ScenarioRunner : public pc::IdleHandler {
 public:
     ScenarioRunner(const Scenario& scenario, std::string file_name, EventLog& log,
-                   GuestFactory guest);
+                   GuestFactory guest, RunnerLimits limits = {});
 
     // Runs the whole scenario once; a runner is good for one run.
     Tally run();
@@ -72,11 +91,15 @@ private:
 
     void pass();
     void fail(int line, const std::string& message);
+    // On the watchdog's thread: the line the runner is stuck in fails, and
+    // the process ends.
+    [[noreturn]] void end_without_control();
 
     const Scenario& scenario_;
     std::string file_name_;
     EventLog& log_;
     GuestFactory make_guest_;
+    RunnerLimits limits_;
     Tally tally_;
 
     // The session: set for the length of run().
@@ -86,10 +109,16 @@ private:
     std::optional<dos::HostDrive> drive_;
 
     std::size_t next_step_ = 0;
-    int current_line_ = 0;  // the line whose tasks are queued
+    // The line whose tasks are queued; the watchdog's thread reads it.
+    std::atomic<int> current_line_ = 0;
+    std::chrono::steady_clock::time_point line_started_;  // in real time
+    // The machine's time at the last idle point, for the watchdog's thread.
+    std::atomic<pc::Clocks> idle_time_ = 0;
     std::deque<Task> tasks_;
     std::optional<pc::Clocks> task_started_;
     bool finished_ = false;
+    bool given_up_ = false;  // a line ran out of real time
+    Watchdog* watchdog_ = nullptr;
 
     ConsoleRecord console_;
     std::size_t next_tone_ = 0;       // the next tone `expect beep` checks

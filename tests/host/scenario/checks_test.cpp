@@ -65,6 +65,30 @@ TEST_F(SynthChecks, NothingLooksWithoutConsuming) {
     EXPECT_FALSE(check_nothing(synth.utterances()));
 }
 
+TEST(NothingCheck, QuotesAFewThousandCharactersOfWhatWasHeard) {
+    synth::Log<synth::Utterance> spoken;
+    for (int i = 0; i < 5000; ++i) spoken.add({"word " + std::to_string(i), {}, 0});
+    spoken.add({std::string(100000, 'w'), {}, 0});
+    Failure heard = check_nothing(spoken);
+    ASSERT_TRUE(heard);
+    EXPECT_TRUE(heard->starts_with("expected nothing said, but heard \"word 0\", \"word 1\", "))
+        << heard->substr(0, 100);
+    EXPECT_LT(heard->size(), 2200u);
+    // What is left out is counted: the quoted ones and the rest are all.
+    size_t quoted = 0;
+    for (size_t at = heard->find("\"word "); at != std::string::npos; at = heard->find("\"word ", at + 1))
+        ++quoted;
+    const std::string more = " and " + std::to_string(5001 - quoted) + " more";
+    EXPECT_TRUE(heard->ends_with(more)) << heard->substr(heard->size() - 40) << "; " << more;
+    EXPECT_EQ(spoken.pending().size(), 5001u);
+
+    // One long utterance alone: its end, and how long it was.
+    synth::Log<synth::Utterance> one;
+    one.add({std::string(100000, 'w'), {}, 0});
+    EXPECT_EQ(*check_nothing(one), "expected nothing said, but heard \"" + std::string(2000, 'w') +
+                                       "\" (the last 2000 of 100000 characters)");
+}
+
 TEST_F(SynthChecks, SayPatternMustMatchTheWholeText) {
     send("line 12 \rline 12 \rline 12 \r");
     EXPECT_FALSE(say(R"(expect say ~ "line \\d+ ")"));
@@ -197,6 +221,28 @@ TEST(ConsoleCheck, LongOutputDeepPatternsAndBytesAboveAscii) {
     // A code page 437 byte is one character, as the console holds it.
     console.add("\x82t\xE9");
     EXPECT_FALSE(console.check(expectation<action::ExpectConsole>("expect console ~ \"\\x82.\\xE9\"")));
+}
+
+// A program that printed for minutes: every form's message quotes the
+// output's end only, escaped as ever, and says how much it left out.
+TEST(ConsoleCheck, AMessageQuotesTheEndOfALongOutputOnly) {
+    const std::string output = std::string(100000, 'a') + "\x1B]0;title\x07" + std::string(1990, 'z');
+    const std::string quoted = "\"\\x1B]0;title\\x07" + std::string(1990, 'z') +
+                               "\" (the last 2000 of 102000 characters)";
+    for (const char* line : {R"(expect console has "x")", R"(expect console "x")",
+                             R"(expect console ~ "x")", R"(expect console lacks "title")"}) {
+        ConsoleRecord console;
+        console.add(output);
+        Failure failure = console.check(expectation<action::ExpectConsole>(line));
+        ASSERT_TRUE(failure) << line;
+        EXPECT_EQ(failure->substr(0, 16 + quoted.size()), "the console had " + quoted) << line;
+        EXPECT_LT(failure->size(), 2200u) << line;
+    }
+    // Output as long as the bound is still quoted whole.
+    ConsoleRecord console;
+    console.add(std::string(2000, 'b'));
+    EXPECT_EQ(*console.check(expectation<action::ExpectConsole>(R"(expect console "x")")),
+              "the console had \"" + std::string(2000, 'b') + "\"; expected \"x\"");
 }
 
 // Video memory without a BIOS: the runner's own writes, read back.

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "dos/files.h"
 #include "host/scenario/parser.h"
@@ -24,13 +27,14 @@ struct Outcome {
     std::string output;
 };
 
-Outcome run(std::string_view text, FakeSystem& system, bool quiet = false) {
+Outcome run(std::string_view text, FakeSystem& system, bool quiet = false,
+            RunnerLimits limits = {}) {
     Scenario scenario = parse_scenario(text);
     EXPECT_TRUE(scenario.errors.empty())
         << scenario.errors[0].line << ": " << scenario.errors[0].message;
     std::ostringstream out;
     EventLog log(out, quiet);
-    Tally tally = ScenarioRunner(scenario, "demo.scn", log, system.factory()).run();
+    Tally tally = ScenarioRunner(scenario, "demo.scn", log, system.factory(), limits).run();
     return {tally, out.str()};
 }
 
@@ -294,6 +298,54 @@ TEST(ScenarioRunner, AMachineThatStopsOrNeverSettlesFailsTheScenario) {
     EXPECT_NE(fault.output.find("demo.scn:2: the machine stopped: no instruction at 1234:5678"),
               std::string::npos)
         << fault.output;
+}
+
+TEST(ScenarioRunner, ALineThatRunsOutOfRealTimeEndsTheScenario) {
+    // A machine whose time crawls once booted (half a millisecond of real
+    // time a quantum): the wait would take two minutes; the line fails
+    // once its real time is up, and nothing after it runs.
+    FakeSystem crawling;
+    crawling.tick = [](pc::Machine& machine, const ConsoleObserver&) {
+        if (machine.now() >= 2 * pc::kClocksPerTick)
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+    };
+    RunnerLimits limits;
+    limits.line = std::chrono::seconds(1);
+    Outcome slow = run("expect nothing\nwait 1000\necho \"after\"\n", crawling, false, limits);
+    EXPECT_EQ(slow.tally.passed, 1);
+    EXPECT_EQ(slow.tally.failed, 1);
+    EXPECT_NE(slow.output.find(
+                  " FAIL demo.scn:2: the line has run for 1 s of real time; the scenario stops here\n"),
+              std::string::npos)
+        << slow.output;
+    EXPECT_EQ(slow.output.find("after"), std::string::npos) << slow.output;
+    EXPECT_EQ(slow.output.find("stopped by itself"), std::string::npos) << slow.output;
+
+    // Each line has the time anew: lines of about a third of it each pass,
+    // longer together than one line may take.
+    Outcome lines = run("wait 2\nwait 2\nwait 2\nwait 2\nexpect nothing\n", crawling, false, limits);
+    EXPECT_EQ(lines.tally.failed, 0) << lines.output;
+    EXPECT_EQ(lines.tally.passed, 1);
+}
+
+TEST(ScenarioRunnerDeathTest, AMachineThatNeverIdlesEndsTheProcessNamingItsLine) {
+    // A program that loops without an idle point holds the runner's thread:
+    // the log gets the line that failed, and the process ends with 1.
+    auto stuck = [] {
+        FakeSystem never_idles;
+        never_idles.tick = [](pc::Machine& machine, const ConsoleObserver&) {
+            if (machine.now() < 3 * pc::kClocksPerTick) return;
+            for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+        };
+        Scenario scenario = parse_scenario("expect nothing\nwait 10\n");
+        EventLog log(std::cerr, true);
+        RunnerLimits limits;
+        limits.without_control = std::chrono::milliseconds(200);
+        ScenarioRunner(scenario, "demo.scn", log, never_idles.factory(), limits).run();
+    };
+    EXPECT_EXIT(stuck(), ::testing::ExitedWithCode(1),
+                "^3.00 FAIL demo.scn:2: the machine has given the runner no control for 0.2 s of "
+                "real time; yaro script stops here\n$");
 }
 
 // Bytes out of a serial port as a program sends them: into THR when it is

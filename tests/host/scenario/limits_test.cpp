@@ -1,0 +1,82 @@
+// A scenario on DOS ends within its limits whatever its programs do: one
+// that never waits for a key, one of the host that prints without end.
+// BRIDGE's program keeps the PC's time to the real clock, so the limit of
+// settling is short here.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "host/scenario/dos_guest.h"
+#include "host/scenario/event_log.h"
+#include "host/scenario/parser.h"
+#include "host/scenario/runner.h"
+
+namespace host {
+namespace {
+
+struct Outcome {
+    Tally tally;
+    std::string output;
+};
+
+// Settling given up on after 40 ticks, not the usual 5460.
+Outcome run_text(const std::string& text, bool host_programs) {
+    Scenario scenario = parse_scenario(text);
+    EXPECT_TRUE(scenario.errors.empty());
+    std::ostringstream out;
+    EventLog log(out, true);
+    RunnerLimits limits;
+    limits.settle = 40 * pc::kClocksPerTick;
+    Tally tally =
+        ScenarioRunner(scenario, "test.scn", log, dos_guest(host_programs), limits).run();
+    return {tally, out.str()};
+}
+
+TEST(ScenarioLimits, ABatchLoopFailsItsLineAndTheConsoleIsQuotedByItsEnd) {
+    Outcome loop = run_text(
+        "file LOOP.BAT \":A\\r\\nGOTO A\\r\\n\"\n"
+        "run \"LOOP\"\n"
+        "expect console has \"x\"\n",
+        false);
+    EXPECT_EQ(loop.tally.passed, 0);
+    EXPECT_EQ(loop.tally.failed, 2);
+    EXPECT_NE(loop.output.find("FAIL test.scn:2: the machine did not settle within 40 ticks: "),
+              std::string::npos)
+        << loop.output.substr(0, 2000);
+    // The loop echoed its lines all that time; the message has their end.
+    size_t console = loop.output.find("FAIL test.scn:3: the console had \"");
+    ASSERT_NE(console, std::string::npos) << loop.output.substr(0, 2000);
+    std::string message = loop.output.substr(console, loop.output.find('\n', console) - console);
+    EXPECT_LT(message.size(), 4 * 2000u + 200);  // an escaped byte is at most four characters
+    EXPECT_NE(message.find("GOTO A\\n\" (the last 2000 of "), std::string::npos) << message;
+    EXPECT_TRUE(message.ends_with(" characters), which does not contain \"x\"")) << message;
+}
+
+TEST(ScenarioLimits, AHostProgramThatPrintsWithoutEndIsGivenUpOnAndTheScenarioGoesOn) {
+    // Each screenful differs from the last: the line fails at the limit,
+    // and the lines after it run (the numbers are far from ten million).
+    Outcome counting = run_text(
+        "run \"BRIDGE seq -w 1000000000\"\n"
+        "wait 10\n"
+        "expect screen 23 0 \"000\"\n",
+        true);
+    EXPECT_EQ(counting.tally.passed, 1) << counting.output;
+    EXPECT_EQ(counting.tally.failed, 1);
+    EXPECT_NE(counting.output.find("FAIL test.scn:1: the machine did not settle within 40 ticks: "),
+              std::string::npos)
+        << counting.output;
+
+    // The same line over and over leaves the screen as it is: the PC waits
+    // for a key with nothing changing, which is settled.
+    Outcome same = run_text(
+        "run \"BRIDGE yes\"\n"
+        "wait 10\n"
+        "expect screen 1 0 \"y\"\n",
+        true);
+    EXPECT_EQ(same.tally.passed, 1) << same.output;
+    EXPECT_EQ(same.tally.failed, 0);
+}
+
+}  // namespace
+}  // namespace host
