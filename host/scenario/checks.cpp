@@ -13,7 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 constexpr uint32_t kPageCells = kScreenRows * kScreenColumns;
 
 std::string show_voice(const synth::Voice& voice) {
