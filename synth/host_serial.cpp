@@ -137,12 +137,28 @@ void HostSerialLine::receive(uint8_t byte) {
     } else if (result.kind == Parser::Result::Kind::kSilence) {
         for (Sink* sink : sinks_) sink->silence(Silence{clock_.now()});
     }
+    at_boundary_ = byte == kCarriageReturn;
+    send_host_words();
+}
+
+void HostSerialLine::say(std::string_view text) {
+    host_words_ += text;
+    host_words_ += static_cast<char>(kCarriageReturn);
+    send_host_words();
+}
+
+void HostSerialLine::send_host_words() {
+    if (host_words_.empty() || pc_held_ || !at_boundary_) return;
+    outgoing_.insert(outgoing_.end(), host_words_.begin(), host_words_.end());
+    host_words_.clear();
+    write_waiting();
 }
 
 void HostSerialLine::advance_to(pc::Clocks now) {
     write_waiting();
     read_incoming();
     deliver_due(now);
+    send_host_words();
 }
 
 void HostSerialLine::add_wakes(pc::HostWake& wake) const {

@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/clock.h"
@@ -60,6 +61,12 @@ class HostSerialLine : public pc::SerialPeer, public pc::TimeListener, public pc
     void add_sink(Sink& sink) { sinks_.push_back(&sink); }
     // Called once, with failure(), when the line stops working.
     void on_failure(std::function<void(const std::string&)> told) { on_failure_ = std::move(told); }
+    // A word of the host's own (a confirmation) for the synthesizer to
+    // speak: sent as an utterance of its own between two of the PC's, at
+    // once when the PC is between them, never inside one, and not while
+    // the synthesizer holds the PC with XOFF. It is not heard by the
+    // sinks: the host shows its words itself.
+    void say(std::string_view text);
 
     void receive(uint8_t byte) override;
     void advance_to(pc::Clocks now) override;
@@ -82,6 +89,7 @@ class HostSerialLine : public pc::SerialPeer, public pc::TimeListener, public pc
     void read_incoming();
     void fail(const std::string& why);
     void deliver_due(pc::Clocks now);
+    void send_host_words();
     pc::Clocks character_time() const;
 
     pc::Uart& uart_;
@@ -97,6 +105,11 @@ class HostSerialLine : public pc::SerialPeer, public pc::TimeListener, public pc
     std::function<void(const std::string&)> on_failure_;
     Parser parser_;
     std::vector<Sink*> sinks_;
+    // The host's words waiting for a gap between the PC's utterances.
+    std::string host_words_;
+    // The PC's last byte ended an utterance, a silence or a group of
+    // commands (a carriage return), or it has sent none.
+    bool at_boundary_ = true;
 };
 
 }  // namespace synth

@@ -119,6 +119,7 @@ void SpeechOutput::say(const std::string& text, pc::Clocks now) {
     const synth::Utterance spoken{text, {}, now};
     captions_.utterance(spoken);
     for (const std::unique_ptr<synth::Sink>& sink : sinks_) sink->utterance(spoken);
+    if (serial_) serial_->say(text);
 }
 
 SpeechOutput::~SpeechOutput() {

@@ -33,7 +33,8 @@ public:
 
     synth::CaptionSink& captions() { return captions_; }
     // A word of the host's own (a confirmation), spoken at `now` and shown
-    // on the caption line; through a real synthesizer, shown only.
+    // on the caption line; a real synthesizer speaks it between two of the
+    // controller's utterances.
     void say(const std::string& text, pc::Clocks now);
     // Which output is in use, in a few words: shown once on start.
     const std::string& description() const { return description_; }

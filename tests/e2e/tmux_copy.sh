@@ -68,4 +68,41 @@ wait_for 10 screen_matches '^100 *$'
 tmux_ send-keys -t e2e -l 'exit 0'
 tmux_ send-keys -t e2e Enter
 check "yaro ends with the shell" wait_for 10 screen_has 'yaro exited 0'
+tmux_ kill-session -t e2e
+
+# Through a synthesizer on a serial line (a pseudo-terminal that keeps
+# what it is sent): "copied" is sent to it as an utterance of its own.
+if command -v python3 >/dev/null; then
+    python3 -c '
+import os, pty, sys, tty
+master, slave = pty.openpty()
+tty.setraw(master)
+with open(sys.argv[1] + ".tmp", "w") as name:
+    name.write(os.ttyname(slave))
+os.rename(sys.argv[1] + ".tmp", sys.argv[1])
+with open(sys.argv[2], "wb", buffering=0) as out:
+    while True:
+        try:
+            data = os.read(master, 4096)
+        except OSError:
+            break
+        if not data:
+            break
+        out.write(data)
+' "$WORK/pts" "$WORK/line" &
+    pty_keeper=$!
+    wait_for 10 test -s "$WORK/pts"
+    tmux_ new-session -d -s e2e -x 80 -y 26 \
+        "env PS1='yaro\$ ' $YARO --drive $DRIVE --synth serial:$(cat "$WORK/pts") --keys fallback -- bash --norc --noprofile; echo \"yaro exited \$?\"; sleep 60"
+    wait_for 20 screen_has 'yaro$'
+    line_has() { tr '\r' '\n' <"$WORK/line" | grep -q "$1"; }
+    wait_for 20 line_has 'system ready'
+    tmux_ send-keys -t e2e C-F12
+    check "a serial synthesizer is sent \"copied\"" wait_for 10 line_has '^copied$'
+    check "and the caption line shows it" wait_for 5 caption_copied
+    tmux_ send-keys -t e2e -l 'exit 0'
+    tmux_ send-keys -t e2e Enter
+    wait_for 10 screen_has 'yaro exited 0'
+    kill "$pty_keeper" 2>/dev/null
+fi
 tally

@@ -255,6 +255,62 @@ TEST(HostSerialLine, DeviceThatGoesAwayIsToldOnceTheHeldPcIsLetGoAndTheSinksGoOn
     }
 }
 
+TEST(HostSerialLine, TheHostsOwnWordsGoBetweenThePcsUtterancesAndNotIntoAHeldLine) {
+    pc::Machine machine;
+    PtyPair pty;
+    auto line = open_line(machine, pty);
+    TranscriptSink spoken;
+    line->add_sink(spoken);
+    SerialDriver pc_side(machine, 1);
+    std::string received;
+    auto receive_for_a_while = [&] {
+        const pc::Clocks until = machine.now() + pc::kClocksPerTick * 4;
+        pc_side.wait_for([&] {
+            pty.read_into(received);
+            return machine.now() >= until;
+        });
+    };
+
+    // Between utterances: at once.
+    line->say("copied");
+    receive_for_a_while();
+    EXPECT_EQ(received, "copied\r");
+
+    // In the middle of one, of a command and of a silence: after its end.
+    const std::vector<std::pair<std::string, std::string>> cuts = {
+        {"hello wor", "ld\r"}, {"\x05" "1", "5V\r"}, {"\x18 ", " \r"}};
+    for (const auto& [start, rest] : cuts) {
+        received.clear();
+        pc_side.send(start);
+        pc_side.flush();
+        line->say("copied");
+        receive_for_a_while();
+        EXPECT_EQ(received, start) << "the host's words went into " << start;
+        pc_side.send(rest);
+        pc_side.flush();
+        receive_for_a_while();
+        EXPECT_EQ(received, start + rest + "copied\r");
+    }
+
+    // While the unit holds the line: after its XON.
+    received.clear();
+    pty.send(kXoff);
+    receive_for_a_while();
+    line->say("copied");
+    receive_for_a_while();
+    EXPECT_EQ(received, "");
+    pty.send(kXon);
+    receive_for_a_while();
+    EXPECT_EQ(received, "copied\r");
+
+    // The sinks heard the PC's utterances only.
+    for (const auto& event : spoken.events()) {
+        if (const auto* utterance = std::get_if<Utterance>(&event)) {
+            EXPECT_EQ(utterance->text.find("copied"), std::string::npos) << utterance->text;
+        }
+    }
+}
+
 TEST(HostSerialLine, TheHostLineIsRawAtTheSpeedAsked) {
     pc::Machine machine;
     PtyPair pty;
