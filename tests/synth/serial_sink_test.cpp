@@ -173,13 +173,25 @@ bool wakes_for_the_line(const pc::Machine& machine) {
     return !machine.host_wakes().descriptors.empty();
 }
 
+// A line that wakes its machine's host and is heard on a caption line.
+struct CaptionedLine {
+    CaptionedLine(pc::Machine& machine, const PtyPair& pty)
+        : machine(machine), line(open_line(machine, pty)) {
+        machine.add_waker(*line);
+        line->add_sink(captions);
+    }
+    ~CaptionedLine() { machine.remove_waker(*line); }
+    HostSerialLine* operator->() { return line.get(); }
+
+    pc::Machine& machine;
+    CaptionSink captions;
+    std::unique_ptr<HostSerialLine> line;
+};
+
 TEST(HostSerialLine, DeviceThatFloodsTheLineIsTakenAtTheWiresPace) {
     pc::Machine machine;
     PtyPair pty;
-    auto line = open_line(machine, pty);
-    machine.add_waker(*line);
-    CaptionSink captions;
-    line->add_sink(captions);
+    CaptionedLine line(machine, pty);
     SerialDriver pc_side(machine, 1);
 
     // Noise, and XOFF and XON without end, far faster than 9600 baud.
@@ -209,9 +221,8 @@ TEST(HostSerialLine, DeviceThatFloodsTheLineIsTakenAtTheWiresPace) {
     const size_t replies = pc_side.replies().size() + size_t(pc_side.overruns());
     EXPECT_GE(replies, 400u);
     EXPECT_LE(replies, 500u);
-    EXPECT_EQ(captions.text(), "heard through the noise");
+    EXPECT_EQ(line.captions.text(), "heard through the noise");
     EXPECT_TRUE(line->failure().empty()) << line->failure();
-    machine.remove_waker(*line);
 }
 
 TEST(HostSerialLine, DeviceThatGoesAwayIsToldOnceTheHeldPcIsLetGoAndTheSinksGoOn) {
@@ -220,10 +231,7 @@ TEST(HostSerialLine, DeviceThatGoesAwayIsToldOnceTheHeldPcIsLetGoAndTheSinksGoOn
     for (bool sending : {false, true}) {
         pc::Machine machine;
         PtyPair pty;
-        auto line = open_line(machine, pty);
-        machine.add_waker(*line);
-        CaptionSink captions;
-        line->add_sink(captions);
+        CaptionedLine line(machine, pty);
         std::vector<std::string> told;
         line->on_failure([&](const std::string& why) { told.push_back(why); });
         SerialDriver pc_side(machine, 1);
@@ -248,10 +256,9 @@ TEST(HostSerialLine, DeviceThatGoesAwayIsToldOnceTheHeldPcIsLetGoAndTheSinksGoOn
 
         pc_side.send("still on the caption line\r");
         pc_side.flush();
-        EXPECT_EQ(captions.text(), "still on the caption line") << "sending " << sending;
+        EXPECT_EQ(line.captions.text(), "still on the caption line") << "sending " << sending;
         EXPECT_EQ(line->waiting(), 0u) << "sending " << sending;
         EXPECT_EQ(told.size(), 1u) << "sending " << sending;
-        machine.remove_waker(*line);
     }
 }
 
