@@ -126,6 +126,13 @@ void run_menu(Resident& resident) {
     idle.menu_open = 0;
     resident.text.menu_open = 0;
     idle.menu_request = 0;
+    // A route the menu started (the go-to dialog, or a route command typed
+    // in a menu) runs once the menu has closed: the keyboard hook's pass
+    // starts again with the route new to it, whatever the menu's later
+    // commands left in the continue flag. Otherwise the application's read
+    // goes on waiting with the route never stepped, and a macro waiting
+    // behind the route never plays on.
+    if (route_in_progress(resident)) resident.keyboard.continue_flag = 0;
 }
 
 }  // namespace

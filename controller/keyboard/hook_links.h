@@ -2,6 +2,8 @@
 // The points where the keyboard hooks and the menus hand over to the macros
 // (macros.cpp): definition, recording, playback and the pump.
 
+#include <cstdint>
+
 namespace controller {
 
 struct Resident;
@@ -28,5 +30,11 @@ void macro_menu_feed(Resident& resident);
 bool macro_playing(Resident& resident);
 void macro_playback_stop(Resident& resident);
 void macro_feed_resume(Resident& resident);
+// Quiet on and quiet off, the first and last keys of every macro, frame its
+// playback: a dialog that reads keys as they come takes neither as input
+// (not into a macro, not as a key's identity), or the quiet section would
+// never end and every key typed after it would be refused. Runs `word` and
+// returns true when it is one of them.
+bool macro_frame_key_run(Resident& resident, uint16_t word);
 
 }  // namespace controller

@@ -387,6 +387,18 @@ bool macro_playing(Resident& resident) {
     return resident.macros.playing != 0;
 }
 
+bool macro_frame_key_run(Resident& resident, uint16_t word) {
+    const uint8_t number = static_cast<uint8_t>(word >> 8);
+    if (static_cast<uint8_t>(word) != kCommandMarker ||
+        (number != command::kQuietOn && number != command::kQuietOff))
+        return false;
+    if (number == command::kQuietOn)
+        quiet_on(resident);
+    else
+        quiet_off(resident);
+    return true;
+}
+
 void macro_playback_stop(Resident& resident) {
     MacroState& macros = resident.macros;
     macros.playback = -1;

@@ -224,6 +224,7 @@ uint16_t macro_dialog_key(Resident& resident) {
         const uint8_t character = static_cast<uint8_t>(word);
         const uint8_t scan = static_cast<uint8_t>(word >> 8);
         if (!resident.synth.speech_on) resident.synth.speech_on = 0xFF;
+        if (macro_frame_key_run(resident, word)) continue;
         if (character == kCommandMarker) {
             if (skipped_label(scan)) continue;
             if (scan == command::kHomeRow) {

@@ -120,8 +120,11 @@ void prompt_clear_keys(Resident& resident) {
 // One key in capture mode, as (modifier byte, scan code).
 PromptKey capture_key(Resident& resident) {
     capture_mode_on(resident);
-    while (!key_waiting(resident)) key_wait_idle(resident);
-    const uint16_t word = key_take(resident);
+    uint16_t word = 0;
+    do {
+        while (!key_waiting(resident)) key_wait_idle(resident);
+        word = key_take(resident);
+    } while (macro_frame_key_run(resident, word));
     capture_mode_off(resident);
     return {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8)};
 }

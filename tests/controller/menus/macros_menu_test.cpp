@@ -15,6 +15,7 @@
 #include "controller/core/resident.h"
 #include "controller/keyboard/command_numbers.h"
 #include "controller/keyboard/macros.h"
+#include "controller/keyboard/mode_commands.h"
 #include "controller/menus/macro_editor.h"
 #include "tests/controller/menus/menus_test_support.h"
 
@@ -194,6 +195,17 @@ TEST_F(MacrosMenu, TheEditorsCtrlShiftKeysMoveDeleteAndOverstrike) {
 TEST_F(MacrosMenu, CtrlShiftEscLeavesTheMacroAsItWas) {
     define(0, kF5, {{'a', 0x1E}});
     EXPECT_EQ(menu({typed('R'), kF5Key, kCsHome, kCsDel, letter('q'), kDiscard, kEscKey}), 0);
+    EXPECT_EQ(keys_of(0, kF5), (std::vector<Pair>{{'a', 0x1E}}));
+}
+
+// A macro that plays into the editor ends its quiet section there: its last
+// key, quiet off, is not typed into the macro being revised, and the keys
+// typed after it are the user's again instead of being refused.
+TEST_F(MacrosMenu, AMacroPlayingIntoTheEditorEndsItsQuietSectionThere) {
+    quiet_on(pc.resident);
+    const pc::KeyWord quiet_off_key = pc::key_word(command::kQuietOff, kCommandMarker);
+    EXPECT_EQ(menu({typed('R'), kF5Key, letter('a'), quiet_off_key, kSave, kEscKey}), 0);
+    EXPECT_EQ(pc.resident.modes.no_interrupt_mode, 0);
     EXPECT_EQ(keys_of(0, kF5), (std::vector<Pair>{{'a', 0x1E}}));
 }
 

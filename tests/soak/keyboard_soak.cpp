@@ -1,0 +1,474 @@
+#include "tests/soak/keyboard_soak.h"
+
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include "controller/core/speech_controller.h"
+#include "controller/keyboard/command_table.h"
+#include "controller/keyboard/hook_links.h"
+#include "dos/dos.h"
+#include "dos/runtime.h"
+#include "host/programs.h"
+#include "host/scenario/temporary_drive.h"
+#include "pc/bios_data.h"
+#include "pc/bios_keyboard.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
+#include "synth/synthesizer.h"
+#include "tests/soak/invariants.h"
+#include "tests/soak/key_mix.h"
+
+namespace soak {
+
+namespace {
+
+namespace bios = pc::bios;
+namespace service = pc::keyboard_service;
+
+constexpr uint8_t kKeyboardService = 0x16;
+constexpr uint8_t kControlBreakExit = 0x23;
+constexpr uint8_t kCommandMarker = 0xFF;
+
+constexpr size_t kRecentActions = 24;
+// Virtual time, in ticks: for the system to come up, for the program to
+// wait for a key again before the next action is typed anyway, and without
+// any wait for a key at all before the machine counts as hung.
+constexpr long kBootTicks = 18L * 120;
+constexpr long kSettleTicks = 18L * 30;
+constexpr long kHangTicks = 18L * 300;
+// Actions without a single key reaching the application.
+constexpr uint64_t kStarvedActions = 20000;
+// The synthesizer's logs are emptied this often (actions).
+constexpr uint64_t kForgetEvery = 512;
+
+constexpr pc::Clocks ticks(long count) {
+    return static_cast<pc::Clocks>(count) * pc::kClocksPerTick;
+}
+
+bool is_read(uint8_t function) {
+    return function == service::kRead || function == service::kReadEnhanced;
+}
+
+// A resident tap on INT 16h: every key a read function returns goes to
+// `seen`. The caller gets the handler's zero and carry flags, as the status
+// functions answer in them.
+class KeyTap : public dos::Program {
+public:
+    using Seen = std::function<void(pc::KeyWord)>;
+    KeyTap(std::string name, Seen seen) : name_(std::move(name)), seen_(std::move(seen)) {}
+
+    int main(dos::Process& process) override {
+        dos::Runtime runtime(process);
+        install(process, runtime, name_, seen_);
+        runtime.keep_resident(0, process.resident_paragraphs());
+    }
+
+    // Puts the tap on the vector; the handler lives in `process`'s code.
+    static void install(dos::Process& process, dos::Runtime& runtime, const std::string& name,
+                        Seen seen) {
+        pc::Machine& machine = process.machine();
+        const pc::FarPtr previous = runtime.get_vector(kKeyboardService);
+        pc::FarPtr tap = process.code().add(
+            name,
+            [&machine, previous, seen = std::move(seen)] {
+                pc::Cpu& cpu = machine.cpu;
+                const uint8_t function = cpu.regs.ah();
+                const uint32_t frame = pc::linear(cpu.regs.ss, cpu.regs.sp);
+                cpu.interrupt_to(previous);
+                constexpr uint16_t kAnswer = pc::flag::kZero | pc::flag::kCarry;
+                const uint16_t flags = machine.memory.read16(frame + 4);
+                machine.memory.write16(frame + 4, static_cast<uint16_t>((flags & ~kAnswer) |
+                                                                        (cpu.regs.flags & kAnswer)));
+                if (is_read(function)) seen(cpu.regs.ax);
+            },
+            pc::NativeExit::kIret);
+        runtime.set_vector(kKeyboardService, tap);
+    }
+
+private:
+    std::string name_;
+    Seen seen_;
+};
+
+// Runs EDIT, again each time it is left, with the application's tap on
+// INT 16h above everything resident, and Ctrl+C and Ctrl+Break ignored.
+class EditLoop : public dos::Program {
+public:
+    EditLoop(KeyTap::Seen seen, uint64_t& runs) : seen_(std::move(seen)), runs_(runs) {}
+
+    int main(dos::Process& process) override {
+        dos::Runtime runtime(process);
+        KeyTap::install(process, runtime, "soak INT 16h above", seen_);
+        runtime.set_vector(kControlBreakExit, process.code().add("soak INT 23h", [] {},
+                                                                 pc::NativeExit::kIret));
+        for (;;) {
+            ++runs_;
+            dos::Result run = runtime.spawn("C:\\EDIT.EXE", {});
+            if (!run.ok()) throw std::runtime_error("EDIT could not be run");
+        }
+    }
+
+private:
+    KeyTap::Seen seen_;
+    uint64_t& runs_;
+};
+
+class Failure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Soak : public pc::IdleHandler {
+public:
+    Soak(const SoakOptions& options, std::ostream& report)
+        : options_(options), report_(report), mix_(options.seed) {
+        dos_.emplace(machine_, drive_.root());
+        host::install_programs(*dos_);
+        dos_->programs().add("DECTLK", [this] {
+            auto program = std::make_unique<controller::SpeechController>();
+            controller_ = program.get();
+            return program;
+        });
+        dos_->programs().add("SOAKTAP", [this] {
+            return std::make_unique<KeyTap>("soak INT 16h below",
+                                            [this](pc::KeyWord key) { handed_on(key); });
+        });
+        dos_->programs().add("SOAKEDIT", [this] {
+            return std::make_unique<EditLoop>([this](pc::KeyWord key) { received(key); },
+                                              result_.edit_runs);
+        });
+        dos::install_stubs(drive_.root(), {{"SOAKTAP.COM", "SOAKTAP"}, {"SOAKEDIT.COM", "SOAKEDIT"}});
+        std::ofstream(drive_.root() / "AUTOEXEC.BAT", std::ios::binary)
+            << "@ECHO OFF\r\nSOAKTAP\r\nYARO DECTLK\r\nCLOCK\r\nSOAKEDIT\r\n";
+        machine_.set_idle_handler(this);
+    }
+
+    ~Soak() override { machine_.set_idle_handler(nullptr); }
+
+    SoakResult run() {
+        try {
+            machine_.run([this] { dos_->boot(); });
+            if (!finished_) failure("the system stopped by itself");
+        } catch (const Failure& broke) {
+            report_failure(broke.what());
+        } catch (const pc::MachineFault& fault) {
+            report_failure(std::string("machine fault: ") + fault.what());
+        } catch (const std::exception& error) {
+            report_failure(std::string("the run stopped: ") + error.what());
+        }
+        result_.virtual_seconds = pc::to_ticks(machine_.now()) / 18.2065;
+        result_.keys_delivered = ledger_.delivered();
+        return result_;
+    }
+
+    void on_idle(pc::Machine& machine) override {
+        try {
+            idle_point(machine);
+        } catch (const Failure& broke) {
+            report_failure(broke.what());
+            throw pc::MachineStop();
+        }
+    }
+
+private:
+    controller::Resident* resident() const {
+        return controller_ != nullptr ? controller_->resident() : nullptr;
+    }
+
+    bool paused() const {
+        return (bios::read8(machine_.memory, bios::kHeldFlags) & bios::held::kPause) != 0;
+    }
+
+    [[noreturn]] void failure(const std::string& what) { throw Failure(what); }
+
+    void expect(const Problem& problem) {
+        if (problem) failure(*problem);
+    }
+
+    void report_failure(const std::string& what) {
+        // The stop a failure makes is not a failure of its own.
+        if (result_.failures > 0) return;
+        ++result_.failures;
+        report_ << "keyboard soak: FAILED at event " << result_.events << " (action "
+                << result_.actions << "), seed " << options_.seed << ", "
+                << pc::to_ticks(machine_.now()) << " ticks in: " << what << "\n";
+        report_ << "  the last actions, oldest first:\n";
+        for (const std::string& action : recent_) report_ << "    " << action << "\n";
+        report_ << "  " << state() << "\n";
+        report_ << "  the screen:\n";
+        for (int row = 0; row < 25; ++row) {
+            std::string line;
+            for (int column = 0; column < 80; ++column) {
+                const uint8_t c = machine_.memory.read8(
+                    pc::linear(machine_.video_segment(), static_cast<uint16_t>((row * 80 + column) * 2)));
+                line.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '.');
+            }
+            report_ << "    |" << line.substr(0, line.find_last_not_of(' ') + 1) << "\n";
+        }
+    }
+
+    // What a reader of the failure needs of the controller and the BIOS.
+    std::string state() const {
+        const pc::Memory& memory = machine_.memory;
+        char text[400];
+        std::snprintf(text, sizeof text,
+                      "BIOS shift flags %02X, buffer head %02X tail %02X%s; ",
+                      bios::read8(memory, bios::kShiftFlags),
+                      bios::read16(memory, bios::kKeyboardHead),
+                      bios::read16(memory, bios::kKeyboardTail), paused() ? ", paused" : "");
+        std::string out = text;
+        const controller::Resident* r = resident();
+        if (r == nullptr) return out + "no controller";
+        const controller::KeyboardState& k = r->keyboard;
+        std::snprintf(text, sizeof text,
+                      "controller: menu %d, box %d, help mode %d, quiet mode %d, speech %d, "
+                      "YARO key held %d, shift state %02X, home row %d, keypad layer %d, "
+                      "pass through %d, menu request %d, macro playback %d playing %d feed paused %d, route %d",
+                      r->idle.menu_open != 0, r->menus.box_drawn != 0, r->modes.help_mode_flag != 0,
+                      r->modes.no_interrupt_mode != 0, r->synth.speech_on != 0,
+                      k.yaro_key_held != 0, k.shift_state, k.home_row_layer != 0,
+                      k.keypad_layer != 0, k.pass_through != 0, r->idle.menu_request != 0,
+                      r->macros.playback, r->macros.playing != 0, r->macros.feed_paused != 0,
+                      r->route.route_active != 0);
+        out += text;
+        const controller::RouteState& route = r->route;
+        std::snprintf(text, sizeof text,
+                      "; route kind %d to %d,%d best %u polls %d audible %d, last step tick %u",
+                      route.route_kind, route.route_target_row, route.route_target_column,
+                      route.route_best_distance, route.route_polls, route.route_audible != 0,
+                      static_cast<unsigned>(r->startup.last_route_step));
+        return out + text;
+    }
+
+    // ---- the two taps ----------------------------------------------------
+
+    // A key the controller took from the BIOS: the application's, unless it
+    // is one of the controller's own command tokens or help mode names it
+    // instead.
+    void handed_on(pc::KeyWord key) {
+        controller::Resident* r = resident();
+        const bool command = pc::key_character(key) == kCommandMarker &&
+                             controller::command_handler(pc::key_scan(key)) != nullptr;
+        const bool help_mode = r != nullptr && r->modes.help_mode_flag != 0;
+        if (!command && !help_mode) ledger_.handed_on(key);
+    }
+
+    void received(pc::KeyWord key) {
+        if (Problem problem = ledger_.received(key)) {
+            last_problem_ = std::move(problem);
+            return;
+        }
+        actions_at_delivery_ = result_.actions;
+    }
+
+    // ---- the idle point ----------------------------------------------------
+
+    void idle_point(pc::Machine& machine) {
+        // A tap runs inside the machine; its finding surfaces here.
+        if (last_problem_) failure(*std::exchange(last_problem_, std::nullopt));
+        expect(check_keyboard_buffer(machine.memory));
+        const bool key_wait = machine.idle_reason() == pc::IdleReason::kKeyWait;
+        if (key_wait) last_key_wait_ = machine.now();
+        if (!started_) {
+            if (key_wait && ready()) {
+                start();
+            } else {
+                if (machine.now() > ticks(kBootTicks))
+                    failure("EDIT was not waiting for a key within " + std::to_string(kBootTicks) +
+                            " ticks of power on");
+                return;
+            }
+        }
+        if (machine.now() - last_key_wait_ > ticks(kHangTicks))
+            failure("nothing has waited for a key for " + std::to_string(kHangTicks) + " ticks");
+        if (key_wait && !paused()) check_key_wait();
+        feed();
+    }
+
+    bool ready() const {
+        controller::Resident* r = resident();
+        return r != nullptr && result_.edit_runs > 0 && !r->idle.menu_open;
+    }
+
+    void start() {
+        started_ = true;
+        const ChainWalk walk = walk_memory_chain(machine_.memory, dos_->first_mcb());
+        expect(walk.problem);
+        chain_at_start_ = walk.blocks;
+        const controller::StartupState& startup = resident()->startup;
+        hooks_ = {{"INT 09h", startup.keyboard_hardware_block, 0},
+                  {"INT 10h", startup.video_block, 0},
+                  {"INT 16h", startup.keyboard_service_block, 1},
+                  {"INT 28h", startup.idle_block, 0},
+                  {"service interrupt", startup.service_block, 0}};
+    }
+
+    // The application, or a menu, waits for a key: the only hook entered is
+    // the keyboard service the application called (and in a menu the idle
+    // interrupt the menu runs in); every ordinary key the controller took
+    // has been handed over; memory is as it was at the start.
+    void check_key_wait() {
+        ++result_.key_waits_checked;
+        const bool menu = resident()->idle.menu_open != 0;
+        hooks_[3].expected = menu ? 1 : 0;
+        expect(check_hook_levels(machine_.memory, hooks_));
+        expect(ledger_.all_received());
+        if (menu) return;
+        const ChainWalk walk = walk_memory_chain(machine_.memory, dos_->first_mcb());
+        expect(walk.problem);
+        if (walk.blocks != chain_at_start_)
+            failure("the memory chain changed while EDIT waits for a key: at the start " +
+                    describe(chain_at_start_) + "; now " + describe(walk.blocks));
+        if (!dos_->chain_valid()) failure("DOS finds its memory chain broken");
+    }
+
+    // The program waits for a key with nothing left to read or to send.
+    bool settled() const {
+        return machine_.idle_reason() == pc::IdleReason::kKeyWait && machine_.keyboard.idle() &&
+               bios::read16(machine_.memory, bios::kKeyboardHead) ==
+                   bios::read16(machine_.memory, bios::kKeyboardTail);
+    }
+
+    void feed() {
+        pc::Machine& machine = machine_;
+        const pc::Clocks now = machine.now();
+        if (!steps_.empty()) {
+            const Step& step = steps_.front();
+            if (step.kind == Step::Kind::kWait) {
+                if (!step_until_) step_until_ = now + ticks(step.ticks);
+                if (now < *step_until_) return;
+                step_until_.reset();
+            } else {
+                // One byte sequence at a time, as a keyboard sends them.
+                if (!machine.keyboard.idle()) return;
+                if (step.kind == Step::Kind::kPress)
+                    machine.keyboard.press(step.key);
+                else
+                    machine.keyboard.release(step.key);
+                ++result_.events;
+            }
+            steps_.pop_front();
+            if (steps_.empty()) action_ended_ = now;
+            return;
+        }
+        if (settle_) {
+            if (!settled() && now - action_ended_ < ticks(kSettleTicks)) return;
+        } else if (now < action_ended_ + ticks(gap_ticks_)) {
+            return;
+        }
+        if (result_.events >= options_.events) {
+            finish();
+            return;
+        }
+        next_action();
+    }
+
+    void next_action() {
+        controller::Resident& r = *resident();
+        const bool menu = r.idle.menu_open != 0;
+        if (menu && !in_menu_) ++result_.menus_opened;
+        actions_in_menu_ = menu ? actions_in_menu_ + 1 : 0;
+        in_menu_ = menu;
+        Situation situation{menu,
+                            actions_in_menu_,
+                            r.modes.help_mode_flag != 0,
+                            controller::macro_definition_active(r),
+                            r.keyboard.home_row_layer != 0,
+                            r.keyboard.keypad_layer != 0};
+        Action action = mix_.next(situation);
+        ++result_.actions;
+        if (result_.actions % kForgetEvery == 0) synth_.forget();
+        if (result_.actions - actions_at_delivery_ > kStarvedActions)
+            failure("no key has reached the application in " + std::to_string(kStarvedActions) +
+                    " actions");
+        recent_.push_back("event " + std::to_string(result_.events) + ": " + action.name +
+                          (action.settle_after ? "" : " (typed ahead)"));
+        if (recent_.size() > kRecentActions) recent_.pop_front();
+        steps_.assign(action.steps.begin(), action.steps.end());
+        settle_ = action.settle_after;
+        gap_ticks_ = action.gap_ticks;
+    }
+
+    // The last events sent: out of any menu, then once everything has been
+    // read, the last checks and the end.
+    void finish() {
+        controller::Resident& r = *resident();
+        if (!settled()) {
+            if (machine_.now() - action_ended_ > ticks(kSettleTicks))
+                failure("the machine did not settle after the last event");
+            return;
+        }
+        if (r.idle.menu_open || r.modes.help_mode_flag) {
+            if (++closing_actions_ > 64) failure("the menu did not close at the end");
+            Action action = r.idle.menu_open ? Action{"Esc (leaving the menu at the end)", {}}
+                                             : Action{"YARO+1 (leaving help mode at the end)", {}};
+            const pc::KeyCode esc{pc::scan_code::kEsc, false, false};
+            const pc::KeyCode ctrl{pc::scan_code::kCtrl, false, false};
+            const pc::KeyCode shift{pc::scan_code::kLeftShift, false, false};
+            const pc::KeyCode yaro{pc::scan_code::kInsert, false, false};
+            const pc::KeyCode one{pc::scan_code::k1, false, false};
+            if (r.idle.menu_open && closing_actions_ % 2 == 0) {
+                // Out of the macro editor, which takes a plain Esc as a key.
+                action.name = "Ctrl+Shift+Esc (leaving the menu at the end)";
+                action.steps = {{Step::Kind::kPress, ctrl, 0},    {Step::Kind::kPress, shift, 0},
+                                {Step::Kind::kPress, esc, 0},     {Step::Kind::kRelease, esc, 0},
+                                {Step::Kind::kRelease, shift, 0}, {Step::Kind::kRelease, ctrl, 0}};
+            } else if (r.idle.menu_open)
+                action.steps = {{Step::Kind::kPress, esc, 0}, {Step::Kind::kRelease, esc, 0}};
+            else
+                action.steps = {{Step::Kind::kPress, yaro, 0}, {Step::Kind::kPress, one, 0},
+                                {Step::Kind::kRelease, one, 0}, {Step::Kind::kRelease, yaro, 0}};
+            recent_.push_back(action.name);
+            if (recent_.size() > kRecentActions) recent_.pop_front();
+            steps_.assign(action.steps.begin(), action.steps.end());
+            settle_ = true;
+            return;
+        }
+        check_key_wait();
+        finished_ = true;
+        throw pc::MachineStop();
+    }
+
+    SoakOptions options_;
+    std::ostream& report_;
+    host::TemporaryDrive drive_;
+    pc::Machine machine_;
+    synth::Synthesizer synth_{machine_, 1};
+    std::optional<dos::Dos> dos_;
+    controller::SpeechController* controller_ = nullptr;
+
+    KeyMix mix_;
+    KeyLedger ledger_;
+    std::optional<std::string> last_problem_;
+    std::vector<HookLevel> hooks_;
+    std::vector<ChainBlock> chain_at_start_;
+
+    bool started_ = false;
+    bool finished_ = false;
+    std::deque<Step> steps_;
+    std::optional<pc::Clocks> step_until_;
+    bool settle_ = true;
+    int gap_ticks_ = 0;
+    pc::Clocks action_ended_ = 0;
+    pc::Clocks last_key_wait_ = 0;
+    bool in_menu_ = false;
+    long actions_in_menu_ = 0;
+    uint64_t actions_at_delivery_ = 0;
+    int closing_actions_ = 0;
+    std::deque<std::string> recent_;
+    SoakResult result_;
+};
+
+}  // namespace
+
+SoakResult run_keyboard_soak(const SoakOptions& options, std::ostream& report) {
+    return Soak(options, report).run();
+}
+
+}  // namespace soak
