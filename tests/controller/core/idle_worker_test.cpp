@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "controller/core/speech_controller.h"
+#include "controller/keyboard/command_numbers.h"
+#include "pc/scan_codes.h"
 #include "dos/kernel.h"
 #include "dos/runtime.h"
 #include "pc/bios_keyboard.h"
@@ -19,6 +23,10 @@ namespace {
 
 
 constexpr pc::KeyWord kEscKey = pc::key_word(0x01, 27);
+// A command token as the keyboard hook puts it in the BIOS buffer.
+constexpr pc::KeyWord command_word(uint8_t number) {
+    return pc::key_word(number, 0xFF);
+}
 
 class IdleWorkerTest : public testing::ControllerOnDos {};
 
@@ -102,6 +110,40 @@ TEST_F(IdleWorkerTest, AMenuThatLeavesTheYaroCursorActivePutsTheHardwareCursorOn
     EXPECT_NE(resident.screen.pc_saved, 0);
     EXPECT_EQ(resident.screen.saved_pc_row[0], 9);
     EXPECT_EQ(resident.screen.saved_pc_col[0], 3);
+}
+
+// A route typed in a menu (route PC to YARO), with another command key
+// after it there: once the menu closes, the application's read takes the
+// route's first key, as a route new to the keyboard hook, however close the
+// last route came to its own target.
+TEST_F(IdleWorkerTest, ARouteStartedInTheMenuStepsOnceTheMenuHasClosed) {
+    uint16_t first_key = 0;
+    run([&](dos::Process& process) {
+        dos::Runtime runtime(process);
+        runtime.spawn("DECTLK", {});
+        Resident& resident = *controller_program->resident();
+        constexpr uint16_t kCursor = 5 * 80 + 7;
+        machine.crtc.set_reg(pc::crtc::kCursorHigh, kCursor >> 8);
+        machine.crtc.set_reg(pc::crtc::kCursorLow, kCursor & 0xFF);
+        resident.screen.yaro_page = 0;
+        resident.screen.yaro_row[0] = 3;
+        resident.screen.yaro_col[0] = 7;
+        resident.route.route_best_distance = 1;  // what an earlier route left
+        const std::vector<pc::KeyWord> in_menu{command_word(command::kRoutePcToYaro),
+                                               command_word(command::kYaroKey), kEscKey};
+        size_t next = 0;
+        keys.when_drained = [&] {
+            if (!resident.menus.waiting_for_key || pc::peek_key(machine.memory)) return;
+            pc::store_key(machine.memory, in_menu[next]);
+            if (++next == in_menu.size()) keys.when_drained = nullptr;
+        };
+        pc::store_key(machine.memory, command_word(command::kMenu));
+        pc::Registers read;
+        read.set_ah(pc::keyboard_service::kRead);
+        first_key = runtime.interrupt(pc::kKeyboardService, read).ax;
+        return 0;
+    });
+    EXPECT_EQ(first_key, pc::key_word(pc::scan_code::kUp, 0));
 }
 
 TEST_F(IdleWorkerTest, DosIdleCallsWithoutARequestChainAtEntryAndExit) {

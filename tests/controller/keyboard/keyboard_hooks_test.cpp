@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <iomanip>
 #include <sstream>
 #include <string>
@@ -14,6 +16,9 @@
 
 #include "controller/keyboard/command_numbers.h"
 #include "controller/keyboard/key_map.h"
+#include "controller/keyboard/macros.h"
+#include "controller/keyboard/mode_commands.h"
+#include "controller/review/routing.h"
 #include "pc/scan_codes.h"
 #include "tests/controller/keyboard/keyboard_test_support.h"
 
@@ -517,6 +522,32 @@ TEST(ServiceHook, InHelpModeOrdinaryKeysAreSpokenAndNeverReachTheApplication) {
     pc.stuff({0x4800, 0x1E61, token(command::kKeypadLayer), token(kEmptyCommand)});
     EXPECT_EQ(pc.read(), token(kEmptyCommand));
     EXPECT_EQ(pc.spoken(), (std::vector<std::string>{"up", "a"}));
+    EXPECT_EQ(pc.resident.keyboard.keypad_layer, kKeypadLayerOn);
+}
+
+// A route whose key the application took without moving, with a command
+// key behind it: the application's read runs the command and waits on. The
+// route still ends there; otherwise a macro held behind it (quiet mode on,
+// every typed key refused) never plays its next key and the read never
+// returns.
+TEST(ServiceHook, ARouteOvertakenByACommandStillEndsAndTheMacroBehindItPlaysOn) {
+    KeyboardPc pc;
+    const uint8_t macro[] = {0,   scan_code::kF5, kCommandMarker, command::kQuietOn,
+                             'a', scan_code::kA,  kCommandMarker, command::kQuietOff};
+    std::copy(std::begin(macro), std::end(macro), pc.resident.settings.macro_table.begin());
+    pc.resident.settings.general.macro_count = 1;
+    macro_start(pc.resident, 0);
+    pc.resident.macros.playback += 2;  // its quiet on has run
+    quiet_on(pc.resident);
+    route_start(pc.resident, kRouteRow, 0, 5);
+    // Its first key has gone, the cursor did not move, and it is not late.
+    pc.resident.keyboard.continue_flag = 0xFF;
+    pc.resident.route.route_best_distance = 5;
+    pc.resident.startup.last_route_step = pc::bios::read32(pc.machine.memory, pc::bios::kTickCount);
+    pc.stuff({token(command::kKeypadLayer)});
+
+    EXPECT_EQ(pc.read(), 0x1E61);
+    EXPECT_FALSE(route_in_progress(pc.resident));
     EXPECT_EQ(pc.resident.keyboard.keypad_layer, kKeypadLayerOn);
 }
 
