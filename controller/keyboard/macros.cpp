@@ -223,6 +223,17 @@ bool macro_table_full(const Resident& resident) {
     return resident.settings.general.macro_count >= kMacroRecords;
 }
 
+void macro_activity_end(Resident& resident) {
+    MacroState& macros = resident.macros;
+    if (macros.playback >= 0 || macros.playing) {
+        macro_playback_stop(resident);
+        quiet_off(resident);
+    }
+    macros.recording = 0;
+    macros.record_at = -1;
+    macros.recorded = 0;
+}
+
 void macro_index_clear(Resident& resident) {
     resident.macros.index.fill(0);
 }

@@ -101,6 +101,7 @@ uint8_t config_apply(Resident& resident, std::span<const uint8_t> file) {
     frames_reset(resident);
     if (sections.take(bytes_of(settings.general))) keep_pc_cursor_for_the_menus(resident);
 
+    macro_activity_end(resident);
     macro_index_clear(resident);
     settings.macro_table.fill(0);
     sections.take_records(settings.macro_table, kMacroRecordSize);

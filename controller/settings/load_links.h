@@ -10,6 +10,10 @@ namespace controller {
 
 struct Resident;
 
+// Before the records are replaced: a macro playing ends, and its quiet
+// section with it (its quiet off would never come from the new table, and
+// every key typed would be refused); a recording ends unsaved.
+void macro_activity_end(Resident& resident);
 // The macro key index emptied, before the records are read.
 void macro_index_clear(Resident& resident);
 // Registers the 58-byte record under its key: a key not in the index takes

@@ -146,6 +146,9 @@ public:
         dos::install_stubs(drive_.root(), {{"SOAKTAP.COM", "SOAKTAP"}, {"SOAKEDIT.COM", "SOAKEDIT"}});
         std::ofstream(drive_.root() / "AUTOEXEC.BAT", std::ios::binary)
             << "@ECHO OFF\r\nSOAKTAP\r\nYARO DECTLK\r\nCLOCK\r\nSOAKEDIT\r\n";
+        // The synthesizer on the PC's own board: its line runs fast, so that
+        // speech takes little of the soak's time.
+        machine_.com(1).set_speedup(pc::kFastLineSpeedup);
         machine_.set_idle_handler(this);
     }
 
@@ -201,7 +204,11 @@ private:
         report_ << "  the last actions, oldest first:\n";
         for (const std::string& action : recent_) report_ << "    " << action << "\n";
         report_ << "  " << state() << "\n";
-        report_ << "  the screen:\n";
+        const auto& said = synth_.utterances().pending();
+        report_ << "  the last things said:";
+        for (size_t i = said.size() > 12 ? said.size() - 12 : 0; i < said.size(); ++i)
+            report_ << " \"" << said[i].text << "\"";
+        report_ << "\n  the screen:\n";
         for (int row = 0; row < 25; ++row) {
             std::string line;
             for (int column = 0; column < 80; ++column) {
@@ -229,12 +236,14 @@ private:
         std::snprintf(text, sizeof text,
                       "controller: menu %d, box %d, help mode %d, quiet mode %d, speech %d, "
                       "YARO key held %d, shift state %02X, home row %d, keypad layer %d, "
-                      "pass through %d, menu request %d, macro playback %d playing %d feed paused %d, route %d",
+                      "pass through %d, menu request %d, macro playback %d playing %d feed paused %d, definition waiting %d capture %d "
+                      "recording %d, route %d",
                       r->idle.menu_open != 0, r->menus.box_drawn != 0, r->modes.help_mode_flag != 0,
                       r->modes.no_interrupt_mode != 0, r->synth.speech_on != 0,
                       k.yaro_key_held != 0, k.shift_state, k.home_row_layer != 0,
                       k.keypad_layer != 0, k.pass_through != 0, r->idle.menu_request != 0,
-                      r->macros.playback, r->macros.playing != 0, r->macros.feed_paused != 0,
+                      r->macros.playback, r->macros.playing != 0, r->macros.feed_paused != 0, r->macros.waiting != 0,
+                      r->macros.capture != 0, r->macros.recording != 0,
                       r->route.route_active != 0);
         out += text;
         const controller::RouteState& route = r->route;
@@ -383,6 +392,7 @@ private:
                             r.keyboard.keypad_layer != 0};
         Action action = mix_.next(situation);
         ++result_.actions;
+        if (result_.events >= options_.trace_from) trace(action);
         if (result_.actions % kForgetEvery == 0) synth_.forget();
         if (result_.actions - actions_at_delivery_ > kStarvedActions)
             failure("no key has reached the application in " + std::to_string(kStarvedActions) +
@@ -393,6 +403,15 @@ private:
         steps_.assign(action.steps.begin(), action.steps.end());
         settle_ = action.settle_after;
         gap_ticks_ = action.gap_ticks;
+    }
+
+    void trace(const Action& action) {
+        report_ << "  said:";
+        for (const synth::Utterance& said : synth_.utterances().pending())
+            report_ << " \"" << said.text << "\"";
+        synth_.utterances().clear();
+        report_ << "\n  " << state() << "\nevent " << result_.events << ": " << action.name
+                << (action.settle_after ? "" : " (typed ahead)") << "\n";
     }
 
     // The last events sent: out of any menu, then once everything has been

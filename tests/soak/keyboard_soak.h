@@ -18,6 +18,9 @@ namespace soak {
 struct SoakOptions {
     uint64_t events = 0;  // key makes and breaks to send
     uint64_t seed = 1;
+    // From this event on, every action is written to the report with what
+    // the synthesizer said since the one before and the controller's state.
+    uint64_t trace_from = UINT64_MAX;
 };
 
 struct SoakResult {

@@ -1,5 +1,5 @@
-// keyboard_soak [--events N] [--seed S]: the keyboard soak (see
-// keyboard_soak.h). Prints one summary line; exits 0 when nothing failed,
+// keyboard_soak [--events N] [--seed S] [--trace-from E]: the keyboard soak
+// (see keyboard_soak.h); --trace-from writes every action from event E on. Prints one summary line; exits 0 when nothing failed,
 // 1 when something did, 2 on a bad command line.
 
 #include <charconv>
@@ -18,7 +18,7 @@ bool parse_number(std::string_view text, uint64_t& value) {
 }
 
 int usage() {
-    std::cerr << "usage: keyboard_soak [--events N] [--seed S]\n";
+    std::cerr << "usage: keyboard_soak [--events N] [--seed S] [--trace-from EVENT]\n";
     return 2;
 }
 
@@ -32,8 +32,9 @@ int main(int argc, char** argv) {
         std::string_view argument = argv[i];
         if (i + 1 >= argc) return usage();
         uint64_t* value = argument == "--events" ? &options.events
-                          : argument == "--seed" ? &options.seed
-                                                 : nullptr;
+                          : argument == "--seed"       ? &options.seed
+                          : argument == "--trace-from" ? &options.trace_from
+                                                       : nullptr;
         if (value == nullptr || !parse_number(argv[++i], *value)) return usage();
     }
     auto started = std::chrono::steady_clock::now();

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "controller/core/resident.h"
+#include "controller/keyboard/command_numbers.h"
+#include "controller/keyboard/macros.h"
+#include "controller/keyboard/mode_commands.h"
 #include "controller/speech/synth_protocol.h"
 #include "shared/service_protocol.h"
 #include "tests/controller/speech/speech_test_support.h"
@@ -223,6 +226,29 @@ TEST(ConfigFile, LoadedMacrosAreRegisteredAgainFromTheCount) {
         for (size_t i = 0; i < c.kept.size(); ++i)
             EXPECT_EQ(loaded.macro_table[i * kMacroRecordSize + 1], c.kept[i] + 2) << c.what << " slot " << i;
     }
+}
+
+// A macro that loads a configuration (its menu keys played into the
+// configuration menu) has its record replaced under it: its playback ends
+// there and its quiet section with it, or the keys typed after it would
+// all be refused.
+TEST(ConfigFile, LoadingEndsTheMacroPlayingAndItsQuietSection) {
+    auto source = speech_pc();
+    auto pc = speech_pc();
+    Resident& resident = pc->resident;
+    uint8_t* record = resident.settings.macro_table.data();
+    const uint8_t macro[] = {0, 0x3F, 0xFF, command::kQuietOn, 'a', 0x1E, 0xFF, command::kQuietOff};
+    std::memcpy(record, macro, sizeof macro);
+    macro_store(resident, record);
+    macro_start(resident, 0);
+    resident.macros.playback += 4;  // quiet on and 'a' have gone; quiet off is next
+    resident.macros.playing = 1;
+    quiet_on(resident);
+
+    ASSERT_EQ(config_apply(resident, image_of(source->resident)), shared::kServiceDone);
+    EXPECT_LT(resident.macros.playback, 0);
+    EXPECT_EQ(resident.macros.playing, 0);
+    EXPECT_EQ(resident.modes.no_interrupt_mode, 0);
 }
 
 }  // namespace
