@@ -18,7 +18,7 @@ namespace {
 using testing::SerialDriver;
 
 const std::string kVoiceGroup = "\x05" "E\x05" "12V\x05" "24P\r";
-const std::string kSilenceSequence = "\x18" + std::string(37, ' ') + "\r";
+const std::string kSilenceSequence = std::string("\x18").append(37, ' ').append("\r");
 
 std::string as_text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -83,8 +83,13 @@ TEST_P(OnEitherPort, SynthesizerHearsOnlyItsOwnPort) {
 
 // What the controller sends without a look at XOFF, at most: the silence
 // sequence, a voice's three commands and a fixed message of a line's length.
-const std::string kLongestUnheldBurst = kSilenceSequence + "\x05" "C\x05" "15V\x05" "45P\r" +
-                                        std::string(76, 'm') + "\r";
+const std::string kLongestUnheldBurst = [] {
+    std::string burst = kSilenceSequence;
+    burst.append("\x05" "C\x05" "15V\x05" "45P\r");
+    burst.append(76, 'm');
+    burst.append("\r");
+    return burst;
+}();
 
 TEST(FlowControl, BurstSentWithoutWaitingAfterXoffIsKeptInTheReserve) {
     // Small buffers as scenarios set them, the default, and one a byte long.
