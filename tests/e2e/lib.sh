@@ -47,6 +47,23 @@ utterances() {
     sed -n 's/^[0-9.]* say "\(.*\)"\( volume.*\| pitch.*\| rate.*\)\?$/\1/p' "$1"
 }
 
+# quiet_for SECONDS: no utterance added to $TRANSCRIPT in that time.
+quiet_for() {
+    local before
+    before=$(utterances "$TRANSCRIPT" | wc -l)
+    sleep "$1"
+    [ "$(utterances "$TRANSCRIPT" | wc -l)" -eq "$before" ]
+}
+quiet_for_a_second() { quiet_for 1; }
+
+# The first utterance after the key's own echo, the key typed when
+# $TRANSCRIPT had $lines_before lines: the screen echo of the program's
+# redraw ends with a silence when the reading after the key takes over.
+first_read() {
+    tail -n +$((lines_before + 1)) "$TRANSCRIPT" | sed -n '/^[0-9.]* silence/,$p' >"$WORK/since"
+    utterances "$WORK/since" | sed 's/^ *//; s/ *$//' | head -1
+}
+
 check() {
     local what=$1
     shift

@@ -40,12 +40,6 @@ check "the review stays on" screen_matches '^2 *$'
 
 # With the YARO cursor active the copy key takes the line under it: two
 # lines below the page's top line, seq's line 4.
-quiet_for_a_second() {
-    local before
-    before=$(utterances "$TRANSCRIPT" | wc -l)
-    sleep 1
-    [ "$(utterances "$TRANSCRIPT" | wc -l)" -eq "$before" ]
-}
 said_since() { utterances "$TRANSCRIPT" | tail -n +$((said_before + 1)) | sed 's/^ *//; s/ *$//'; }
 wait_for 20 quiet_for_a_second
 said_before=$(utterances "$TRANSCRIPT" | wc -l)

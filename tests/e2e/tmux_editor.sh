@@ -33,12 +33,6 @@ twenty M-KP2
 check "twenty Alt+keypad 2 at full speed moved the editor's cursor twenty lines" \
     wait_for 20 screen_matches ' 21,1 +Top'
 
-quiet_for_a_second() {
-    local before
-    before=$(utterances "$TRANSCRIPT" | wc -l)
-    sleep 1
-    [ "$(utterances "$TRANSCRIPT" | wc -l)" -eq "$before" ]
-}
 wait_for 20 quiet_for_a_second
 said_before=$(utterances "$TRANSCRIPT" | wc -l)
 # Keypad 2 alone is next line: with the PC cursor active it moves the

@@ -14,19 +14,6 @@ YARO=$(realpath "$1")
 . "$(dirname "$0")/lib.sh"
 require tmux dialog whiptail mc
 
-quiet_for_a_second() {
-    local before
-    before=$(utterances "$TRANSCRIPT" | wc -l)
-    sleep 1
-    [ "$(utterances "$TRANSCRIPT" | wc -l)" -eq "$before" ]
-}
-# The first utterance after the key's own echo: the screen echo of the
-# program's redraw ends with a silence when the reading of the cursor's
-# line takes over.
-first_read() {
-    tail -n +$((lines_before + 1)) "$TRANSCRIPT" | sed -n '/^[0-9.]* silence/,$p' >"$WORK/since"
-    utterances "$WORK/since" | sed 's/ *$//' | head -1
-}
 # start NAME BRIDGE-LINE PROGRAM...
 start() {
     local name=$1 bridge=$2

@@ -32,23 +32,14 @@ RC
 tmux_ new-session -d -s e2e -x 80 -y 26 \
     "env HOME=$WORK/home TERM=xterm $YARO --drive $DRIVE --synth transcript:$TRANSCRIPT --keys fallback -- htop -p $$; echo \"yaro exited \$?\"; sleep 60"
 
-# Quiet for two seconds: htop's redraws and their echo are over.
-quiet() {
-    local before
-    before=$(wc -l <"$TRANSCRIPT")
-    sleep 2
-    [ "$(wc -l <"$TRANSCRIPT")" -eq "$before" ]
-}
-first_read() {
-    tail -n +$((lines_before + 1)) "$TRANSCRIPT" | sed -n '/^[0-9.]* silence/,$p' >"$WORK/since"
-    utterances "$WORK/since" | sed 's/^ *//; s/ *$//' | head -1
-}
+# press KEY: the key, once htop's redraws and their echo are over (two
+# seconds without speech), and until they are over again.
 press() {
-    wait_for 60 quiet
+    wait_for 3 quiet_for 2
     lines_before=$(wc -l <"$TRANSCRIPT")
     tmux_ send-keys -t e2e "$1"
     sleep 0.3
-    wait_for 60 quiet
+    wait_for 3 quiet_for 2
 }
 
 check "htop is on the virtual screen" wait_for 40 screen_has 'F10Quit'

@@ -18,12 +18,6 @@ tmux_ new-session -d -s e2e -x 80 -y 26 \
 check "the shell's prompt is on the virtual screen" wait_for 20 screen_has 'yaro$'
 wait_for 10 grep -q 'say "system ready' "$TRANSCRIPT"
 
-quiet_for_a_second() {
-    local before
-    before=$(utterances "$TRANSCRIPT" | wc -l)
-    sleep 1
-    [ "$(utterances "$TRANSCRIPT" | wc -l)" -eq "$before" ]
-}
 wait_for 20 quiet_for_a_second
 said_before=$(utterances "$TRANSCRIPT" | wc -l)
 said_since() { utterances "$TRANSCRIPT" | tail -n +$((said_before + 1)) | sed 's/ *$//'; }

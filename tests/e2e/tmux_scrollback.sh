@@ -33,12 +33,6 @@ done
 check "Ctrl+PgUp pages back to line 10 (three screens)" [ "$pages" -eq 3 ]
 check "and the history's top line is seq's line 2" screen_matches '^2 *$'
 
-quiet_for_a_second() {
-    local before
-    before=$(utterances "$TRANSCRIPT" | wc -l)
-    sleep 1
-    [ "$(utterances "$TRANSCRIPT" | wc -l)" -eq "$before" ]
-}
 said_since() { utterances "$TRANSCRIPT" | tail -n +$((said_before + 1)) | sed 's/^ *//; s/ *$//'; }
 # The echo of the pages shown ends before the review starts.
 wait_for 60 quiet_for_a_second

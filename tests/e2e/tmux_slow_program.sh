@@ -35,12 +35,6 @@ while True:
         out.flush()
 PROGRAM
 
-quiet_for_a_second() {
-    local before
-    before=$(utterances "$TRANSCRIPT" | wc -l)
-    sleep 1
-    [ "$(utterances "$TRANSCRIPT" | wc -l)" -eq "$before" ]
-}
 lines_read() {
     utterances "$TRANSCRIPT" | tail -n +$((said_before + 1)) | sed 's/ *$//' | grep -E '^item [a-z]+$' |
         tr '\n' ' ' | sed 's/ $//'
