@@ -103,10 +103,10 @@ Problem KeyLedger::received(pc::KeyWord key) {
 
 Problem KeyLedger::all_received() const {
     if (pending_.empty()) return std::nullopt;
-    std::string keys;
-    for (pc::KeyWord key : pending_) keys += " " + key_text(key);
-    return std::to_string(pending_.size()) +
-           " key(s) the controller handed on never reached the application:" + keys;
+    std::string text = std::to_string(pending_.size());
+    text.append(" key(s) the controller handed on never reached the application:");
+    for (pc::KeyWord key : pending_) text.append(" ").append(key_text(key));
+    return text;
 }
 
 std::string key_text(pc::KeyWord key) {

@@ -299,7 +299,7 @@ Action KeyMix::application_action() {
             pc::KeyCode key = plain(pick(r, kYaroScans));
             if (key.scan == sc::kUp || key.scan == sc::kDown || key.scan == sc::kDelete)
                 key.extended = r.chance(30);
-            name += "+" + key_name(key);
+            name.append("+").append(key_name(key));
             chord.tap(key);
         }
         Action action = chord.release(kYaroKey).done();
@@ -349,7 +349,8 @@ Action KeyMix::application_action() {
         pc::KeyCode key = kEveryKey[r.below(static_cast<uint32_t>(kEveryKey.size()))];
         std::vector<pc::KeyCode> modifiers = random_modifiers(r);
         std::string name = "any";
-        for (pc::KeyCode modifier : modifiers) name += " " + key_name(modifier) + "+";
+        for (pc::KeyCode modifier : modifiers)
+            name.append(" ").append(key_name(modifier)).append("+");
         return Builder(named(name, key)).chord(modifiers, key).done();
     }
     if (roll < 885) {
