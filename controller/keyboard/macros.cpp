@@ -161,10 +161,17 @@ void feed(Resident& resident, bool honour_pause) {
     key_insert(resident, kInsertAtTail, character, scan);
     if (character == kCommandMarker && scan == command::kMenu && !resident.idle.menu_open)
         macros.feed_paused = 1;
+    // The record ends at (0, 0), or at the end of its slot in a damaged one.
+    const int in_record = macros.playback % static_cast<int>(kMacroRecordSize);
     const uint8_t* next = table(resident) + macros.playback;
-    if (next[0] == 0 && next[1] == 0) {
+    if (in_record == 0 || (next[0] == 0 && next[1] == 0)) {
         macros.playing = 0;
         macros.playback = -1;
+        // A record without its quiet off (copied or saved while it was still
+        // being recorded, or from a damaged file) still ends its quiet
+        // section after its last key: quiet mode never outlives the macro.
+        if (character != kCommandMarker || scan != command::kQuietOff)
+            key_insert(resident, kInsertAtTail, kCommandMarker, command::kQuietOff);
     }
 }
 

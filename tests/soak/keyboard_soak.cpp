@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "controller/core/speech_controller.h"
+#include "controller/keyboard/command_numbers.h"
 #include "controller/keyboard/command_table.h"
 #include "controller/keyboard/hook_links.h"
 #include "dos/dos.h"
@@ -42,7 +43,8 @@ constexpr size_t kRecentActions = 24;
 constexpr long kBootTicks = 18L * 120;
 constexpr long kSettleTicks = 18L * 30;
 constexpr long kHangTicks = 18L * 300;
-// Actions without a single key reaching the application.
+// Actions without a single key reaching the application, help mode aside
+// (where no key does, and a macro on its own key can keep it on).
 constexpr uint64_t kStarvedActions = 20000;
 // The synthesizer's logs are emptied this often (actions).
 constexpr uint64_t kForgetEvery = 512;
@@ -235,12 +237,12 @@ private:
         const controller::KeyboardState& k = r->keyboard;
         std::snprintf(text, sizeof text,
                       "controller: menu %d, box %d, help mode %d, quiet mode %d, speech %d, "
-                      "YARO key held %d, shift state %02X, home row %d, keypad layer %d, "
+                      "YARO key held %d, shift state %02X (Shift down %d), home row %d, keypad layer %d, "
                       "pass through %d, menu request %d, macro playback %d playing %d feed paused %d, definition waiting %d capture %d "
                       "recording %d, route %d",
                       r->idle.menu_open != 0, r->menus.box_drawn != 0, r->modes.help_mode_flag != 0,
                       r->modes.no_interrupt_mode != 0, r->synth.speech_on != 0,
-                      k.yaro_key_held != 0, k.shift_state, k.home_row_layer != 0,
+                      k.yaro_key_held != 0, k.shift_state, k.shift_down, k.home_row_layer != 0,
                       k.keypad_layer != 0, k.pass_through != 0, r->idle.menu_request != 0,
                       r->macros.playback, r->macros.playing != 0, r->macros.feed_paused != 0, r->macros.waiting != 0,
                       r->macros.capture != 0, r->macros.recording != 0,
@@ -273,7 +275,7 @@ private:
             last_problem_ = std::move(problem);
             return;
         }
-        actions_at_delivery_ = result_.actions;
+        starved_actions_ = 0;
     }
 
     // ---- the idle point ----------------------------------------------------
@@ -328,6 +330,7 @@ private:
         hooks_[3].expected = menu ? 1 : 0;
         expect(check_hook_levels(machine_.memory, hooks_));
         expect(ledger_.all_received());
+        check_quiet_mode();
         if (menu) return;
         const ChainWalk walk = walk_memory_chain(machine_.memory, dos_->first_mcb());
         expect(walk.problem);
@@ -335,6 +338,19 @@ private:
             failure("the memory chain changed while EDIT waits for a key: at the start " +
                     describe(chain_at_start_) + "; now " + describe(walk.blocks));
         if (!dos_->chain_valid()) failure("DOS finds its memory chain broken");
+    }
+
+    // Quiet mode (every typed key refused) lasts while a macro plays: until
+    // its last key, quiet off, has been read and run.
+    void check_quiet_mode() {
+        const controller::Resident& r = *resident();
+        if (!r.modes.no_interrupt_mode || r.macros.playback >= 0 || r.macros.playing) return;
+        const pc::Memory& memory = machine_.memory;
+        const uint16_t tail = bios::read16(memory, bios::kKeyboardTail);
+        for (uint16_t at = bios::read16(memory, bios::kKeyboardHead); at != tail;
+             at = at + 2 == bios::kKeyboardBufferEnd ? bios::kKeyboardBuffer : at + 2)
+            if (bios::read16(memory, at) == pc::key_word(controller::command::kQuietOff, kCommandMarker)) return;
+        failure("quiet mode is on with no macro playing and no quiet off to come");
     }
 
     // The program waits for a key with nothing left to read or to send.
@@ -394,7 +410,8 @@ private:
         ++result_.actions;
         if (result_.events >= options_.trace_from) trace(action);
         if (result_.actions % kForgetEvery == 0) synth_.forget();
-        if (result_.actions - actions_at_delivery_ > kStarvedActions)
+        if (!situation.help_mode) ++starved_actions_;
+        if (starved_actions_ > kStarvedActions)
             failure("no key has reached the application in " + std::to_string(kStarvedActions) +
                     " actions");
         recent_.push_back("event " + std::to_string(result_.events) + ": " + action.name +
@@ -478,7 +495,7 @@ private:
     pc::Clocks last_key_wait_ = 0;
     bool in_menu_ = false;
     long actions_in_menu_ = 0;
-    uint64_t actions_at_delivery_ = 0;
+    uint64_t starved_actions_ = 0;
     int closing_actions_ = 0;
     std::deque<std::string> recent_;
     SoakResult result_;

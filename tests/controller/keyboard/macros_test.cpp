@@ -63,6 +63,43 @@ TEST_F(Macros, RecordingF5AsABAndEnterGivesItsRecord) {
     EXPECT_FALSE(macro_recording(pc.resident));
 }
 
+// A record without its quiet off (copied while it was still being recorded,
+// or from a damaged file), or one that runs to the end of its slot without
+// its (0, 0): the application gets the record's keys and nothing of the
+// next record, and the quiet section ends with the playback, so that the
+// keys typed afterwards are not refused.
+TEST_F(Macros, PlaybackEndsItsQuietSectionAndStaysInsideItsRecord) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> record;  // from its key on, the rest zero
+        int keys;                     // 'b' keys the application gets
+    };
+    std::vector<uint8_t> full{0, scan::kF5, 0xFF, 0x01};
+    while (full.size() < kMacroRecordSize) full.insert(full.end(), {'b', scan::kB});
+    const Case cases[] = {
+        {"no quiet off", {0, scan::kF5, 0xFF, 0x01, 'b', scan::kB, 'b', scan::kB}, 2},
+        {"keys to the end of the slot", full, 27},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyboardPc& machine = pc;
+        machine.resident.settings.macro_table.fill(0);
+        machine.resident.settings.general.macro_count = 0;
+        machine.resident.macros.index.fill(0);
+        uint8_t bytes[kMacroRecordSize] = {};
+        std::copy(c.record.begin(), c.record.end(), bytes);
+        macro_store(machine.resident, bytes);
+        store(0, scan::kF6, 'x');  // the next slot: none of it is played
+        machine.resident.settings.general.macros_enabled = 1;
+
+        machine.press({key(scan::kF5)});
+        for (int i = 0; i < c.keys; ++i) ASSERT_EQ(machine.read(), pc::key_word(scan::kB, 'b')) << i;
+        EXPECT_TRUE(machine.int16(pc::keyboard_service::kStatus).zero) << "a key beyond the record";
+        EXPECT_EQ(machine.resident.modes.no_interrupt_mode, 0);
+        EXPECT_TRUE(machine.buffer().empty());
+    }
+}
+
 TEST_F(Macros, TheTwentyFifthKeyClosesTheRecordingWithTheBeep) {
     definition_key();
     pc.press({key(scan::kF6)});
