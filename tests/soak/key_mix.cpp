@@ -183,7 +183,17 @@ std::string key_name(pc::KeyCode key) {
 
 Action KeyMix::next(const Situation& situation) {
     Action action;
-    if (situation.help_mode && random_.chance(15)) {
+    if (situation.help_mode && situation.help_key_is_macro && !situation.menu_open &&
+        random_.chance(5)) {
+        // The macros menu, Erase, and the help key as the key to erase, each
+        // once the one before has been taken.
+        Builder erase("erase the macro on YARO+1");
+        erase.press(kLeftCtrl).tap(plain(sc::kSlash)).release(kLeftCtrl).wait(18);
+        erase.tap(plain(sc::kM)).wait(18).tap(plain(sc::kE)).wait(18);
+        erase.press(kYaroKey).tap(plain(sc::k1)).release(kYaroKey).wait(18);
+        erase.tap(plain(sc::kEsc)).wait(18).tap(plain(sc::kEsc)).wait(18).tap(plain(sc::kEsc));
+        action = erase.done();
+    } else if (situation.help_mode && random_.chance(15)) {
         action = Builder("YARO+1 (help mode)").press(kYaroKey).tap(plain(sc::k1)).release(kYaroKey).done();
     } else if (situation.macro_definition && random_.chance(10)) {
         action = Builder("YARO+2 (macro key)").press(kYaroKey).tap(plain(sc::k2)).release(kYaroKey).done();

@@ -50,6 +50,9 @@ struct Situation {
     bool macro_definition = false;
     bool home_row_layer = false;
     bool keypad_layer = false;
+    // A macro sits on YARO+1, the help mode key: in help mode a macro key
+    // is swallowed, so help mode ends only once that macro is erased.
+    bool help_key_is_macro = false;
 };
 
 class KeyMix {

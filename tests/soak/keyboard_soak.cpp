@@ -405,7 +405,8 @@ private:
                             r.modes.help_mode_flag != 0,
                             controller::macro_definition_active(r),
                             r.keyboard.home_row_layer != 0,
-                            r.keyboard.keypad_layer != 0};
+                            r.keyboard.keypad_layer != 0,
+                            help_key_is_macro(r)};
         Action action = mix_.next(situation);
         ++result_.actions;
         if (result_.events >= options_.trace_from) trace(action);
@@ -431,6 +432,12 @@ private:
                 << (action.settle_after ? "" : " (typed ahead)") << "\n";
     }
 
+    static bool help_key_is_macro(controller::Resident& r) {
+        return r.settings.general.macros_enabled &&
+               controller::macro_defined_for(
+                   r, controller::keymap_cell_index(pc::scan_code::k1, controller::kColumnYaro));
+    }
+
     // The last events sent: out of any menu, then once everything has been
     // read, the last checks and the end.
     void finish() {
@@ -440,8 +447,13 @@ private:
                 failure("the machine did not settle after the last event");
             return;
         }
-        if (r.idle.menu_open || r.modes.help_mode_flag) {
-            if (++closing_actions_ > 64) failure("the menu did not close at the end");
+        // Help mode stays when a macro sits on its key (that key is swallowed
+        // in help mode); anything else is left.
+        const bool leave_help = r.modes.help_mode_flag && !help_key_is_macro(r);
+        if (r.idle.menu_open || leave_help) {
+            if (++closing_actions_ > 64)
+                failure(r.idle.menu_open ? "the menu did not close at the end"
+                                         : "help mode did not end at the end");
             Action action = r.idle.menu_open ? Action{"Esc (leaving the menu at the end)", {}}
                                              : Action{"YARO+1 (leaving help mode at the end)", {}};
             const pc::KeyCode esc{pc::scan_code::kEsc, false, false};
