@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <deque>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -14,7 +13,6 @@
 #include "controller/keyboard/command_table.h"
 #include "controller/keyboard/hook_links.h"
 #include "dos/dos.h"
-#include "dos/runtime.h"
 #include "host/programs.h"
 #include "host/scenario/temporary_drive.h"
 #include "pc/bios_data.h"
@@ -24,16 +22,14 @@
 #include "synth/synthesizer.h"
 #include "tests/soak/invariants.h"
 #include "tests/soak/key_mix.h"
+#include "tests/soak/soak_programs.h"
 
 namespace soak {
 
 namespace {
 
 namespace bios = pc::bios;
-namespace service = pc::keyboard_service;
 
-constexpr uint8_t kKeyboardService = 0x16;
-constexpr uint8_t kControlBreakExit = 0x23;
 constexpr uint8_t kCommandMarker = 0xFF;
 
 constexpr size_t kRecentActions = 24;
@@ -52,74 +48,6 @@ constexpr uint64_t kForgetEvery = 512;
 constexpr pc::Clocks ticks(long count) {
     return static_cast<pc::Clocks>(count) * pc::kClocksPerTick;
 }
-
-bool is_read(uint8_t function) {
-    return function == service::kRead || function == service::kReadEnhanced;
-}
-
-// A resident tap on INT 16h: every key a read function returns goes to
-// `seen`. The caller gets the handler's zero and carry flags, as the status
-// functions answer in them.
-class KeyTap : public dos::Program {
-public:
-    using Seen = std::function<void(pc::KeyWord)>;
-    KeyTap(std::string name, Seen seen) : name_(std::move(name)), seen_(std::move(seen)) {}
-
-    int main(dos::Process& process) override {
-        dos::Runtime runtime(process);
-        install(process, runtime, name_, seen_);
-        runtime.keep_resident(0, process.resident_paragraphs());
-    }
-
-    // Puts the tap on the vector; the handler lives in `process`'s code.
-    static void install(dos::Process& process, dos::Runtime& runtime, const std::string& name,
-                        Seen seen) {
-        pc::Machine& machine = process.machine();
-        const pc::FarPtr previous = runtime.get_vector(kKeyboardService);
-        pc::FarPtr tap = process.code().add(
-            name,
-            [&machine, previous, seen = std::move(seen)] {
-                pc::Cpu& cpu = machine.cpu;
-                const uint8_t function = cpu.regs.ah();
-                const uint32_t frame = pc::linear(cpu.regs.ss, cpu.regs.sp);
-                cpu.interrupt_to(previous);
-                constexpr uint16_t kAnswer = pc::flag::kZero | pc::flag::kCarry;
-                const uint16_t flags = machine.memory.read16(frame + 4);
-                machine.memory.write16(frame + 4, static_cast<uint16_t>((flags & ~kAnswer) |
-                                                                        (cpu.regs.flags & kAnswer)));
-                if (is_read(function)) seen(cpu.regs.ax);
-            },
-            pc::NativeExit::kIret);
-        runtime.set_vector(kKeyboardService, tap);
-    }
-
-private:
-    std::string name_;
-    Seen seen_;
-};
-
-// Runs EDIT, again each time it is left, with the application's tap on
-// INT 16h above everything resident, and Ctrl+C and Ctrl+Break ignored.
-class EditLoop : public dos::Program {
-public:
-    EditLoop(KeyTap::Seen seen, uint64_t& runs) : seen_(std::move(seen)), runs_(runs) {}
-
-    int main(dos::Process& process) override {
-        dos::Runtime runtime(process);
-        KeyTap::install(process, runtime, "soak INT 16h above", seen_);
-        runtime.set_vector(kControlBreakExit, process.code().add("soak INT 23h", [] {},
-                                                                 pc::NativeExit::kIret));
-        for (;;) {
-            ++runs_;
-            dos::Result run = runtime.spawn("C:\\EDIT.EXE", {});
-            if (!run.ok()) throw std::runtime_error("EDIT could not be run");
-        }
-    }
-
-private:
-    KeyTap::Seen seen_;
-    uint64_t& runs_;
-};
 
 class Failure : public std::runtime_error {
 public:
