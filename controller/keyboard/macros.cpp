@@ -125,6 +125,12 @@ void defined_key(HardwareKey& key) {
         return;
     }
 
+    // The index, like the key map, has rows up to 0x57 only: F12 cannot be
+    // a macro key. It goes to the BIOS, and the definition waits on.
+    if (scan >= kKeyMapRows) {
+        key.pass();
+        return;
+    }
     const int cell = keymap_cell_index(scan, column);
     uint8_t& entry = macros.index[static_cast<size_t>(cell)];
     macros.waiting = 0;

@@ -259,6 +259,7 @@ private:
         expect(check_hook_levels(machine_.memory, hooks_));
         expect(ledger_.all_received());
         check_quiet_mode();
+        check_tables();
         if (menu) return;
         const ChainWalk walk = walk_memory_chain(machine_.memory, dos_->first_mcb());
         expect(walk.problem);
@@ -279,6 +280,19 @@ private:
              at = at + 2 == bios::kKeyboardBufferEnd ? bios::kKeyboardBuffer : at + 2)
             if (bios::read16(memory, at) == pc::key_word(controller::command::kQuietOff, kCommandMarker)) return;
         failure("quiet mode is on with no macro playing and no quiet off to come");
+    }
+
+    // Canaries for a write gone astray inside the controller's data: the
+    // key map never changes, and the macro index names only slots in use.
+    void check_tables() {
+        const controller::Resident& r = *resident();
+        if (r.key_map != controller::kDefaultKeyMap) failure("the controller's key map has changed");
+        const uint8_t count = r.settings.general.macro_count;
+        for (size_t cell = 0; cell < r.macros.index.size(); ++cell)
+            if (r.macros.index[cell] > count)
+                failure("the macro index names slot " + std::to_string(r.macros.index[cell]) +
+                        " for cell " + std::to_string(cell) + " with " + std::to_string(count) +
+                        " macros");
     }
 
     // The program waits for a key with nothing left to read or to send.

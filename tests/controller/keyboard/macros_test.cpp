@@ -100,6 +100,25 @@ TEST_F(Macros, PlaybackEndsItsQuietSectionAndStaysInsideItsRecord) {
     }
 }
 
+// F12 has no row in the key map or the macro index: it cannot be the key to
+// be defined. It goes to the program, and the definition waits on for a
+// key that can be, with nothing written outside the index.
+TEST_F(Macros, F12IsNoMacroKeyAndTheDefinitionWaitsOn) {
+    definition_key();
+    pc.press({key(scan::kF12)});
+    EXPECT_FALSE(pc.buffer().empty()) << "F12 reaches the program";
+    pc.clear_buffer();
+    EXPECT_TRUE(macro_definition_active(pc.resident));
+    EXPECT_FALSE(macro_recording(pc.resident));
+    EXPECT_EQ(pc.resident.macros.playback, -1);
+    EXPECT_EQ(count(), 0);
+
+    pc.press({key(scan::kF5)});
+    pc.clear_buffer();
+    EXPECT_TRUE(macro_recording(pc.resident));
+    EXPECT_EQ(record(0, 4), (Bytes{0, scan::kF5, 0xFF, 0x01}));
+}
+
 TEST_F(Macros, TheTwentyFifthKeyClosesTheRecordingWithTheBeep) {
     definition_key();
     pc.press({key(scan::kF6)});
