@@ -188,14 +188,16 @@ private:
     // ---- the two taps ----------------------------------------------------
 
     // A key the controller took from the BIOS: the application's, unless it
-    // is one of the controller's own command tokens or help mode names it
-    // instead.
+    // is one of the controller's own command tokens, or an ordinary key that
+    // help mode names instead. A token without a handler is the
+    // application's in help mode too.
     void handed_on(pc::KeyWord key) {
         controller::Resident* r = resident();
-        const bool command = pc::key_character(key) == kCommandMarker &&
-                             controller::command_handler(pc::key_scan(key)) != nullptr;
+        const bool token = pc::key_character(key) == kCommandMarker;
+        const bool command = token && controller::command_handler(pc::key_scan(key)) != nullptr;
         const bool help_mode = r != nullptr && r->modes.help_mode_flag != 0;
-        if (!command && !help_mode) ledger_.handed_on(key);
+        if (command || (help_mode && !token)) return;
+        ledger_.handed_on(key);
     }
 
     void received(pc::KeyWord key) {
