@@ -71,6 +71,7 @@ public:
         });
         dos_->programs().add("SOAKEDIT", [this] {
             return std::make_unique<EditLoop>([this](pc::KeyWord key) { received(key); },
+                                              [this](uint8_t function) { app_function_ = function; },
                                               result_.edit_runs);
         });
         dos::install_stubs(drive_.root(), {{"SOAKTAP.COM", "SOAKTAP"}, {"SOAKEDIT.COM", "SOAKEDIT"}});
@@ -187,11 +188,15 @@ private:
 
     // ---- the two taps ----------------------------------------------------
 
-    // A key the controller took from the BIOS: the application's, unless it
-    // is one of the controller's own command tokens, or an ordinary key that
+    // A key the controller took from the BIOS while the application asked
+    // for one (a status call only looks): the application's, unless it is
+    // one of the controller's own command tokens, or an ordinary key that
     // help mode names instead. A token without a handler is the
     // application's in help mode too.
     void handed_on(pc::KeyWord key) {
+        if (app_function_ != pc::keyboard_service::kRead &&
+            app_function_ != pc::keyboard_service::kReadEnhanced)
+            return;
         controller::Resident* r = resident();
         const bool token = pc::key_character(key) == kCommandMarker;
         const bool command = token && controller::command_handler(pc::key_scan(key)) != nullptr;
@@ -438,6 +443,7 @@ private:
     KeyMix mix_;
     KeyLedger ledger_;
     std::optional<std::string> last_problem_;
+    uint8_t app_function_ = 0xFF;  // of the application's INT 16h call under way
     std::vector<HookLevel> hooks_;
     std::vector<ChainBlock> chain_at_start_;
 

@@ -26,14 +26,15 @@ int KeyTap::main(dos::Process& process) {
 }
 
 void KeyTap::install(dos::Process& process, dos::Runtime& runtime, const std::string& name,
-                     Seen seen) {
+                     Seen seen, Entered entered) {
     pc::Machine& machine = process.machine();
     const pc::FarPtr previous = runtime.get_vector(kKeyboardService);
     pc::FarPtr tap = process.code().add(
         name,
-        [&machine, previous, seen = std::move(seen)] {
+        [&machine, previous, seen = std::move(seen), entered = std::move(entered)] {
             pc::Cpu& cpu = machine.cpu;
             const uint8_t function = cpu.regs.ah();
+            if (entered) entered(function);
             const uint32_t frame = pc::linear(cpu.regs.ss, cpu.regs.sp);
             cpu.interrupt_to(previous);
             constexpr uint16_t kAnswer = pc::flag::kZero | pc::flag::kCarry;
@@ -48,7 +49,7 @@ void KeyTap::install(dos::Process& process, dos::Runtime& runtime, const std::st
 
 int EditLoop::main(dos::Process& process) {
     dos::Runtime runtime(process);
-    KeyTap::install(process, runtime, "soak INT 16h above", seen_);
+    KeyTap::install(process, runtime, "soak INT 16h above", seen_, entered_);
     runtime.set_vector(kControlBreakExit,
                        process.code().add("soak INT 23h", [] {}, pc::NativeExit::kIret));
     for (;;) {

@@ -13,11 +13,12 @@
 
 namespace soak {
 
-// A resident tap on INT 16h: every key a read function returns goes to
-// `seen`. The caller gets the handler's zero and carry flags, as the status
-// functions answer in them.
+// A resident tap on INT 16h: `entered` hears each call's function, `seen`
+// every key a read function returns. The caller gets the handler's zero and
+// carry flags, as the status functions answer in them.
 class KeyTap : public dos::Program {
 public:
+    using Entered = std::function<void(uint8_t function)>;
     using Seen = std::function<void(pc::KeyWord)>;
     KeyTap(std::string name, Seen seen) : name_(std::move(name)), seen_(std::move(seen)) {}
 
@@ -25,7 +26,7 @@ public:
 
     // Puts a tap on the vector; its handler lives in `process`'s code.
     static void install(dos::Process& process, dos::Runtime& runtime, const std::string& name,
-                        Seen seen);
+                        Seen seen, Entered entered = nullptr);
 
 private:
     std::string name_;
@@ -37,12 +38,14 @@ private:
 // `runs` counts the runs.
 class EditLoop : public dos::Program {
 public:
-    EditLoop(KeyTap::Seen seen, uint64_t& runs) : seen_(std::move(seen)), runs_(runs) {}
+    EditLoop(KeyTap::Seen seen, KeyTap::Entered entered, uint64_t& runs)
+        : seen_(std::move(seen)), entered_(std::move(entered)), runs_(runs) {}
 
     int main(dos::Process& process) override;
 
 private:
     KeyTap::Seen seen_;
+    KeyTap::Entered entered_;
     uint64_t& runs_;
 };
 
