@@ -158,6 +158,23 @@ std::vector<pc::KeyCode> random_modifiers(Random& random) {
 
 }  // namespace
 
+Action leave_menu(int attempt) {
+    switch (attempt % 5) {
+        case 0: return Builder("Esc (menu)").tap(plain(sc::kEsc)).done();
+        case 1:
+            return Builder("Ctrl+Shift+Esc (menu)")
+                .chord(std::array{kLeftCtrl, kLeftShift}, plain(sc::kEsc))
+                .done();
+        case 2: return Builder("Alt+X (menu)").chord(std::array{kLeftAlt}, plain(sc::kX)).done();
+        case 3: return Builder("Alt+Esc (menu)").chord(std::array{kLeftAlt}, plain(sc::kEsc)).done();
+        default: return Builder("Up (menu)").tap(grey(sc::kUp)).done();
+    }
+}
+
+Action leave_help_mode() {
+    return Builder("YARO+1 (help mode)").press(kYaroKey).tap(plain(sc::k1)).release(kYaroKey).done();
+}
+
 uint64_t Random::next() {
     uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
@@ -218,10 +235,9 @@ Action KeyMix::menu_action(const Situation& situation) {
     Random& r = random_;
     const uint32_t leave = situation.actions_in_menu > 300 ? 50 : 12;
     if (r.chance(leave)) {
-        // The macro editor takes Esc into the macro; Ctrl+Shift+Esc leaves it.
-        if (r.chance(50)) return Builder("Esc (menu)").tap(plain(sc::kEsc)).done();
-        pc::KeyCode ctrl = ctrl_key(r), shift = shift_key(r);
-        return Builder("Ctrl+Shift+Esc (menu)").chord(std::array{ctrl, shift}, plain(sc::kEsc)).done();
+        // Mostly Esc; the others for what takes Esc as a key.
+        const uint32_t way = r.below(10);
+        return leave_menu(way < 5 ? 0 : static_cast<int>(way - 4));
     }
     const uint32_t roll = r.below(100);
     if (roll < 35) {

@@ -67,6 +67,13 @@ private:
     Random random_;
 };
 
+// The ways out of a menu, tried in turn at the end of a run: Esc, and for a
+// dialog that takes Esc as a key (the macro editor) or a macro on Esc,
+// Ctrl+Shift+Esc, Alt+X, Alt+Esc and Up.
+Action leave_menu(int attempt);
+// YARO+1, the help mode key.
+Action leave_help_mode();
+
 // Every key of the keyboard, each once: the main block, the keypad, the
 // function keys, the grey keys and Pause.
 std::span<const pc::KeyCode> every_key();

@@ -75,7 +75,7 @@ TEST(KeyMix, AMenuOpenTooLongIsLeftWithEsc) {
     Situation long_in_menu{true, 1000, false, false};
     int escapes = 0;
     for (const Action& action : actions(3, 1000, long_in_menu))
-        escapes += action.name == "Esc (menu)" || action.name == "Ctrl+Shift+Esc (menu)";
+        for (int way = 0; way < 5; ++way) escapes += action.name == leave_menu(way).name;
     EXPECT_GT(escapes, 250);
 }
 

@@ -403,24 +403,8 @@ private:
             if (++closing_actions_ > 64)
                 failure(r.idle.menu_open ? "the menu did not close at the end"
                                          : "help mode did not end at the end");
-            Action action = r.idle.menu_open ? Action{"Esc (leaving the menu at the end)", {}}
-                                             : Action{"YARO+1 (leaving help mode at the end)", {}};
-            const pc::KeyCode esc{pc::scan_code::kEsc, false, false};
-            const pc::KeyCode ctrl{pc::scan_code::kCtrl, false, false};
-            const pc::KeyCode shift{pc::scan_code::kLeftShift, false, false};
-            const pc::KeyCode yaro{pc::scan_code::kInsert, false, false};
-            const pc::KeyCode one{pc::scan_code::k1, false, false};
-            if (r.idle.menu_open && closing_actions_ % 2 == 0) {
-                // Out of the macro editor, which takes a plain Esc as a key.
-                action.name = "Ctrl+Shift+Esc (leaving the menu at the end)";
-                action.steps = {{Step::Kind::kPress, ctrl, 0},    {Step::Kind::kPress, shift, 0},
-                                {Step::Kind::kPress, esc, 0},     {Step::Kind::kRelease, esc, 0},
-                                {Step::Kind::kRelease, shift, 0}, {Step::Kind::kRelease, ctrl, 0}};
-            } else if (r.idle.menu_open)
-                action.steps = {{Step::Kind::kPress, esc, 0}, {Step::Kind::kRelease, esc, 0}};
-            else
-                action.steps = {{Step::Kind::kPress, yaro, 0}, {Step::Kind::kPress, one, 0},
-                                {Step::Kind::kRelease, one, 0}, {Step::Kind::kRelease, yaro, 0}};
+            Action action = r.idle.menu_open ? leave_menu(closing_actions_) : leave_help_mode();
+            action.name += " at the end";
             recent_.push_back(action.name);
             if (recent_.size() > kRecentActions) recent_.pop_front();
             steps_.assign(action.steps.begin(), action.steps.end());
