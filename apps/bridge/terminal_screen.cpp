@@ -8,8 +8,12 @@ namespace apps::bridge {
 
 namespace {
 
+bool is_default(const VTermColor& colour) {
+    return VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour);
+}
+
 Colour colour_of(const VTermColor& colour) {
-    if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return {};
+    if (is_default(colour)) return {};
     if (VTERM_COLOR_IS_INDEXED(&colour))
         return {Colour::Kind::kIndexed, colour.indexed.idx, 0, 0, 0};
     return {Colour::Kind::kRgb, 0, colour.rgb.red, colour.rgb.green, colour.rgb.blue};
@@ -27,16 +31,30 @@ TerminalCell cell_of(const VTermScreenCell& raw) {
     return cell;
 }
 
+// What cell_of makes a default blank, TerminalCell{}, told without making it.
+bool is_blank(const VTermScreenCell& raw) {
+    return (raw.chars[0] == 0 || raw.chars[0] == ' ') && is_default(raw.fg) && is_default(raw.bg) &&
+           !raw.attrs.bold && !raw.attrs.blink && !raw.attrs.reverse;
+}
+
 }  // namespace
 
 struct TerminalCallbacks {
     static int sb_pushline(int columns, const VTermScreenCell* cells, void* user) {
         auto* self = static_cast<TerminalScreen*>(user);
+        // The blanks at a line's end are not kept (a cell past the end reads
+        // blank), and the oldest line's room is used again: a program that
+        // prints many short lines pays for their characters only.
+        int length = std::min(columns, self->columns_);
+        while (length > 0 && is_blank(cells[length - 1])) --length;
         std::vector<TerminalCell> line;
-        for (int column = 0; column < std::min(columns, self->columns_); ++column)
-            line.push_back(cell_of(cells[column]));
+        if (self->history_lines() >= TerminalScreen::kHistoryLines) {
+            line = std::move(self->history_.front());
+            self->history_.pop_front();
+            line.clear();
+        }
+        for (int column = 0; column < length; ++column) line.push_back(cell_of(cells[column]));
         self->history_.push_back(std::move(line));
-        if (self->history_lines() > TerminalScreen::kHistoryLines) self->history_.pop_front();
         return 1;
     }
     static int moverect(VTermRect dest, VTermRect src, void* user) {

@@ -35,6 +35,29 @@ TEST(TerminalHistory, KeepsTheMainScreensLinesScrolledOffItsTopOnly) {
     EXPECT_EQ(terminal.history_lines(), 7);
 }
 
+TEST(TerminalHistory, KeepsColouredBlanksAndTheLastLinesWhenFull) {
+    TerminalScreen terminal(3, 10);
+    // A reverse blank ends the first line; a full-width line comes before
+    // many short ones, whose history slots are reused once it is full.
+    terminal.feed("ab\x1b[7m \x1b[0m\r\n0123456789\r\n\r\n\r\n");
+    ASSERT_EQ(terminal.history_lines(), 2);
+    EXPECT_TRUE(terminal.history_cell(0, 2).reverse);
+    EXPECT_EQ(terminal.history_cell(0, 3), TerminalCell{});
+    EXPECT_EQ(history_line(terminal, 1), "0123456789");
+    std::string lines;
+    for (int n = 0; n < TerminalScreen::kHistoryLines + 5; ++n)
+        lines.append(std::to_string(n % 10)).append("\r\n");
+    terminal.feed(lines);
+    ASSERT_EQ(terminal.history_lines(), TerminalScreen::kHistoryLines);
+    const int last = TerminalScreen::kHistoryLines - 1;
+    // The last line over the top is the third from the end of what was fed;
+    // the blank lines and the full one went out of the history before it.
+    EXPECT_EQ(history_line(terminal, last),
+              std::to_string((TerminalScreen::kHistoryLines + 2) % 10));
+    for (int line = 0; line <= last; ++line)
+        ASSERT_EQ(history_line(terminal, line).size(), 1u) << "line " << line;
+}
+
 TEST(ScrollbackReview, PagesOlderAndNewerAndAnyOtherKeyReturnsToTheLiveScreen) {
     constexpr pc::KeyWord kCtrlPageUp = 0x8400, kGreyCtrlPageUp = 0x84E0, kCtrlPageDown = 0x7600,
                           kPageUp = 0x4900, kLetter = 0x1E61;
@@ -45,10 +68,10 @@ TEST(ScrollbackReview, PagesOlderAndNewerAndAnyOtherKeyReturnsToTheLiveScreen) {
     };
     // 23 lines of history above a screen of 10 rows.
     const std::vector<Step> steps = {
-        {kLetter, false, 0},         {kPageUp, false, 0},         {kCtrlPageDown, true, 0},
-        {kCtrlPageUp, true, 10},     {kGreyCtrlPageUp, true, 20}, {kCtrlPageUp, true, 23},
-        {kCtrlPageUp, true, 23},     {kCtrlPageDown, true, 13},   {kPageUp, true, 0},
-        {kLetter, false, 0},         {kCtrlPageUp, true, 10},     {kCtrlPageDown, true, 0},
+        {kLetter, false, 0},     {kPageUp, false, 0},         {kCtrlPageDown, true, 0},
+        {kCtrlPageUp, true, 10}, {kGreyCtrlPageUp, true, 20}, {kCtrlPageUp, true, 23},
+        {kCtrlPageUp, true, 23}, {kCtrlPageDown, true, 13},   {kPageUp, true, 0},
+        {kLetter, false, 0},     {kCtrlPageUp, true, 10},     {kCtrlPageDown, true, 0},
         {kLetter, false, 0},
     };
     ScrollbackReview review;
