@@ -35,7 +35,7 @@ constexpr uint8_t kCommandMarker = 0xFF;
 constexpr size_t kRecentActions = 24;
 // Virtual time, in ticks: for the system to come up, for the program to
 // wait for a key again before the next action is typed anyway, and without
-// any wait for a key at all before the machine counts as hung.
+// any wait for a key or any key taken before the machine counts as hung.
 constexpr long kBootTicks = 18L * 120;
 constexpr long kSettleTicks = 18L * 30;
 constexpr long kHangTicks = 18L * 300;
@@ -194,6 +194,7 @@ private:
     // help mode names instead. A token without a handler is the
     // application's in help mode too.
     void handed_on(pc::KeyWord key) {
+        last_progress_ = machine_.now();
         if (app_function_ != pc::keyboard_service::kRead &&
             app_function_ != pc::keyboard_service::kReadEnhanced)
             return;
@@ -220,7 +221,10 @@ private:
         if (last_problem_) failure(*std::exchange(last_problem_, std::nullopt));
         expect(check_keyboard_buffer(machine.memory));
         const bool key_wait = machine.idle_reason() == pc::IdleReason::kKeyWait;
-        if (key_wait) last_key_wait_ = machine.now();
+        // Progress: a wait for a key, or (handed_on) a key the controller
+        // took from the BIOS. Busy speaking, it may take the keys typed ahead
+        // one by one for a long time without ever waiting.
+        if (key_wait) last_progress_ = machine.now();
         if (!started_) {
             if (key_wait && ready()) {
                 start();
@@ -231,8 +235,9 @@ private:
                 return;
             }
         }
-        if (machine.now() - last_key_wait_ > ticks(kHangTicks))
-            failure("nothing has waited for a key for " + std::to_string(kHangTicks) + " ticks");
+        if (machine.now() - last_progress_ > ticks(kHangTicks))
+            failure("for " + std::to_string(kHangTicks) +
+                    " ticks nothing has waited for a key or taken one");
         if (key_wait && !paused()) check_key_wait();
         feed();
     }
@@ -438,7 +443,7 @@ private:
     bool settle_ = true;
     int gap_ticks_ = 0;
     pc::Clocks action_ended_ = 0;
-    pc::Clocks last_key_wait_ = 0;
+    pc::Clocks last_progress_ = 0;
     bool in_menu_ = false;
     long actions_in_menu_ = 0;
     uint64_t starved_actions_ = 0;
