@@ -1,5 +1,7 @@
 #include "apps/bridge/sequence_guard.h"
 
+#include <algorithm>
+
 namespace apps::bridge {
 
 namespace {
@@ -9,11 +11,21 @@ constexpr char kCancel = 0x18;
 constexpr char kSubstitute = 0x1A;
 constexpr char kDelete = 0x7F;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_separator(char c) { return c == ';' || c == ':'; }
-bool is_final(char c) { return c >= 0x40 && c <= 0x7E; }
-bool is_control(char c) { return static_cast<unsigned char>(c) < 0x20; }
-bool is_intermediate(char c) { return c >= 0x20 && c <= 0x2F; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool is_separator(char c) {
+    return c == ';' || c == ':';
+}
+bool is_final(char c) {
+    return c >= 0x40 && c <= 0x7E;
+}
+bool is_control(char c) {
+    return static_cast<unsigned char>(c) < 0x20;
+}
+bool is_intermediate(char c) {
+    return c >= 0x20 && c <= 0x2F;
+}
 
 }  // namespace
 
@@ -26,77 +38,83 @@ std::string SequenceGuard::filter(std::string_view input) {
 
 void SequenceGuard::take(char c, std::string& out) {
     switch (state_) {
-    case State::kGround:
-        if (c == kEscape) {
-            state_ = State::kEscape;
-            held_.assign(1, kEscape);
-            other_bytes_ = 0;
-            return;
-        }
-        out += c;
-        return;
-    case State::kEscape:
-        // libvterm starts a CSI sequence at '[' even after intermediates,
-        // and carries out a control (or skips DEL) without leaving the
-        // escape sequence.
-        if (c == '[') {
-            state_ = State::kParameters;
-            held_ += c;
-            separators_ = 0;
-            dropping_ = false;
-            digits_ = false;
-            value_ = 0;
-            other_bytes_ = 0;
-            return;
-        }
-        if (c == kEscape || c == kCancel || c == kSubstitute) {
-            release(out);
-            take(c, out);
-            return;
-        }
-        if (is_control(c) || c == kDelete) {
+        case State::kGround:
+            if (c == kEscape) {
+                state_ = State::kEscape;
+                held_.assign(1, kEscape);
+                other_bytes_ = 0;
+                return;
+            }
+            printed(c);
             out += c;
             return;
-        }
-        // A byte above 0x7F leaves libvterm in the escape sequence, doing
-        // nothing with it, so a '[' after it starts a CSI sequence: dropped
-        // here, and the sequence goes on.
-        if (static_cast<unsigned char>(c) >= 0x80) return;
-        if (is_intermediate(c)) {
+        case State::kEscape:
+            // libvterm starts a CSI sequence at '[' even after intermediates,
+            // and carries out a control (or skips DEL) without leaving the
+            // escape sequence.
+            if (c == '[') {
+                state_ = State::kParameters;
+                held_ += c;
+                separators_ = 0;
+                dropping_ = false;
+                digits_ = false;
+                value_ = 0;
+                other_bytes_ = 0;
+                first_argument_ = 0;
+                return;
+            }
+            if (c == kEscape || c == kCancel || c == kSubstitute) {
+                release(out);
+                take(c, out);
+                return;
+            }
+            if (is_control(c) || c == kDelete) {
+                out += c;
+                return;
+            }
+            // A byte above 0x7F leaves libvterm in the escape sequence, doing
+            // nothing with it, so a '[' after it starts a CSI sequence: dropped
+            // here, and the sequence goes on.
+            if (static_cast<unsigned char>(c) >= 0x80) return;
+            if (is_intermediate(c)) {
+                if (other_bytes_ < kMaxOtherBytes) held_ += c;
+                ++other_bytes_;
+                return;
+            }
+            release(out);
+            out += c;
+            return;
+        case State::kParameters:
+            if (c == kEscape || c == kCancel || c == kSubstitute) {
+                // The sequence is abandoned; libvterm sees what there was of it.
+                release(out);
+                take(c, out);
+                return;
+            }
+            if (is_control(c)) {
+                // libvterm carries out a control inside a sequence at once.
+                out += c;
+                return;
+            }
+            if (is_digit(c) || is_separator(c)) {
+                parameter(c);
+                return;
+            }
+            if (is_final(c)) {
+                end_argument();
+                if (c == 'b' && other_bytes_ == 0) {
+                    repeat(out);
+                    return;
+                }
+                held_ += c;
+                release(out);
+                return;
+            }
+            // A leader (< = > ?), an intermediate (space to /), or anything else.
+            end_argument();
             if (other_bytes_ < kMaxOtherBytes) held_ += c;
             ++other_bytes_;
             return;
-        }
-        release(out);
-        out += c;
-        return;
-    case State::kParameters:
-        if (c == kEscape || c == kCancel || c == kSubstitute) {
-            // The sequence is abandoned; libvterm sees what there was of it.
-            release(out);
-            take(c, out);
-            return;
-        }
-        if (is_control(c)) {
-            // libvterm carries out a control inside a sequence at once.
-            out += c;
-            return;
-        }
-        if (is_digit(c) || is_separator(c)) {
-            parameter(c);
-            return;
-        }
-        if (is_final(c)) {
-            end_argument();
-            held_ += c;
-            release(out);
-            return;
-        }
-        // A leader (< = > ?), an intermediate (space to /), or anything else.
-        end_argument();
-        if (other_bytes_ < kMaxOtherBytes) held_ += c;
-        ++other_bytes_;
-        return;
     }
 }
 
@@ -119,9 +137,31 @@ void SequenceGuard::parameter(char c) {
 
 void SequenceGuard::end_argument() {
     if (!digits_) return;
+    if (separators_ == 0) first_argument_ = value_;
     held_ += std::to_string(value_);
     digits_ = false;
     value_ = 0;
+}
+
+// What libvterm takes as the character a repeat repeats: the last one
+// printed, whatever controls and sequences came after it.
+void SequenceGuard::printed(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+        glyph_.assign(1, c);
+    } else if (byte >= 0xC0) {
+        glyph_.assign(1, c);
+    } else if (byte >= 0x80 && !glyph_.empty() && static_cast<unsigned char>(glyph_[0]) >= 0xC0 &&
+               glyph_.size() < 4) {
+        glyph_ += c;
+    }
+}
+
+void SequenceGuard::repeat(std::string& out) {
+    const uint32_t count = std::min(std::max<uint32_t>(first_argument_, 1), kMaxRepeat);
+    held_.clear();
+    state_ = State::kGround;
+    for (uint32_t n = 0; n < count; ++n) out += glyph_;
 }
 
 void SequenceGuard::release(std::string& out) {

@@ -4,8 +4,11 @@
 // them without a limit, so a program's output with more arguments, or with
 // a number longer than a machine word, writes past that array. The guard
 // passes everything through unchanged except the parameters of a CSI
-// sequence (ESC [, intermediates allowed between the two), which it bounds: at most kMaxArguments arguments (the
-// rest dropped, as terminals drop them) and each at most kMaxArgument.
+// sequence (ESC [, intermediates allowed between the two), which it bounds: at most kMaxArguments
+// arguments (the rest dropped, as terminals drop them) and each at most kMaxArgument. libvterm's
+// repeat (CSI n b) of a wide character runs its cursor past the line's end, so no repeat reaches
+// it: the guard writes the last character out again itself, n times (at most kMaxRepeat), and
+// nothing when no character has come yet.
 
 #include <cstdint>
 #include <string>
@@ -20,6 +23,7 @@ public:
     // Leader and intermediate bytes kept in one sequence; libvterm keeps
     // fewer still.
     static constexpr size_t kMaxOtherBytes = 16;
+    static constexpr uint32_t kMaxRepeat = 512;
 
     // The bytes to hand libvterm for `input`. A sequence not yet finished
     // is held back until its final byte arrives (in this call or a later one).
@@ -32,6 +36,8 @@ private:
     void parameter(char c);
     void end_argument();
     void release(std::string& out);
+    void printed(char c);
+    void repeat(std::string& out);
 
     State state_ = State::kGround;
     std::string held_;       // the sequence so far, with its arguments bounded
@@ -40,6 +46,8 @@ private:
     bool digits_ = false;    // the current argument has digits
     uint32_t value_ = 0;     // the current argument, at most kMaxArgument
     size_t other_bytes_ = 0;
+    uint32_t first_argument_ = 0;  // of the sequence: 0 when it has none
+    std::string glyph_;            // the last character printed, as its UTF-8 bytes
 };
 
 }  // namespace apps::bridge

@@ -57,6 +57,14 @@ TEST(SequenceGuard, BoundsTheArgumentsOfControlSequencesAndNothingElse) {
         {"high bytes before the bracket", "\x1b\xa5\xa9[" + arguments(20) + "m", "\x1b[" + arguments(16) + "m"},
         {"escape with an intermediate", "\x1b(0q\x1b(B", "\x1b(0q\x1b(B"},
         {"escape restarted", "\x1b \x1b[" + arguments(17) + "m", "\x1b \x1b[" + arguments(16) + "m"},
+        // A repeat is written out: the last character printed, n times.
+        {"repeat", "ab\x1b[3b", "abbbb"},
+        {"repeat once", "x\x1b[bx\x1b[0b", "xxxx"},
+        {"repeat after a sequence", "q\x1b[1m\r\x1b[2b", "q\x1b[1m\rqq"},
+        {"repeat of a wide character", "e\xe4\xb8\xad\x1b[2b", "e\xe4\xb8\xad\xe4\xb8\xad\xe4\xb8\xad"},
+        {"repeat before any character", "\x1b[5b", ""},
+        {"long repeat", "-\x1b[99999b", std::string(SequenceGuard::kMaxRepeat + 1, '-')},
+        {"not a repeat", "x\x1b[?2b\x1b[2 b", "x\x1b[?2b\x1b[2 b"},
     };
     for (const Case& c : cases) {
         SequenceGuard guard;
@@ -94,6 +102,13 @@ TEST(SequenceGuard, TheTerminalSurvivesWhatLibvtermCannotTake) {
     terminal.feed("\x1b\xa5\xa9[" + arguments(30) + "m");
     terminal.feed("\x1b[HC");
     EXPECT_EQ(terminal.cell(0, 0).character, U'C');
+    // A wide character repeated to the line's end and past it.
+    terminal.feed("\x1b[Hle\xe4\xb8\xad\x1b[79b");
+    terminal.feed("e\xe4\xb8\xad\x1b[1;78H\x1b[1b\x1b[2b!");
+    TerminalPosition cursor = terminal.cursor();
+    EXPECT_TRUE(cursor.row >= 0 && cursor.row < 25 && cursor.column >= 0 && cursor.column < 80);
+    terminal.feed("\x1b[HD");
+    EXPECT_EQ(terminal.cell(0, 0).character, U'D');
 }
 
 }  // namespace
