@@ -40,8 +40,7 @@ std::array<char, 8> format_time(TimeOfDay time) {
 void show_time(pc::Memory& memory, TimeOfDay time) {
     uint8_t mode = pc::bios::read8(memory, pc::bios::kVideoMode);
     if (!text_mode(mode)) return;
-    uint16_t segment =
-        mode == pc::video::kMonoText ? pc::kMonoVideoSegment : pc::kColourVideoSegment;
+    uint16_t segment = pc::video::text_segment(mode);
     int columns = pc::bios::read16(memory, pc::bios::kVideoColumns);
     uint16_t page_start = pc::bios::read16(memory, pc::bios::kVideoPageStart);
     uint32_t first =

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "pc/memory.h"
+
 namespace pc {
 
 class Machine;
@@ -39,6 +41,11 @@ constexpr uint8_t kKeepMemory = 0x80;  // in the mode number: do not clear the s
 constexpr uint8_t kBlank = ' ';
 constexpr uint8_t kNormalAttribute = 0x07;
 constexpr int kTextRows = 25;
+
+// Where a text mode's screen is: the monochrome adapter's memory for mode 7.
+constexpr uint16_t text_segment(uint8_t mode) {
+    return mode == kMonoText ? kMonoVideoSegment : kColourVideoSegment;
+}
 }  // namespace video
 
 // Places INT 10h and sets its vector.

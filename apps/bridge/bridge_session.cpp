@@ -84,9 +84,8 @@ public:
         call(pc::video::kSetCursorShape, 0, 0, visible ? shape_ : kHiddenCursor, 0);
     }
     void put(int row, int column, PcCell cell) override {
-        const uint16_t segment = pc::bios::read8(memory_, pc::bios::kVideoMode) == pc::video::kMonoText
-                                     ? pc::kMonoVideoSegment
-                                     : pc::kColourVideoSegment;
+        const uint16_t segment =
+            pc::video::text_segment(pc::bios::read8(memory_, pc::bios::kVideoMode));
         const uint32_t at = pc::linear(segment, pc::bios::read16(memory_, pc::bios::kVideoPageStart)) +
                             static_cast<uint32_t>(row * kColumns + column) * 2;
         memory_.write8(at, cell.character);

@@ -353,7 +353,7 @@ pc::FarPtr cell_address(Resident& resident, int row, int column) {
     uint8_t mode = 0, columns = 0, page = 0;
     video_mode(resident, mode, columns, page);
     if (row < 0 || column < 0 || row >= screen_rows(resident) || column >= columns) return {};
-    uint16_t segment = mode == pc::video::kMonoText ? pc::kMonoVideoSegment : pc::kColourVideoSegment;
+    uint16_t segment = pc::video::text_segment(mode);
     return {segment, static_cast<uint16_t>((row * columns + column) * 2)};
 }
 

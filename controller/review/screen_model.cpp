@@ -67,7 +67,7 @@ void video_refresh(Resident& resident) {
 }
 
 uint16_t video_segment(const VideoState& state) {
-    return state.mode == pc::video::kMonoText ? pc::kMonoVideoSegment : pc::kColourVideoSegment;
+    return pc::video::text_segment(state.mode);
 }
 
 int screen_columns(const VideoState& state) {

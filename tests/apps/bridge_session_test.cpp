@@ -238,6 +238,12 @@ TEST(BridgeSession, KeysTypedAheadGoOnOnceTheProgramHasAnsweredTheLastOne) {
     EXPECT_TRUE(pc.shows("end")) << pc.screen_text();
 }
 
+// Prints "flood" without end until it reads a key: exit 5 for q, 1 for any other.
+const std::vector<std::string> kFloodUntilQ = {
+    "/bin/sh", "-c",
+    "stty raw -echo; yes flood & c=$(dd bs=1 count=1 2>/dev/null); kill $!; "
+    "[ \"$c\" = q ] && exit 5; exit 1"};
+
 TEST(BridgeSession, AKeyReachesAProgramThatPrintsWithoutEnd) {
     BridgeMachine pc;
     bool typed = false;
@@ -246,9 +252,7 @@ TEST(BridgeSession, AKeyReachesAProgramThatPrintsWithoutEnd) {
         pc.tap("q");
         typed = true;
     };
-    int status = pc.run({"/bin/sh", "-c",
-                         "stty raw -echo; yes flood & c=$(dd bs=1 count=1 2>/dev/null); kill $!; "
-                         "[ \"$c\" = q ] && exit 5; exit 1"});
+    int status = pc.run(kFloodUntilQ);
     EXPECT_EQ(status, 5);
 }
 
@@ -269,9 +273,7 @@ TEST(BridgeSession, ThePcsTimeGoesOnWhileAProgramPrintsWithoutEnd) {
         pc.tap("q");
         typed = true;
     };
-    int status = pc.run({"/bin/sh", "-c",
-                         "stty raw -echo; yes flood & c=$(dd bs=1 count=1 2>/dev/null); kill $!; "
-                         "[ \"$c\" = q ] && exit 5; exit 1"});
+    int status = pc.run(kFloodUntilQ);
     EXPECT_EQ(status, 5);
     EXPECT_TRUE(pc_second) << "the PC's time stood at " << pc.machine.now()
                            << " clocks after 20 s of the program's printing";
