@@ -40,9 +40,17 @@ bool is_dictionary_name(std::string_view name) {
                       });
 }
 
+size_t file_name_start(std::string_view name) {
+    const size_t separator = name.find_last_of("\\/:");
+    return separator == std::string_view::npos ? 0 : separator + 1;
+}
+
+size_t file_extension_dot(std::string_view name) { return name.find('.', file_name_start(name)); }
+
 void backup_name(std::string_view name, FileName& backup) {
-    const size_t dot = name.find('.');
-    assemble(backup, {name.substr(0, dot), ".", kBackupExtension});
+    const std::string_view extension =
+        is_dictionary_name(name) ? kDictionaryBackupExtension : kBackupExtension;
+    assemble(backup, {name.substr(0, file_extension_dot(name)), ".", extension});
 }
 
 }  // namespace controller

@@ -2,8 +2,10 @@
 // The names the Configuration menu works with: a typed name becomes a
 // configuration file's name unless it says otherwise, a YDF extension
 // routes it to the dictionary, and an existing file is kept under its
-// backup name. The extension is whatever follows the first '.' of the whole
-// name, path and all.
+// backup name. For the first two the extension is whatever follows the
+// first '.' of the whole name, path and all; a backup replaces only the file
+// name's own extension, so that it stays beside the file whatever the
+// directories are called.
 
 #include <array>
 #include <cstddef>
@@ -14,6 +16,9 @@ namespace controller {
 inline constexpr size_t kTypedNameLength = 45;
 inline constexpr std::string_view kConfigExtension = ".ycf";
 inline constexpr std::string_view kBackupExtension = "ybk";
+// A dictionary's backup has an extension of its own: MYSET.YCF and
+// MYSET.YDF must not share one.
+inline constexpr std::string_view kDictionaryBackupExtension = "dbk";
 inline constexpr std::string_view kDictionaryExtension = "YDF";
 
 // A typed name, the ".ycf" it may get and the NUL.
@@ -27,8 +32,14 @@ void file_name_from_typed(std::string_view typed, FileName& name);
 // the name ends there.
 bool is_dictionary_name(std::string_view name);
 
-// Everything after the first '.' replaced by "ybk"; a name without one
-// gets ".ybk".
+// Where the file name begins: after the last '\', '/' or ':'.
+size_t file_name_start(std::string_view name);
+// The first '.' of the file name (not of its directories); npos for none.
+size_t file_extension_dot(std::string_view name);
+
+// The file name's extension (everything after its first '.') replaced by
+// "ybk", or by "dbk" for a dictionary; a file name without one gets the
+// extension appended.
 void backup_name(std::string_view name, FileName& backup);
 
 }  // namespace controller

@@ -1,5 +1,6 @@
 #include "controller/settings/whole_file.h"
 
+#include "controller/settings/file_names.h"
 #include "dos/errors.h"
 #include "dos/runtime.h"
 
@@ -11,9 +12,7 @@ constexpr std::string_view kOtherTemporaryExtension = ".$$_";  // for a target n
 }
 
 std::string temporary_name(std::string_view name) {
-    const size_t file_part = name.find_last_of("\\/:");
-    const size_t start = file_part == std::string_view::npos ? 0 : file_part + 1;
-    const size_t dot = name.find('.', start);
+    const size_t dot = file_extension_dot(name);
     std::string temporary(name.substr(0, dot == std::string_view::npos ? name.size() : dot));
     const bool target_is_temporary = dot != std::string_view::npos && name.substr(dot) == kTemporaryExtension;
     temporary += target_is_temporary ? kOtherTemporaryExtension : kTemporaryExtension;

@@ -34,15 +34,24 @@ INSTANTIATE_TEST_SUITE_P(
     Names, FileNames,
     ::testing::Values(NameCase{"MYSET", "MYSET.ycf", false, "MYSET.ybk"},
                       NameCase{"MYSET.CFG", "MYSET.CFG", false, "MYSET.ybk"},
-                      NameCase{"words.ydf", "words.ydf", true, "words.ybk"},
-                      NameCase{"WORDS.YDF", "WORDS.YDF", true, "WORDS.ybk"},
-                      NameCase{"Words.yDf", "Words.yDf", true, "Words.ybk"},
+                      // A dictionary's backup is not the configuration's.
+                      NameCase{"words.ydf", "words.ydf", true, "words.dbk"},
+                      NameCase{"WORDS.YDF", "WORDS.YDF", true, "WORDS.dbk"},
+                      NameCase{"Words.yDf", "Words.yDf", true, "Words.dbk"},
                       NameCase{"words.ydfx", "words.ydfx", false, "words.ybk"},
                       NameCase{"words.yd", "words.yd", false, "words.ybk"},
                       NameCase{"A.B.YDF", "A.B.YDF", false, "A.ybk"},
-                      // Only the first '.' of the whole name counts, path and all.
-                      NameCase{"SUB.D\\WORDS.YDF", "SUB.D\\WORDS.YDF", false, "SUB.ybk"},
+                      // Appending ".ycf" and the dictionary test look at the
+                      // first '.' of the whole name, path and all; the backup
+                      // replaces only the file name's extension.
+                      NameCase{"SUB.D\\WORDS.YDF", "SUB.D\\WORDS.YDF", false, "SUB.D\\WORDS.ybk"},
+                      NameCase{"NOTES.V2\\MYSET.YCF", "NOTES.V2\\MYSET.YCF", false,
+                               "NOTES.V2\\MYSET.ybk"},
+                      NameCase{"NOTES.V2\\MYSET", "NOTES.V2\\MYSET", false, "NOTES.V2\\MYSET.ybk"},
+                      NameCase{"NOTES.V2/MYSET.A.B", "NOTES.V2/MYSET.A.B", false, "NOTES.V2/MYSET.ybk"},
+                      NameCase{"C:MINE.X", "C:MINE.X", false, "C:MINE.ybk"},
                       NameCase{"C:\\SETS\\MINE", "C:\\SETS\\MINE.ycf", false, "C:\\SETS\\MINE.ybk"},
+                      NameCase{"C:\\SETS\\MINE.YDF", "C:\\SETS\\MINE.YDF", true, "C:\\SETS\\MINE.dbk"},
                       NameCase{"NAME.", "NAME.", false, "NAME.ybk"}));
 
 TEST(FileNamesLength, FortyFiveTypedCharactersKeepTheirExtension) {
