@@ -4,8 +4,10 @@
 # .cpp under DIR/<layer folder>: an #include "folder/..." may name the
 # layer's own folder or the folder of a layer it depends on, directly or
 # through another; one that names any other layer's folder points up the
-# table. Each such include is printed with its file; the script fails if
-# there is one, or if the table has no layer.
+# table. A layer's folder may lie inside another's (controller/speech inside
+# controller): a file, and an included path, belong to the layer of the
+# longest folder that holds them. Each include up the table is printed with
+# its file; the script fails if there is one, or if the table has no layer.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -52,6 +54,22 @@ function(reachable name out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
+# The layer folder that holds `path` (relative to ROOT), the longest one; ""
+# when none does.
+function(owning_folder path out)
+  set(best "")
+  string(LENGTH "${best}" best_length)
+  foreach(folder ${folders})
+    string(LENGTH "${folder}/" length)
+    string(SUBSTRING "${path}" 0 ${length} head)
+    if(head STREQUAL "${folder}/" AND length GREATER best_length)
+      set(best ${folder})
+      set(best_length ${length})
+    endif()
+  endforeach()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
 set(faults 0)
 foreach(name ${layers})
   set(folder ${folder_of_${name}})
@@ -59,12 +77,16 @@ foreach(name ${layers})
   file(GLOB_RECURSE sources ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
   list(SORT sources)
   foreach(source ${sources})
+    file(RELATIVE_PATH shown ${ROOT} ${source})
+    owning_folder("${shown}" owner)
+    if(NOT owner STREQUAL folder)
+      continue()  # a file of a layer inside this one's folder
+    endif()
     file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
     foreach(line IN LISTS includes)
-      string(REGEX MATCH "\"([^\"/]+)/[^\"]*\"" quoted "${line}")
-      set(included ${CMAKE_MATCH_1})
-      if(included IN_LIST folders AND NOT included IN_LIST allowed)
-        file(RELATIVE_PATH shown ${ROOT} ${source})
+      string(REGEX MATCH "\"([^\"]+)\"" quoted "${line}")
+      owning_folder("${CMAKE_MATCH_1}" included)
+      if(included AND NOT included IN_LIST allowed)
         message("${shown}: ${folder}/ (${name}) includes ${quoted}, "
                 "and ${included}/ is not below it in the layer table")
         math(EXPR faults "${faults} + 1")

@@ -1,0 +1,3 @@
+#pragma once
+// Right: base is below low.
+#include "base/base.h"
