@@ -26,21 +26,15 @@ int speech_pad_interruptable(const Resident& resident) {
     return resident.settings.general.interruptable_speech_pad.get();
 }
 
-// The highlighted run of the item line around the PC cursor.
+// The selected item as the frame has it: row 1, columns position + 1 to
+// position + length. A field or adjuster keeps the PC cursor on its entry
+// cells, so the cursor does not tell where the selection is.
 Cells selected_item(Resident& resident) {
-    pc_cursor_read(resident, 0);
-    const ScreenModel& screen = resident.screen;
-    const pc::Memory& memory = resident.machine.memory;
-    const int page = screen.video_state.active_page;
-    int column = std::clamp<int>(screen.pc_col, kTextFirstColumn, kTextLastColumn);
-    const uint8_t highlight = memory.read8(page_cell(resident, page, kItemRow, column) + 1);
-    auto same = [&](int at) {
-        return memory.read8(page_cell(resident, page, kItemRow, at) + 1) == highlight;
-    };
-    int first = column;
-    while (first > kTextFirstColumn && same(first - 1)) --first;
-    int last = column;
-    while (last < kTextLastColumn && same(last + 1)) ++last;
+    video_refresh(resident);
+    const MenuFrame& frame = resident.menus.frame;
+    const int page = resident.screen.video_state.active_page;
+    const int first = std::clamp<int>(frame.position + 1, kTextFirstColumn, kTextLastColumn);
+    const int last = std::clamp<int>(frame.position + frame.length, first, kTextLastColumn);
     return {page_cell(resident, page, kItemRow, first), page_cell(resident, page, kItemRow, last)};
 }
 
@@ -57,25 +51,18 @@ bool menu_reading(const Resident& resident) {
 }
 
 void menu_say_hot_letter(Resident& resident) {
-    Cells item = selected_item(resident);
-    const pc::Memory& memory = resident.machine.memory;
-    uint8_t letter = memory.read8(item.first);
-    for (uint32_t at = item.first; at <= item.last; at += 2) {
-        uint8_t c = memory.read8(at);
-        if (c >= 'A' && c <= 'Z') {
-            letter = c;
-            break;
-        }
-    }
-    speak_key(resident, 1, letter, kChannelSpeechPad);
+    // A field or adjuster has no hot letter (0xFF), which is never sent.
+    speak_key(resident, 1, resident.menus.frame.hot_letter, kChannelSpeechPad);
 }
 
 void menu_say_item(Resident& resident) {
+    if (resident.menus.frame.length == 0) return;
     speak_cells(resident, selected_item(resident), speech_pad_interruptable(resident));
 }
 
 void menu_say_item_and_help(Resident& resident) {
     menu_say_item(resident);
+    video_refresh(resident);
     const pc::Memory& memory = resident.machine.memory;
     const int page = resident.screen.video_state.active_page;
     uint32_t first = page_cell(resident, page, kHelpRow, kTextFirstColumn);

@@ -450,6 +450,10 @@ TEST(MenuReading, WithTheMenuOpenTheReadingCommandsReadTheSelectedItem) {
     pc.write(2, 0, "\xBA Change how the speech sounds" + std::string(48, ' ') + "\xBA", 0x0C);
     pc.write(3, 0, "\xC8" + std::string(78, '\xCD') + "\xBC", 0x0C);
     pc.set_pc_cursor(1, 9);
+    MenuFrame& frame = pc.resident.menus.frame;
+    frame.position = 8;
+    frame.length = 6;
+    frame.hot_letter = 'S';
     pc.resident.idle.menu_open = 0xFF;
 
     pc.run(command::kSayCharacter);
