@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "host/cp437.h"
 #include "pc/bios_video.h"
+#include "pc/cp437.h"
 
 namespace host {
 
@@ -81,7 +81,7 @@ std::string show(std::string_view bytes) {
                     std::snprintf(escape, sizeof escape, "\\x%02X", byte);
                     out += escape;
                 } else {
-                    out += utf8_from_cp437(std::string_view(&c, 1));
+                    out += pc::utf8_from_cp437(std::string_view(&c, 1));
                 }
         }
     }

@@ -7,7 +7,7 @@
 
 #include "dos/errors.h"
 #include "dos/files.h"
-#include "host/cp437.h"
+#include "pc/cp437.h"
 #include "pc/key_names.h"
 
 namespace host {
@@ -372,10 +372,10 @@ std::optional<std::string> unescape(std::string_view text, std::string& error) {
             // A run of characters outside ASCII: their code page 437 bytes.
             size_t start = i;
             while (i < text.size() && static_cast<unsigned char>(text[i]) >= 0x80) ++i;
-            Cp437Failure failure;
-            std::optional<std::string> bytes = cp437_from_utf8(text.substr(start, i - start), &failure);
+            pc::Cp437Failure failure;
+            std::optional<std::string> bytes = pc::cp437_from_utf8(text.substr(start, i - start), &failure);
             if (!bytes) {
-                error = failure.kind == Cp437Failure::Kind::kMalformed
+                error = failure.kind == pc::Cp437Failure::Kind::kMalformed
                             ? "a string holds malformed UTF-8"
                             : "code page 437 has no " + failure.text();
                 return std::nullopt;

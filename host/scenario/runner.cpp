@@ -6,10 +6,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "host/cp437.h"
 #include "host/scenario/parser.h"
 #include "host/scenario/temporary_drive.h"
 #include "pc/bios_data.h"
+#include "pc/cp437.h"
 #include "pc/fault.h"
 #include "synth/transcript.h"
 
@@ -255,7 +255,7 @@ void ScenarioRunner::perform(const Step& step) {
             [&](const action::Screen& screen) { write_screen(*machine_, screen); },
             [&](const action::Cls&) { clear_screen(*machine_); },
             [&](const action::Forget&) { forget(); },
-            [&](const action::Echo& echo) { log_.event(now, utf8_from_cp437(echo.text)); },
+            [&](const action::Echo& echo) { log_.event(now, pc::utf8_from_cp437(echo.text)); },
             [&](const action::ExpectSay& say) { expect(check_say(synth_->utterances(), say)); },
             [&](const action::ExpectSayMatches& say) {
                 expect(check_say(synth_->utterances(), say));

@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "host/cp437.h"
+#include "pc/cp437.h"
 #include "pc/key_names.h"
 
 namespace host {
@@ -203,7 +203,7 @@ KeyEvents typed_character(char32_t character, bool alt) {
         }
         return out;
     }
-    if (std::optional<uint8_t> code = cp437_from_unicode(character)) type_character(out, *code);
+    if (std::optional<uint8_t> code = pc::cp437_from_unicode(character)) type_character(out, *code);
     return out;
 }
 

@@ -9,15 +9,15 @@
 #include "apps/bridge/bridge_program.h"
 #include "dos/dos.h"
 #include "host/command_line.h"
-#include "host/cp437.h"
-#include "host/terminal/clipboard.h"
 #include "host/programs.h"
+#include "host/terminal/clipboard.h"
 #include "host/terminal/frontend.h"
 #include "host/terminal/interactive_options.h"
 #include "host/terminal/screen_view.h"
 #include "host/terminal/speech_output.h"
 #include "host/terminal/terminal.h"
 #include "host/terminal/user_drive.h"
+#include "pc/cp437.h"
 #include "pc/fault.h"
 #include "pc/machine.h"
 
@@ -31,7 +31,7 @@ constexpr int kUsageError = 2;
 constexpr char kNoSoundMark[] = "NO SOUND";
 
 apps::bridge::CharacterSet code_page_437() {
-    return {cp437_from_unicode, unicode_from_cp437};
+    return {pc::cp437_from_unicode, pc::unicode_from_cp437};
 }
 
 std::vector<std::string> session_command(const InteractiveOptions& options) {
@@ -113,7 +113,7 @@ int interactive_main(std::span<const std::string_view> args, std::ostream& out, 
         };
         bridge->copy_line = [&terminal, &speech, &machine](const std::u32string& line) {
             std::string text;
-            for (char32_t c : line) append_utf8(text, c);
+            for (char32_t c : line) pc::append_utf8(text, c);
             terminal->write(clipboard_sequence(text));
             speech->say("copied", machine.clock.now());
         };

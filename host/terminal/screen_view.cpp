@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "host/cp437.h"
 #include "pc/bios_data.h"
+#include "pc/cp437.h"
 
 namespace host {
 
@@ -104,7 +104,7 @@ void ScreenView::draw_cell(std::string& out, int row, int column, uint16_t cell,
         out += "\x1b[" + pen + "m";
         pen_ = pen;
     }
-    append_utf8(out, unicode_from_cp437(static_cast<uint8_t>(cell)));
+    pc::append_utf8(out, pc::unicode_from_cp437(static_cast<uint8_t>(cell)));
     // After the last column the terminal waits to wrap: where its cursor
     // is then is better not assumed.
     if (++column_ >= kScreenColumns) row_ = column_ = -1;
@@ -114,7 +114,7 @@ void ScreenView::draw_caption(std::string& out, const ScreenSnapshot& now) {
     move_to(out, kCaptionRow, 0);
     out += "\x1b[0m";
     pen_.assign(1, '0');
-    std::string text = utf8_from_cp437(now.caption);
+    std::string text = pc::utf8_from_cp437(now.caption);
     // One line: what does not fit is cut, at a character's start.
     int width = kScreenColumns - static_cast<int>(now.status.size()) - (now.status.empty() ? 0 : 1);
     std::string fitted;

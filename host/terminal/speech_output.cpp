@@ -1,6 +1,6 @@
 #include "host/terminal/speech_output.h"
 
-#include "host/cp437.h"
+#include "pc/cp437.h"
 #include "synth/espeak_sink.h"
 #include "synth/speechd_sink.h"
 #include "synth/transcript.h"
@@ -20,7 +20,7 @@ std::string speakable_text(std::string_view pc_bytes) {
         if (byte < 0x20 || byte == 0x7F)
             text += ' ';
         else
-            text += utf8_from_cp437(std::string_view(&c, 1));
+            text += pc::utf8_from_cp437(std::string_view(&c, 1));
     }
     return text;
 }

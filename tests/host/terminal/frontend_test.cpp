@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "apps/bridge/terminal_screen.h"
-#include "host/cp437.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
+#include "pc/cp437.h"
 #include "pc/fault.h"
 #include "pc/keyboard_controller.h"
 #include "pc/post.h"
@@ -92,7 +92,7 @@ protected:
         std::string text;
         for (int column = 0; column < count; ++column)
             text += static_cast<char>(
-                cp437_from_unicode(shown_.cell(row, column).character).value_or('?'));
+                pc::cp437_from_unicode(shown_.cell(row, column).character).value_or('?'));
         return text;
     }
 

@@ -9,7 +9,7 @@
 
 #include "apps/bridge/pc_attribute.h"
 #include "apps/bridge/terminal_screen.h"
-#include "host/cp437.h"
+#include "pc/cp437.h"
 #include "pc/crtc.h"
 #include "pc/post.h"
 
@@ -21,7 +21,7 @@ using apps::bridge::TerminalScreen;
 constexpr int kRows = kTerminalRowsNeeded;
 
 uint8_t shown_character(const TerminalScreen& terminal, int row, int column) {
-    return cp437_from_unicode(terminal.cell(row, column).character).value_or('?');
+    return pc::cp437_from_unicode(terminal.cell(row, column).character).value_or('?');
 }
 
 std::string shown_text(const TerminalScreen& terminal, int row, int from, int count) {
@@ -44,7 +44,7 @@ TEST(ScreenView, EveryCharacterAndAttributeIsShownAsThePcShowsIt) {
         uint8_t character = static_cast<uint8_t>(i % 256);
         uint8_t attribute = static_cast<uint8_t>(i * 7 % 256);
         // A blank shows as a blank, whatever its code.
-        uint8_t expected = unicode_from_cp437(character) == U' ' ? ' ' : character;
+        uint8_t expected = pc::unicode_from_cp437(character) == U' ' ? ' ' : character;
         ASSERT_EQ(shown_character(terminal, row, column), expected) << "cell " << i;
         ASSERT_EQ(apps::bridge::pc_attribute(terminal.cell(row, column)), attribute)
             << "cell " << i;

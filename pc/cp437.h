@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace host {
+namespace pc {
 
 // The glyph a PC shows for each byte, the control codes included (0x01 is
 // a smiling face on the screen).
@@ -46,4 +46,4 @@ void append_utf8(std::string& out, char32_t unicode);
 // byte as its glyph.
 std::string utf8_from_cp437(std::string_view bytes);
 
-}  // namespace host
+}  // namespace pc

@@ -1,8 +1,8 @@
-#include "host/cp437.h"
+#include "pc/cp437.h"
 
 #include <gtest/gtest.h>
 
-namespace host {
+namespace pc {
 namespace {
 
 TEST(Cp437, GlyphsMapToTheirCodes) {
@@ -55,4 +55,4 @@ TEST(Cp437, RefusesWhatTheCodePageLacksAndBrokenUtf8) {
 }
 
 }  // namespace
-}  // namespace host
+}  // namespace pc

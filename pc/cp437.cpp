@@ -1,8 +1,8 @@
-#include "host/cp437.h"
+#include "pc/cp437.h"
 
 #include <algorithm>
 
-namespace host {
+namespace pc {
 
 constexpr std::array<char32_t, 256> kCp437GlyphTable{{
     U' ',       // 00 null, shown as a blank
@@ -385,4 +385,4 @@ std::string utf8_from_cp437(std::string_view bytes) {
     return out;
 }
 
-}  // namespace host
+}  // namespace pc
