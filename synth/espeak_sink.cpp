@@ -10,6 +10,8 @@
 #include <mutex>
 #include <optional>
 
+#include "synth/speakable_text.h"
+
 namespace synth {
 
 namespace {
@@ -184,7 +186,7 @@ void EspeakSink::apply(const VoiceLevels& levels) {
 
 void EspeakSink::utterance(const Utterance& spoken) {
     apply(voice_levels(spoken.voice));
-    std::string text = options_.decode(spoken.text);
+    std::string text = speakable_text(spoken.text);
     void* number = reinterpret_cast<void*>(++g_last_utterance);
     espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr,
                  number);

@@ -32,7 +32,6 @@ class EspeakSink : public Sink {
 
     struct Options {
         std::string voice = "en";
-        TextDecoder decode = ascii_only;
     };
 
     // Speaks on the host's audio device. Nothing, and `error` says why, when

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "synth/speakable_text.h"
+
 namespace synth {
 
 struct SpeechdSink::Connection {
@@ -110,7 +112,7 @@ void SpeechdSink::apply(const VoiceLevels& levels) {
 
 void SpeechdSink::utterance(const Utterance& spoken) {
     apply(voice_levels(spoken.voice));
-    std::string text = options_.decode(spoken.text);
+    std::string text = speakable_text(spoken.text);
     spd_say(connection_->spd, SPD_TEXT, text.c_str());
 }
 

@@ -21,7 +21,6 @@ class SpeechdSink : public Sink {
         std::string address;
         // Start the dispatcher when none is running.
         bool autospawn = true;
-        TextDecoder decode = ascii_only;
     };
 
     // Nothing, and `error` says why, when no dispatcher answers.

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "pc/cp437.h"
+
 namespace synth {
 
 namespace {
@@ -40,10 +42,13 @@ std::string quote(std::string_view text) {
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
             default:
-                if (byte < 0x20 || byte >= 0x7F) {
+                if (byte < 0x20 || byte == 0x7F) {
                     char escape[8];
                     std::snprintf(escape, sizeof escape, "\\x%02X", byte);
                     out += escape;
+                } else if (byte > 0x7F) {
+                    // The PC's code page: 0x82 is written as é.
+                    pc::append_utf8(out, pc::unicode_from_cp437(byte));
                 } else {
                     out += c;
                 }

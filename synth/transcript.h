@@ -16,7 +16,8 @@
 
 namespace synth {
 
-// Text in double quotes with C escapes; bytes outside printable ASCII as \xHH.
+// Text in double quotes with C escapes, control characters as \xHH, and
+// the bytes from 0x80 up in UTF-8 as the PC's code page has them (0x82 é).
 std::string quote(std::string_view text);
 // The time in ticks with two decimals, then the event.
 std::string transcript_line(const Utterance& spoken);

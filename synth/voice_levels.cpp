@@ -14,11 +14,4 @@ VoiceLevels voice_levels(const Voice& voice) {
     return levels;
 }
 
-std::string ascii_only(std::string_view pc_bytes) {
-    std::string text(pc_bytes);
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = ' ';
-    return text;
-}
-
 }  // namespace synth

@@ -5,10 +5,6 @@
 // and one of two rate letters: C for the fast rate, E for the normal one.
 // The defaults land on each engine's own normal voice.
 
-#include <functional>
-#include <string>
-#include <string_view>
-
 #include "synth/sink.h"
 
 namespace synth {
@@ -25,11 +21,5 @@ struct VoiceLevels {
 
 // Values never sent count as the engine's normal ones.
 VoiceLevels voice_levels(const Voice& voice);
-
-// What the engines read: text in UTF-8. Utterances hold the PC's bytes;
-// the host knows the code page and gives the sinks its decoder. Without
-// one, printable ASCII passes and every other byte becomes a blank.
-using TextDecoder = std::function<std::string(std::string_view pc_bytes)>;
-std::string ascii_only(std::string_view pc_bytes);
 
 }  // namespace synth

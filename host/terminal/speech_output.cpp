@@ -1,6 +1,5 @@
 #include "host/terminal/speech_output.h"
 
-#include "pc/cp437.h"
 #include "synth/espeak_sink.h"
 #include "synth/speechd_sink.h"
 #include "synth/transcript.h"
@@ -12,18 +11,6 @@ constexpr int kSynthesizerPort = 1;  // COM1, where AUTOEXEC's YARO DECTLK looks
 constexpr std::string_view kSerialPrefix = "serial:";
 constexpr std::string_view kTranscriptPrefix = "transcript:";
 }  // namespace
-
-std::string speakable_text(std::string_view pc_bytes) {
-    std::string text;
-    for (char c : pc_bytes) {
-        auto byte = static_cast<uint8_t>(c);
-        if (byte < 0x20 || byte == 0x7F)
-            text += ' ';
-        else
-            text += pc::utf8_from_cp437(std::string_view(&c, 1));
-    }
-    return text;
-}
 
 bool valid_speech_choice(const std::string& choice, std::string& error) {
     if (choice == "espeak" || choice == "speechd" || choice == "captions") return true;
@@ -63,7 +50,7 @@ std::unique_ptr<SpeechOutput> SpeechOutput::open(const std::optional<std::string
     std::unique_ptr<synth::Sink> sink;
     if (name.empty() || name == "espeak") {
         std::string why;
-        sink = synth::EspeakSink::open_playback(why, {"en", speakable_text});
+        sink = synth::EspeakSink::open_playback(why, {"en"});
         if (sink) {
             output->description_ = "speech: espeak-ng";
         } else if (name.empty()) {
@@ -74,7 +61,7 @@ std::unique_ptr<SpeechOutput> SpeechOutput::open(const std::optional<std::string
             return nullptr;
         }
     } else if (name == "speechd") {
-        sink = synth::SpeechdSink::open(error, {"", true, speakable_text});
+        sink = synth::SpeechdSink::open(error, {"", true});
         if (!sink) return nullptr;
         output->description_ = "speech: speech-dispatcher";
     } else if (name.starts_with(kTranscriptPrefix)) {

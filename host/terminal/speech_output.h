@@ -67,8 +67,4 @@ private:
 // Whether it can then be had is SpeechOutput::open's to find out.
 bool valid_speech_choice(const std::string& choice, std::string& error);
 
-// Utterance bytes as text for a speech engine: the PC's code page decoded,
-// control characters as blanks.
-std::string speakable_text(std::string_view pc_bytes);
-
 }  // namespace host

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -107,6 +108,25 @@ TEST_F(EspeakSinkTest, AnUtteranceBecomesSoundNotSilence) {
     EXPECT_GT(seconds, 0.3);
     EXPECT_LT(seconds, 5.0);
     EXPECT_GT(rms(samples), 500.0) << "the rendering is (nearly) silent";
+}
+
+// From the first loud sample to the last: the stretch that sounds, without
+// the silence espeak-ng renders around it.
+size_t sounding_samples(const std::vector<int16_t>& samples) {
+    constexpr int kLoud = 1000;
+    auto loud = [](int16_t s) { return s > kLoud || s < -kLoud; };
+    auto first = std::find_if(samples.begin(), samples.end(), loud);
+    auto last = std::find_if(samples.rbegin(), samples.rend(), loud);
+    return first == samples.end() ? 0 : static_cast<size_t>(last.base() - first);
+}
+
+TEST_F(EspeakSinkTest, TheCodePagesLettersAreSpokenNotDropped) {
+    // The controller sends the PC's bytes: "caf" and 0x82, code page 437's é.
+    const size_t caf = sounding_samples(render(said("caf")));
+    const size_t cafe = sounding_samples(render(said("caf\x82")));
+    ASSERT_GT(caf, 0u) << "caf was not heard";
+    EXPECT_GT(cafe, caf + static_cast<size_t>(sink_->sample_rate()) / 20)
+        << "café sounds " << cafe << " samples, caf " << caf;
 }
 
 TEST_F(EspeakSinkTest, EachUtteranceHasTheVolumeAndPitchLastSet) {

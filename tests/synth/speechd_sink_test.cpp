@@ -143,14 +143,8 @@ std::vector<std::string> wait_for_commands(const FakeDispatcher& dispatcher, siz
 TEST(SpeechdSink, EachUtteranceIsAMessageAfterTheVoiceChangesItNeeds) {
     FakeDispatcher dispatcher;
     std::string error;
-    // The PC's bytes are decoded by the host's code page; here a stand-in
-    // that knows one character.
-    auto decode = [](std::string_view bytes) {
-        std::string text;
-        for (char c : bytes) text += c == '\x82' ? std::string("\xC3\xA9") : std::string(1, c);
-        return text;
-    };
-    auto sink = SpeechdSink::open(error, {dispatcher.address(), false, decode});
+    // The PC's bytes are code page 437: 0x82 is é, spoken as UTF-8.
+    auto sink = SpeechdSink::open(error, {dispatcher.address(), false});
     ASSERT_TRUE(sink) << error;
 
     const Voice loud_high_fast{15, 45, Command{'C', std::nullopt}};
@@ -182,7 +176,7 @@ TEST(SpeechdSink, EachUtteranceIsAMessageAfterTheVoiceChangesItNeeds) {
 TEST(SpeechdSink, ValuesNeverSentAreTheDispatchersNormalVoice) {
     FakeDispatcher dispatcher;
     std::string error;
-    auto sink = SpeechdSink::open(error, {dispatcher.address(), false, ascii_only});
+    auto sink = SpeechdSink::open(error, {dispatcher.address(), false});
     ASSERT_TRUE(sink) << error;
     sink->utterance(Utterance{"plain", Voice{}, 0});
     std::vector<std::string> commands = wait_for_commands(dispatcher, 6);
@@ -196,11 +190,11 @@ TEST(SpeechdSink, NoDispatcherIsAnErrorThatSaysSo) {
     std::string error;
     std::string nowhere =
         "unix_socket:" + (std::filesystem::temp_directory_path() / "yaro-no-such.sock").string();
-    EXPECT_EQ(SpeechdSink::open(error, {nowhere, false, ascii_only}), nullptr);
+    EXPECT_EQ(SpeechdSink::open(error, {nowhere, false}), nullptr);
     EXPECT_NE(error.find("speech-dispatcher"), std::string::npos) << error;
 
     error.clear();
-    EXPECT_EQ(SpeechdSink::open(error, {"somewhere", false, ascii_only}), nullptr);
+    EXPECT_EQ(SpeechdSink::open(error, {"somewhere", false}), nullptr);
     EXPECT_NE(error.find("not an address"), std::string::npos) << error;
 }
 

@@ -24,8 +24,13 @@ TEST(TranscriptLine, UtteranceGivesTimeTextAndTheVoiceValuesThatWereSet) {
 }
 
 TEST(TranscriptLine, TextIsQuotedSoEveryEventStaysOnOneLine) {
-    EXPECT_EQ(transcript_line(Utterance{"a \"b\" \\ c\nd\r\te\x01\xCD\x7F", {}, ticks(1)}),
-              R"(1.00 say "a \"b\" \\ c\nd\r\te\x01\xCD\x7F")");
+    EXPECT_EQ(transcript_line(Utterance{"a \"b\" \\ c\nd\r\te\x01\x7F", {}, ticks(1)}),
+              R"(1.00 say "a \"b\" \\ c\nd\r\te\x01\x7F")");
+}
+
+TEST(TranscriptLine, TheCodePagesUpperHalfIsWrittenAsThePcShowsIt) {
+    EXPECT_EQ(transcript_line(Utterance{"caf\x82 na\x8Bve Z\x81rich \x90" "COLE \xCD\xFF", {}, 0}),
+              "0.00 say \"café naïve Zürich ÉCOLE ═\u00A0\"");
 }
 
 TEST(TranscriptLine, Silence) { EXPECT_EQ(transcript_line(Silence{ticks(3.5)}), "3.50 silence"); }
