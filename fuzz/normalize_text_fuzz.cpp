@@ -14,7 +14,7 @@
 #include <memory>
 #include <span>
 
-#include "controller/settings/settings_block.h"
+#include "controller/machine/settings_block.h"
 #include "controller/text/dictionary.h"
 #include "controller/text/normalize_text.h"
 #include "controller/text/text_state.h"

@@ -6,22 +6,10 @@
 
 namespace controller {
 
-TimedWait::TimedWait(Resident& resident) : activity_(resident.activity) {
-    ++activity_.timed_waits;
-}
-
-TimedWait::~TimedWait() {
-    --activity_.timed_waits;
-}
-
 bool work_under_way(const Resident& resident) {
     return resident.activity.timed_waits != 0 || resident.reading.pending_command != 0 ||
            route_in_progress(resident) || echo_word_waiting(resident) ||
            resident.macros.playback >= 0;
-}
-
-void key_wait_idle(Resident& resident) {
-    resident.machine.idle(pc::IdleReason::kKeyWait);
 }
 
 }  // namespace controller

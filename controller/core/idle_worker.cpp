@@ -1,8 +1,8 @@
 #include "controller/core/idle_worker.h"
 
-#include "controller/core/machine_routines.h"
 #include "controller/core/resident.h"
 #include "controller/keyboard/hook_links.h"
+#include "controller/machine/machine_routines.h"
 #include "controller/menus/main_menu.h"
 #include "controller/review/screen_model.h"
 #include "dos/runtime.h"

@@ -4,8 +4,8 @@
 #include <span>
 #include <string_view>
 
-#include "controller/core/machine_routines.h"
 #include "controller/core/resident.h"
+#include "controller/machine/machine_routines.h"
 #include "controller/review/frames.h"
 #include "controller/speech/protocol_bytes.h"
 #include "controller/speech/serial_link.h"

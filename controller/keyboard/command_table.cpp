@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "controller/core/residency.h"
+#include "controller/core/resident.h"
 #include "controller/keyboard/mode_commands.h"
 #include "controller/review/attributes.h"
 #include "controller/review/position_monitor.h"
@@ -15,10 +16,16 @@ namespace controller {
 
 namespace {
 
+// A handler of a lower folder, which takes that folder's part of the resident.
+template <auto handler>
+void part_handler(Resident& resident) {
+    handler(resident);
+}
+
 // One entry per command number. The handlers live with the subsystems that
 // own them; the numbers marked "empty" have none (nullptr).
 constexpr std::array<CommandHandler, kCommandCount> kCommandTable = {
-    /* 0x00 alt silence: apply the mute state */ mute_apply,
+    /* 0x00 alt silence: apply the mute state */ part_handler<mute_apply>,
     /* 0x01 quiet on: a macro starts playing */ quiet_on,
     /* 0x02 switch between PC and YARO cursor */ switch_cursor,
     /* 0x03 toggle field mode */ toggle_field_mode,

@@ -3,18 +3,18 @@
 #include <span>
 #include <string_view>
 
-#include "controller/core/machine_routines.h"
 #include "controller/core/resident.h"
 #include "controller/core/screen_echo.h"
 #include "controller/keyboard/command_table.h"
 #include "controller/keyboard/hook_links.h"
-#include "controller/keyboard/key_labels.h"
 #include "controller/keyboard/key_map.h"
+#include "controller/machine/machine_routines.h"
 #include "controller/review/position_monitor.h"
 #include "controller/review/reading.h"
 #include "controller/review/routing.h"
 #include "controller/review/screen_model.h"
 #include "controller/speech/synth_protocol.h"
+#include "controller/text/key_labels.h"
 #include "controller/text/speak_text.h"
 #include "pc/bios_data.h"
 #include "pc/bios_keyboard.h"
@@ -496,7 +496,7 @@ void word_echo(Resident& resident, uint16_t key) {
         word_append(resident, std::string_view(&typed, 1));
     } else if (character != ' ') {
         KeyLabel label = key_label(character != 0 ? character : key_scan(key));
-        if (label.flag && resident.mode_state.keyboard_labels && label.label != nullptr) {
+        if (label.flag && resident.modes.keyboard_labels && label.label != nullptr) {
             std::string_view name(label.label);
             // The blank and the name go in together, or not split by a piece.
             if (resident.keyboard.word_count + 1 + name.size() >
@@ -649,7 +649,7 @@ void keyboard_hardware_hook(Resident& resident, shared::InterruptRegisters& regs
         return;
     }
 
-    keyboard.key_echo_suppressed = 0;
+    resident.modes.key_echo_suppressed = 0;
 
     if (resident.modes.no_interrupt_mode) {
         quiet_mode_key(key);

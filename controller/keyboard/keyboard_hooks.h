@@ -48,7 +48,6 @@ struct KeyboardState {
     uint8_t home_row_layer = 0;       // Shift+Space
     uint8_t keypad_layer = 0;         // 0 or kKeypadLayerOn
     uint8_t pass_through = 0;         // the next key goes to the application unexamined
-    uint8_t key_echo_suppressed = 0;  // from quiet on to the next key typed
     // Keys handed to the application that it will echo on the screen; the
     // video hook skips a write for each.
     uint8_t typed_count = 0;

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "controller/core/machine_routines.h"
 #include "controller/core/resident.h"
 #include "controller/core/screen_echo.h"
 #include "controller/keyboard/command_numbers.h"
 #include "controller/keyboard/keyboard_hooks.h"
 #include "controller/keyboard/mode_commands.h"
+#include "controller/machine/machine_routines.h"
 #include "controller/review/reading.h"
 #include "controller/speech/synth_protocol.h"
 #include "controller/text/speak_text.h"

@@ -3,9 +3,9 @@
 #include <span>
 #include <string_view>
 
-#include "controller/core/machine_routines.h"
 #include "controller/core/resident.h"
 #include "controller/keyboard/command_table.h"
+#include "controller/machine/machine_routines.h"
 #include "controller/review/screen_model.h"
 #include "controller/speech/synth_protocol.h"
 #include "controller/text/speak_text.h"
@@ -214,7 +214,7 @@ void open_main_menu(Resident& resident) {
 void quiet_on(Resident& resident) {
     resident.modes.no_interrupt_mode = kOn;
     if (!resident.idle.menu_open) resident.mode_state.menus_visible = 0;
-    resident.keyboard.key_echo_suppressed = kOn;
+    resident.modes.key_echo_suppressed = kOn;
 }
 
 void quiet_off(Resident& resident) {

@@ -27,10 +27,6 @@ struct ModeState {
     // The echo mode last chosen in the Keyboard Echo menu, 'C' or 'W'; the
     // keyboard echo command switches echo back on in it.
     uint8_t remembered_echo_mode = 'C';
-    // Set in the Keyboard Echo menu: whether key echo names the keys that
-    // have a label (the arrows, the function keys, Page Down...), alone and
-    // after a word. Help mode names them whatever it says. Kept in memory only.
-    uint16_t keyboard_labels = 1;
     uint8_t menus_visible = 0xFF;  // 0 while a macro plays: menus work unseen
 };
 

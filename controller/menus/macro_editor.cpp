@@ -3,13 +3,13 @@
 #include <cstring>
 #include <string>
 
-#include "controller/core/activity.h"
-#include "controller/core/machine_routines.h"
 #include "controller/core/resident.h"
 #include "controller/keyboard/command_numbers.h"
 #include "controller/keyboard/command_table.h"
 #include "controller/keyboard/key_map.h"
 #include "controller/keyboard/key_names.h"
+#include "controller/machine/machine_routines.h"
+#include "controller/machine/timed_wait.h"
 #include "controller/menus/menu_engine.h"
 #include "controller/review/menu_reading.h"
 #include "controller/speech/synth_protocol.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "controller/keyboard/macros.h"
-#include "controller/settings/settings_block.h"
+#include "controller/machine/settings_block.h"
 
 namespace controller {
 

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "controller/core/machine_routines.h"
 #include "controller/core/resident.h"
 #include "controller/keyboard/command_numbers.h"
 #include "controller/keyboard/command_table.h"
 #include "controller/keyboard/key_map.h"
 #include "controller/keyboard/key_names.h"
 #include "controller/keyboard/macros.h"
+#include "controller/machine/machine_routines.h"
 #include "controller/menus/macro_editor.h"
 #include "controller/menus/menu_engine.h"
 #include "controller/review/menu_reading.h"

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <span>
 
-#include "controller/core/activity.h"
-#include "controller/core/machine_routines.h"
 #include "controller/core/resident.h"
 #include "controller/keyboard/command_table.h"
 #include "controller/keyboard/hook_links.h"
 #include "controller/keyboard/mode_commands.h"
+#include "controller/machine/machine_routines.h"
+#include "controller/machine/timed_wait.h"
 #include "controller/review/reading.h"
 #include "controller/review/screen_model.h"
 #include "controller/text/speak_text.h"

@@ -117,8 +117,8 @@ constexpr TwoChoice kInterruptableKeyboard{
 constexpr TwoChoice kKeyboardLabels{
     menu_title(3, " Keyboard Labels On/Off ", 2), "Turn keyboard labels on",
     "Turn keyboard labels off",
-    [](const Resident& r) { return r.mode_state.keyboard_labels != 0; },
-    [](Resident& r, bool on) { r.mode_state.keyboard_labels = on ? 1 : 0; }};
+    [](const Resident& r) { return r.modes.keyboard_labels != 0; },
+    [](Resident& r, bool on) { r.modes.keyboard_labels = on ? 1 : 0; }};
 constexpr TwoChoice kKeyRepeat{
     menu_title(3, " Keyboard Repeat On/Off ", 2), "Turn automatic keyboard repeat on",
     "Turn automatic keyboard repeat off",

@@ -4,10 +4,10 @@
 #include <array>
 #include <span>
 
-#include "controller/core/machine_routines.h"
 #include "controller/core/resident.h"
 #include "controller/keyboard/command_numbers.h"
 #include "controller/keyboard/mode_commands.h"
+#include "controller/machine/machine_routines.h"
 #include "controller/review/screen_model.h"
 #include "controller/speech/synth_protocol.h"
 #include "controller/text/speak_text.h"

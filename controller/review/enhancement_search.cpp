@@ -1,7 +1,7 @@
 #include "controller/review/enhancement_search.h"
 
-#include "controller/core/machine_routines.h"
 #include "controller/core/resident.h"
+#include "controller/machine/machine_routines.h"
 #include "controller/menus/menu_engine.h"
 #include "controller/review/frames.h"
 #include "controller/review/reading.h"

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "controller/settings/settings_block.h"
+#include "controller/machine/settings_block.h"
 
 namespace controller {
 

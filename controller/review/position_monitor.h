@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include "controller/settings/settings_block.h"
+#include "controller/machine/settings_block.h"
 
 namespace controller {
 

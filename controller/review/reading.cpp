@@ -4,11 +4,11 @@
 #include <span>
 #include <string_view>
 
-#include "controller/core/machine_routines.h"
 #include "controller/core/resident.h"
 #include "controller/keyboard/command_numbers.h"
 #include "controller/keyboard/key_map.h"
 #include "controller/keyboard/mode_commands.h"
+#include "controller/machine/machine_routines.h"
 #include "controller/review/menu_reading.h"
 #include "controller/review/routing.h"
 #include "controller/review/screen_model.h"

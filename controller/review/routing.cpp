@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "controller/core/machine_routines.h"
 #include "controller/core/resident.h"
 #include "controller/keyboard/command_numbers.h"
 #include "controller/keyboard/mode_commands.h"
+#include "controller/machine/machine_routines.h"
 #include "controller/review/reading.h"
 #include "controller/review/screen_model.h"
 #include "controller/speech/synth_protocol.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "controller/core/machine_routines.h"
 #include "controller/core/resident.h"
+#include "controller/machine/machine_routines.h"
 #include "controller/review/word_class.h"
 #include "pc/bios_data.h"
 #include "pc/bios_video.h"

@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "controller/settings/settings_block.h"
+#include "controller/machine/settings_block.h"
 
 namespace controller {
 

@@ -1,8 +1,8 @@
 #include "controller/speech/serial_link.h"
 
-#include "controller/core/machine_routines.h"
-#include "controller/core/resident.h"
+#include "controller/machine/machine_routines.h"
 #include "controller/speech/protocol_bytes.h"
+#include "controller/speech/speech_part.h"
 #include "pc/bios_equipment.h"
 #include "pc/com_ports.h"
 #include "pc/pic.h"
@@ -43,7 +43,7 @@ constexpr uint16_t kRegistersToClear = 6;
 // DTR and RTS for the synthesizer; OUT2 lets the UART's interrupt reach the 8259.
 constexpr uint8_t kModemControlOn = pc::uart::kMcrDtr | pc::uart::kMcrRts | pc::uart::kMcrOut2;
 
-int serial_ports_reported(Resident& resident) {
+int serial_ports_reported(SpeechPart& resident) {
     return (bios_equipment(resident) & pc::equipment::kSerialMask) >> pc::equipment::kSerialShift;
 }
 
@@ -55,7 +55,7 @@ void reset_ring(SerialLink& link) {
 
 // A plain interrupt routine on the interrupted program's stack: the hook
 // layer's private stacks are not needed for a handful of instructions.
-void receive_interrupt(Resident& resident) {
+void receive_interrupt(SpeechPart& resident) {
     pc::Cpu& cpu = resident.machine.cpu;
     pc::Ports& ports = resident.machine.ports;
     SerialLink& link = resident.serial;
@@ -82,9 +82,9 @@ void receive_interrupt(Resident& resident) {
 
 }  // namespace
 
-bool serial_is_open(const Resident& resident) { return resident.serial.data_port != 0; }
+bool serial_is_open(const SpeechPart& resident) { return resident.serial.data_port != 0; }
 
-int serial_open(Resident& resident, int com_number) {
+int serial_open(SpeechPart& resident, int com_number) {
     // Opening twice would save our own routine as the previous vector.
     if (serial_is_open(resident)) serial_close(resident);
     int reported = serial_ports_reported(resident);
@@ -122,7 +122,7 @@ int serial_open(Resident& resident, int com_number) {
     return reported;
 }
 
-void serial_close(Resident& resident) {
+void serial_close(SpeechPart& resident) {
     SerialLink& link = resident.serial;
     if (!serial_is_open(resident)) return;
     pc::Ports& ports = resident.machine.ports;
@@ -133,7 +133,7 @@ void serial_close(Resident& resident) {
     resident.hooks.interrupts_enable(was_on);
 }
 
-void serial_send(Resident& resident, uint8_t byte) {
+void serial_send(SpeechPart& resident, uint8_t byte) {
     SerialLink& link = resident.serial;
     if (!serial_is_open(resident)) return;
     pc::Ports& ports = resident.machine.ports;
@@ -141,9 +141,9 @@ void serial_send(Resident& resident, uint8_t byte) {
     ports.out(link.data_port, byte);
 }
 
-uint16_t serial_rx_count(Resident& resident) { return resident.serial.count; }
+uint16_t serial_rx_count(SpeechPart& resident) { return resident.serial.count; }
 
-void drain_receive_ring(Resident& resident) {
+void drain_receive_ring(SpeechPart& resident) {
     while (serial_rx_count(resident) != 0) {
         uint8_t byte = serial_rx_read(resident);
         if (byte == protocol::kXoff)
@@ -153,7 +153,7 @@ void drain_receive_ring(Resident& resident) {
     }
 }
 
-uint8_t serial_rx_read(Resident& resident) {
+uint8_t serial_rx_read(SpeechPart& resident) {
     SerialLink& link = resident.serial;
     int was_on = resident.hooks.interrupts_enable(0);
     uint8_t byte = 0;
@@ -166,7 +166,7 @@ uint8_t serial_rx_read(Resident& resident) {
     return byte;
 }
 
-void serial_rx_flush(Resident& resident) {
+void serial_rx_flush(SpeechPart& resident) {
     int was_on = resident.hooks.interrupts_enable(0);
     reset_ring(resident.serial);
     resident.hooks.interrupts_enable(was_on);

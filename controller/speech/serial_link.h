@@ -11,7 +11,7 @@
 
 namespace controller {
 
-struct Resident;
+struct SpeechPart;
 
 inline constexpr uint16_t kReceiveRingSize = 200;
 
@@ -39,20 +39,20 @@ struct SerialLink {
 
 // Takes over COM1 or COM2. Returns the number of serial ports the BIOS
 // reports, or 0 when the port is not there (nothing is set up then).
-int serial_open(Resident& resident, int com_number);
+int serial_open(SpeechPart& resident, int com_number);
 // Masks the IRQ and gives its vector back.
-void serial_close(Resident& resident);
+void serial_close(SpeechPart& resident);
 // Waits for the transmitter, then sends. On a link that is not open it does
 // nothing: the controller then stays resident without speech.
-void serial_send(Resident& resident, uint8_t byte);
-uint16_t serial_rx_count(Resident& resident);
+void serial_send(SpeechPart& resident, uint8_t byte);
+uint16_t serial_rx_count(SpeechPart& resident);
 // The oldest pending byte, consumed; callers check the count first.
-uint8_t serial_rx_read(Resident& resident);
-void serial_rx_flush(Resident& resident);
+uint8_t serial_rx_read(SpeechPart& resident);
+void serial_rx_flush(SpeechPart& resident);
 // Reads every pending byte, keeping only what XOFF and XON say: the line is
 // held or free again.
-void drain_receive_ring(Resident& resident);
+void drain_receive_ring(SpeechPart& resident);
 
-bool serial_is_open(const Resident& resident);
+bool serial_is_open(const SpeechPart& resident);
 
 }  // namespace controller

@@ -1,9 +1,9 @@
 #include "controller/speech/synth_protocol.h"
 
-#include "controller/core/machine_routines.h"
-#include "controller/core/resident.h"
+#include "controller/machine/machine_routines.h"
 #include "controller/speech/protocol_bytes.h"
 #include "controller/speech/serial_link.h"
+#include "controller/speech/speech_part.h"
 #include "pc/bios_serial.h"
 
 namespace controller {
@@ -19,7 +19,7 @@ constexpr int kPitchScale = 3;  // the menus' pitch 1 to 15 is sent as 3 to 45
 
 constexpr char kAltSilence[] = "alt silence";
 
-void send_command(Resident& resident, unsigned value, uint8_t letter) {
+void send_command(SpeechPart& resident, unsigned value, uint8_t letter) {
     char digits[8];
     int n = 0;
     do {
@@ -39,7 +39,7 @@ Voice channel_voice(const GeneralSettings& general, VoiceSetting element) {
 
 }  // namespace
 
-int synth_start(Resident& resident, int com_index) {
+int synth_start(SpeechPart& resident, int com_index) {
     bios_call(resident, pc::kSerialInterrupt,
               {static_cast<uint16_t>((pc::serial_service::kInitialize << 8) | kLine9600N81), 0, 0,
                static_cast<uint16_t>(com_index)});
@@ -51,7 +51,7 @@ int synth_start(Resident& resident, int com_index) {
     return opened;
 }
 
-void voice_rebuild(Resident& resident) {
+void voice_rebuild(SpeechPart& resident) {
     SynthState& synth = resident.synth;
     const GeneralSettings& general = resident.settings.general;
     synth.keyboard_voice = channel_voice(general, kVoiceKeyboard);
@@ -62,7 +62,7 @@ void voice_rebuild(Resident& resident) {
     voice_send_changes(resident);
 }
 
-void voice_select(Resident& resident, int channel) {
+void voice_select(SpeechPart& resident, int channel) {
     SynthState& synth = resident.synth;
     if (channel == kChannelKeyboard) synth.current_voice = synth.keyboard_voice;
     else if (channel == kChannelSpeechPad) synth.current_voice = synth.speech_pad_voice;
@@ -70,7 +70,7 @@ void voice_select(Resident& resident, int channel) {
     voice_send_changes(resident);
 }
 
-void voice_send_changes(Resident& resident) {
+void voice_send_changes(SpeechPart& resident) {
     Voice& current = resident.synth.current_voice;
     Voice& sent = resident.synth.last_sent_voice;
     bool any = false;
@@ -93,7 +93,7 @@ void voice_send_changes(Resident& resident) {
     if (any) serial_send(resident, protocol::kEnd);
 }
 
-void synth_silence(Resident& resident) {
+void synth_silence(SpeechPart& resident) {
     serial_send(resident, protocol::kSilence);
     for (int i = 0; i < protocol::kSilenceBlanks; ++i) serial_send(resident, ' ');
     serial_send(resident, protocol::kEnd);
@@ -101,7 +101,7 @@ void synth_silence(Resident& resident) {
     serial_rx_flush(resident);
 }
 
-void speak_raw(Resident& resident, const char* text, int last_index, int channel, int interruptable) {
+void speak_raw(SpeechPart& resident, const char* text, int last_index, int channel, int interruptable) {
     if (!resident.synth.speech_on) return;
     if (resident.modes.no_interrupt_mode) interruptable = 0;
     if (interruptable) synth_silence(resident);
@@ -112,7 +112,7 @@ void speak_raw(Resident& resident, const char* text, int last_index, int channel
     serial_send(resident, protocol::kEnd);
 }
 
-void mute_apply(Resident& resident) {
+void mute_apply(SpeechPart& resident) {
     if (resident.modes.help_mode_flag) {
         speak_raw(resident, kAltSilence, sizeof kAltSilence - 2, kChannelKeyboard,
                   resident.settings.general.interruptable_keyboard.get());
@@ -123,7 +123,7 @@ void mute_apply(Resident& resident) {
     synth_silence(resident);
 }
 
-RaisedVoice capital_voice_raise(Resident& resident) {
+RaisedVoice capital_voice_raise(SpeechPart& resident) {
     Voice& current = resident.synth.current_voice;
     RaisedVoice saved{current.volume, current.pitch};
     current.volume = current.volume >= kLoudEnough ? kLoudest
@@ -133,7 +133,7 @@ RaisedVoice capital_voice_raise(Resident& resident) {
     return saved;
 }
 
-void capital_voice_restore(Resident& resident, RaisedVoice saved) {
+void capital_voice_restore(SpeechPart& resident, RaisedVoice saved) {
     Voice& current = resident.synth.current_voice;
     current.volume = saved.volume;
     current.pitch = saved.pitch;

@@ -9,7 +9,7 @@
 // after normalize_text a word_echo_marker of 3 asks for the raised capital
 // voice (spelling.h).
 
-#include "controller/settings/settings_block.h"
+#include "controller/machine/settings_block.h"
 #include "controller/text/text_state.h"
 
 namespace controller {

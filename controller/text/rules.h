@@ -3,7 +3,7 @@
 // Each starts with the scan on a character of its kind and leaves the scan
 // past what it consumed, having stored the spoken form in the speech buffer.
 
-#include "controller/settings/settings_block.h"
+#include "controller/machine/settings_block.h"
 #include "controller/text/text_state.h"
 
 namespace controller {

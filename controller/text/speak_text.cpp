@@ -2,16 +2,16 @@
 
 #include <string_view>
 
-#include "controller/core/machine_routines.h"
-#include "controller/core/resident.h"
-#include "controller/keyboard/key_labels.h"
+#include "controller/machine/machine_routines.h"
 #include "controller/speech/protocol_bytes.h"
 #include "controller/speech/serial_link.h"
 #include "controller/speech/synth_protocol.h"
 #include "controller/text/char_class.h"
+#include "controller/text/key_labels.h"
 #include "controller/text/normalize_text.h"
 #include "controller/text/speech_buffer.h"
 #include "controller/text/spelling.h"
+#include "controller/text/text_part.h"
 
 namespace controller {
 
@@ -33,7 +33,7 @@ constexpr uint32_t kCapitalWordTicks = 2;
 // matter, and they are acted on as the receive interrupt does.
 // Waits while the synthesizer holds the line. False when an interruptible
 // send is to be abandoned because a key is waiting.
-bool wait_while_held(Resident& resident, int interruptible) {
+bool wait_while_held(TextPart& resident, int interruptible) {
     if (!resident.serial.hold_flag) return true;
     TimedWait timed(resident);
     // XON comes in through the receive interrupt, so interrupts must be on.
@@ -64,25 +64,25 @@ void store_control_name(TextState& text, uint8_t code) {
     speech_store(text, is_capital(key) ? static_cast<uint8_t>(key + ('a' - 'A')) : key);
 }
 
-int interruptable_setting(const Resident& resident, int channel) {
+int interruptable_setting(const TextPart& resident, int channel) {
     const GeneralSettings& general = resident.settings.general;
     return channel == kChannelKeyboard ? general.interruptable_keyboard.get()
                                        : general.interruptable_speech_pad.get();
 }
 
-bool case_mode_speaks_capitals(const Resident& resident) {
+bool case_mode_speaks_capitals(const TextPart& resident) {
     return resident.settings.reading.case_mode != kCaseOff;
 }
 
 // The buffer as an utterance of its own, in the raised capital voice.
-void send_in_capital_voice(Resident& resident, int interruptible) {
+void send_in_capital_voice(TextPart& resident, int interruptible) {
     RaisedVoice saved = capital_voice_raise(resident);
     send_speech_buffer(resident, interruptible);
     capital_voice_restore(resident, saved);
 }
 
 // One form of a character, in the voice the form asks for.
-void send_form(Resident& resident, FormVoice voice, int interruptible) {
+void send_form(TextPart& resident, FormVoice voice, int interruptible) {
     if (voice == FormVoice::kRaisedCapital)
         send_in_capital_voice(resident, interruptible);
     else
@@ -91,13 +91,13 @@ void send_form(Resident& resident, FormVoice voice, int interruptible) {
 
 // Step 6 of every path: interruptible speech is not started over a key that
 // is already waiting, which is going to cut it off anyway.
-bool key_cuts_off(Resident& resident, int interruptible) {
+bool key_cuts_off(TextPart& resident, int interruptible) {
     if (!interruptible || !key_waiting(resident)) return false;
     resident.text.speech_length = 0;
     return true;
 }
 
-void speak_single_character(Resident& resident, int interruptible) {
+void speak_single_character(TextPart& resident, int interruptible) {
     TextState& text = resident.text;
     uint8_t c = text_char(text.range, text.range.text_start);
     if (text.phonetic_flag) {
@@ -115,7 +115,7 @@ void speak_single_character(Resident& resident, int interruptible) {
     if (!key_cuts_off(resident, interruptible)) send_form(resident, voice, interruptible);
 }
 
-void spell_range(Resident& resident, int interruptible) {
+void spell_range(TextPart& resident, int interruptible) {
     TextState& text = resident.text;
     // The forms reuse the buffer, so the range is walked on a copy.
     const TextRange range = text.range;
@@ -130,7 +130,7 @@ void spell_range(Resident& resident, int interruptible) {
 
 }  // namespace
 
-void send_speech_buffer(Resident& resident, int interruptible) {
+void send_speech_buffer(TextPart& resident, int interruptible) {
     TextState& text = resident.text;
     const size_t length = text.speech_length;
     for (size_t i = 0; length != 0 ? i < length : text.speech_buffer[i] != 0; ++i) {
@@ -146,7 +146,7 @@ void send_speech_buffer(Resident& resident, int interruptible) {
     text.speech_length = 0;
 }
 
-void speak_text(Resident& resident, int channel, int interruptible) {
+void speak_text(TextPart& resident, int channel, int interruptible) {
     if (!resident.synth.speech_on) return;
     if (resident.modes.no_interrupt_mode) interruptible = 0;
     if (interruptible) synth_silence(resident);
@@ -173,8 +173,8 @@ void speak_text(Resident& resident, int channel, int interruptible) {
     if (!key_cuts_off(resident, interruptible)) send_speech_buffer(resident, interruptible);
 }
 
-void speak_key(Resident& resident, int is_character, uint8_t code, int channel) {
-    if (resident.keyboard.key_echo_suppressed || !resident.synth.speech_on) return;
+void speak_key(TextPart& resident, int is_character, uint8_t code, int channel) {
+    if (resident.modes.key_echo_suppressed || !resident.synth.speech_on) return;
     int interrupt = resident.modes.no_interrupt_mode ? 0 : interruptable_setting(resident, channel);
     const bool help_mode = resident.modes.help_mode_flag != 0;
 
@@ -200,7 +200,7 @@ void speak_key(Resident& resident, int is_character, uint8_t code, int channel) 
     }
 
     KeyLabel key = key_label(code);
-    const bool named = key.flag && resident.mode_state.keyboard_labels;
+    const bool named = key.flag && resident.modes.keyboard_labels;
     if ((!named && !help_mode) || key.label == nullptr) return;
     if (interrupt) synth_silence(resident);
     voice_select(resident, channel);

@@ -8,24 +8,24 @@
 
 namespace controller {
 
-struct Resident;
+struct TextPart;
 
 // Sends speech_buffer (speech_length characters, or up to the first code 0
 // when it is 0) and ends the utterance with a carriage return. While the
 // synthesizer holds the line (XOFF) it waits; an interruptible send gives up
 // there as soon as a key is waiting, without the carriage return. Speech
 // switched off stops it the same way. speech_length is 0 afterwards.
-void send_speech_buffer(Resident& resident, int interruptible);
+void send_speech_buffer(TextPart& resident, int interruptible);
 
 // Speaks the text range on a voice channel (0 speech pad, 1 keyboard, other
 // screen). Interruptible speech first silences what is being spoken and is
 // not sent at all when a key is already waiting; quiet mode makes every call
 // uninterruptible.
-void speak_text(Resident& resident, int channel, int interruptible);
+void speak_text(TextPart& resident, int channel, int interruptible);
 
 // Speaks a typed character (is_character nonzero) or the name of a key
 // (code = the scan code of a key whose character is 0). Characters below 33
 // but Escape, and keys not named when pressed, are heard only in help mode.
-void speak_key(Resident& resident, int is_character, uint8_t code, int channel);
+void speak_key(TextPart& resident, int is_character, uint8_t code, int channel);
 
 }  // namespace controller

@@ -1,6 +1,6 @@
 #include "controller/text/spelling.h"
 
-#include "controller/settings/settings_block.h"
+#include "controller/machine/settings_block.h"
 #include "controller/text/char_class.h"
 #include "controller/text/speech_buffer.h"
 #include "controller/text/symbols.h"

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "controller/core/hook_layer.h"
 #include "controller/core/speech_controller.h"
+#include "controller/machine/hook_layer.h"
 #include "dos/runtime.h"
 #include "shared/hook_block.h"
 #include "synth/synthesizer.h"

@@ -174,7 +174,7 @@ TEST(ModeCommands, QuietOnHidesMenusAndKeyEchoUntilTheNextKeystroke) {
     command_run(pc.resident, command::kQuietOn);
     EXPECT_NE(pc.resident.modes.no_interrupt_mode, 0);
     EXPECT_EQ(pc.resident.mode_state.menus_visible, 0);
-    EXPECT_NE(pc.resident.keyboard.key_echo_suppressed, 0);
+    EXPECT_NE(pc.resident.modes.key_echo_suppressed, 0);
     pc.stuff({0x1E61});
     pc.read();
     EXPECT_TRUE(pc.spoken().empty()) << "a key fed by a macro is not echoed";
@@ -182,7 +182,7 @@ TEST(ModeCommands, QuietOnHidesMenusAndKeyEchoUntilTheNextKeystroke) {
     EXPECT_EQ(pc.resident.modes.no_interrupt_mode, 0);
     EXPECT_NE(pc.resident.mode_state.menus_visible, 0);
     pc.press({testing::key(pc::scan_code::kA)});
-    EXPECT_EQ(pc.resident.keyboard.key_echo_suppressed, 0) << "a key from the keyboard ends it";
+    EXPECT_EQ(pc.resident.modes.key_echo_suppressed, 0) << "a key from the keyboard ends it";
     pc.read();
     EXPECT_EQ(pc.spoken(), (Said{"a"}));
 

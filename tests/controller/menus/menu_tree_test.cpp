@@ -10,8 +10,8 @@
 #include <set>
 #include <string>
 
+#include "controller/machine/settings_block.h"
 #include "controller/menus/main_menu.h"
-#include "controller/settings/settings_block.h"
 #include "tests/controller/menus/menus_test_support.h"
 
 namespace controller {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "controller/core/machine_routines.h"
+#include "controller/machine/machine_routines.h"
 #include "controller/speech/serial_link.h"
 #include "pc/bios_keyboard.h"
 #include "tests/controller/speech/speech_test_support.h"

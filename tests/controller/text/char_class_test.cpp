@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "controller/settings/settings_block.h"
+#include "controller/machine/settings_block.h"
 
 namespace controller {
 namespace {

@@ -393,7 +393,7 @@ TEST(SpeakKey, SuppressedEchoOrSpeechOffSendNothing) {
         SpeakingPc pc;
         pc.select(kChannelKeyboard);
         if (suppressed)
-            pc.resident.keyboard.key_echo_suppressed = kFlagOn;
+            pc.resident.modes.key_echo_suppressed = kFlagOn;
         else
             pc.resident.synth.speech_on = 0;
         speak_key(pc.resident, 1, 'k', kChannelKeyboard);

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "controller/settings/settings_block.h"
+#include "controller/machine/settings_block.h"
 #include "controller/text/normalize_text.h"
 #include "controller/text/text_state.h"
 #include "pc/memory.h"

@@ -1,7 +1,7 @@
 // The settings block as a configuration file holds it: the initial values at
 // their file offsets, 16-bit values low byte first.
 
-#include "controller/settings/settings_block.h"
+#include "controller/machine/settings_block.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "controller/core/machine_routines.h"
+#include "controller/machine/machine_routines.h"
 
 #include <algorithm>
 
-#include "controller/core/resident.h"
+#include "controller/machine/machine_part.h"
 #include "pc/bios_data.h"
 #include "pc/bios_equipment.h"
 #include "pc/bios_video.h"
@@ -52,7 +52,7 @@ uint16_t previous_slot(uint16_t slot) {
 
 uint16_t word(uint8_t high, uint8_t low) { return static_cast<uint16_t>((high << 8) | low); }
 
-const VideoAdapterInfo& video_adapter(Resident& resident) {
+const VideoAdapterInfo& video_adapter(MachinePart& resident) {
     VideoAdapterInfo& info = resident.video_adapter;
     if (info.known) return info;
     uint8_t model = resident.machine.memory.read8(pc::kModelByte);
@@ -84,7 +84,7 @@ struct Screen {
     bool snow = false;  // wait for horizontal retrace before each cell
 };
 
-bool text_screen(Resident& resident, Screen& screen) {
+bool text_screen(MachinePart& resident, Screen& screen) {
     uint8_t mode = 0, columns = 0, page = 0;
     int colour = video_mode(resident, mode, columns, page);
     if (!text_mode(mode) || columns == 0) return false;
@@ -114,7 +114,7 @@ Rectangle clip(const Screen& screen, int top, int left, int bottom, int right) {
 
 // The CGA shows snow when video memory is touched outside a retrace: wait
 // for the end of the current one, then for the start of the next.
-void wait_for_retrace(Resident& resident) {
+void wait_for_retrace(MachinePart& resident) {
     pc::Ports& ports = resident.machine.ports;
     for (int n = 0; n < kRetracePatience && (ports.in(pc::kColourStatus) & pc::kStatusHorizontalRetrace); ++n) {
     }
@@ -125,7 +125,7 @@ void wait_for_retrace(Resident& resident) {
 // Visits the clipped rectangle's cells row by row: visit(cell address,
 // index of the cell in the buffer). Stops when visit returns false.
 template <typename Visit>
-int for_each_cell(Resident& resident, int top, int left, int bottom, int right, Visit visit) {
+int for_each_cell(MachinePart& resident, int top, int left, int bottom, int right, Visit visit) {
     Screen screen;
     if (!text_screen(resident, screen)) return 0;
     Rectangle r = clip(screen, top, left, bottom, right);
@@ -145,7 +145,7 @@ int for_each_cell(Resident& resident, int top, int left, int bottom, int right, 
 
 }  // namespace
 
-BiosRegisters bios_call(Resident& resident, uint8_t interrupt, BiosRegisters in) {
+BiosRegisters bios_call(MachinePart& resident, uint8_t interrupt, BiosRegisters in) {
     pc::Cpu& cpu = resident.machine.cpu;
     pc::Registers saved = cpu.regs;
     cpu.regs.ax = in.ax;
@@ -158,11 +158,11 @@ BiosRegisters bios_call(Resident& resident, uint8_t interrupt, BiosRegisters in)
     return out;
 }
 
-uint16_t bios_equipment(Resident& resident) {
+uint16_t bios_equipment(MachinePart& resident) {
     return bios_call(resident, pc::kEquipmentInterrupt, {}).ax;
 }
 
-uint16_t key_peek(Resident& resident) {
+uint16_t key_peek(MachinePart& resident) {
     pc::Memory& memory = resident.machine.memory;
     int was_on = resident.hooks.interrupts_enable(0);
     uint16_t head = memory.read16(bda(bios::kKeyboardHead));
@@ -172,7 +172,7 @@ uint16_t key_peek(Resident& resident) {
     return key;
 }
 
-uint16_t key_last(Resident& resident) {
+uint16_t key_last(MachinePart& resident) {
     pc::Memory& memory = resident.machine.memory;
     int was_on = resident.hooks.interrupts_enable(0);
     uint16_t head = memory.read16(bda(bios::kKeyboardHead));
@@ -182,7 +182,7 @@ uint16_t key_last(Resident& resident) {
     return key;
 }
 
-uint16_t key_take(Resident& resident) {
+uint16_t key_take(MachinePart& resident) {
     pc::Memory& memory = resident.machine.memory;
     int was_on = resident.hooks.interrupts_enable(0);
     uint16_t head = memory.read16(bda(bios::kKeyboardHead));
@@ -192,7 +192,7 @@ uint16_t key_take(Resident& resident) {
     return key;
 }
 
-int key_insert(Resident& resident, int position, uint8_t character, uint8_t scan) {
+int key_insert(MachinePart& resident, int position, uint8_t character, uint8_t scan) {
     if (position != kInsertAtHead && position != kInsertAtTail) return kKeyBadPosition;
     pc::Memory& memory = resident.machine.memory;
     uint16_t key = word(scan, character);
@@ -221,7 +221,7 @@ int key_insert(Resident& resident, int position, uint8_t character, uint8_t scan
     return result;
 }
 
-int key_free(Resident& resident, int& capacity) {
+int key_free(MachinePart& resident, int& capacity) {
     pc::Memory& memory = resident.machine.memory;
     int was_on = resident.hooks.interrupts_enable(0);
     int head = memory.read16(bda(bios::kKeyboardHead));
@@ -232,7 +232,7 @@ int key_free(Resident& resident, int& capacity) {
     return head > tail ? (head - tail) / 2 - 1 : (head + ring_bytes - tail) / 2 - 1;
 }
 
-bool key_waiting(Resident& resident) {
+bool key_waiting(MachinePart& resident) {
     pc::Memory& memory = resident.machine.memory;
     int was_on = resident.hooks.interrupts_enable(0);
     bool waiting = memory.read16(bda(bios::kKeyboardHead)) != memory.read16(bda(bios::kKeyboardTail));
@@ -240,7 +240,7 @@ bool key_waiting(Resident& resident) {
     return waiting;
 }
 
-int ticks_read(Resident& resident, uint32_t& count) {
+int ticks_read(MachinePart& resident, uint32_t& count) {
     pc::Memory& memory = resident.machine.memory;
     int was_on = resident.hooks.interrupts_enable(0);
     count = memory.read32(bda(bios::kTickCount));
@@ -249,7 +249,7 @@ int ticks_read(Resident& resident, uint32_t& count) {
     return midnight ? 1 : 0;
 }
 
-uint32_t delay_ticks(Resident& resident, uint32_t ticks) {
+uint32_t delay_ticks(MachinePart& resident, uint32_t ticks) {
     TimedWait timed(resident);
     uint32_t start = 0;
     ticks_read(resident, start);
@@ -267,7 +267,7 @@ uint32_t delay_ticks(Resident& resident, uint32_t ticks) {
     return waited;
 }
 
-void tone(Resident& resident, uint16_t frequency) {
+void tone(MachinePart& resident, uint16_t frequency) {
     pc::Ports& ports = resident.machine.ports;
     uint8_t control = ports.in(pc::kSystemControl);
     if (frequency == 0) {
@@ -283,13 +283,13 @@ void tone(Resident& resident, uint16_t frequency) {
     ports.out(pc::kPitChannel2, static_cast<uint8_t>(divisor >> 8));
 }
 
-uint16_t tick_word(Resident& resident) {
+uint16_t tick_word(MachinePart& resident) {
     uint32_t count = 0;
     ticks_read(resident, count);
     return static_cast<uint16_t>(count);
 }
 
-void busy_wait(Resident& resident, int iterations) {
+void busy_wait(MachinePart& resident, int iterations) {
     TimedWait timed(resident);
     // The loop's time is fixed, whatever else happens meanwhile.
     int quanta = (iterations + kIterationsPerQuantum - 1) / kIterationsPerQuantum;
@@ -298,30 +298,30 @@ void busy_wait(Resident& resident, int iterations) {
     while (machine.now() < end) machine.idle_until(end);
 }
 
-void speaker_beep(Resident& resident, uint16_t frequency, uint32_t ticks) {
+void speaker_beep(MachinePart& resident, uint16_t frequency, uint32_t ticks) {
     tone(resident, frequency);
     delay_ticks(resident, ticks);
     tone(resident, 0);
 }
 
-void edge_beep(Resident& resident) {
+void edge_beep(MachinePart& resident) {
     speaker_beep(resident, kEdgeHz, kEdgeTicks);
 }
 
-void limit_beep(Resident& resident) {
+void limit_beep(MachinePart& resident) {
     delay_ticks(resident, kLimitPauseTicks);
     speaker_beep(resident, kLowHz, 1);
 }
 
-void end_beep(Resident& resident) {
+void end_beep(MachinePart& resident) {
     speaker_beep(resident, kEdgeHz, 1);
 }
 
-void low_tick(Resident& resident) {
+void low_tick(MachinePart& resident) {
     speaker_beep(resident, kLowHz, 1);
 }
 
-void far_move(Resident& resident, pc::FarPtr source, pc::FarPtr destination, uint16_t count) {
+void far_move(MachinePart& resident, pc::FarPtr source, pc::FarPtr destination, uint16_t count) {
     pc::Memory& memory = resident.machine.memory;
     uint32_t from = source.normalized().linear();
     uint32_t to = destination.normalized().linear();
@@ -333,7 +333,7 @@ void far_move(Resident& resident, pc::FarPtr source, pc::FarPtr destination, uin
     for (uint32_t i = 0; i < count; ++i) memory.write8(to + i, memory.read8(from + i));
 }
 
-int video_mode(Resident& resident, uint8_t& mode, uint8_t& columns, uint8_t& page) {
+int video_mode(MachinePart& resident, uint8_t& mode, uint8_t& columns, uint8_t& page) {
     bool mono_display = (bios_equipment(resident) & pc::equipment::kVideoMask) == pc::equipment::kVideoMono;
     BiosRegisters out = bios_call(resident, pc::kVideoInterrupt, {word(pc::video::kGetMode, 0), 0, 0, 0});
     mode = static_cast<uint8_t>(out.ax & kModeNumberMask);
@@ -342,14 +342,14 @@ int video_mode(Resident& resident, uint8_t& mode, uint8_t& columns, uint8_t& pag
     return mono_display ? 0 : 1;
 }
 
-int screen_rows(Resident& resident) {
+int screen_rows(MachinePart& resident) {
     if (!video_adapter(resident).ega) return kDefaultRows;
     BiosRegisters out = bios_call(resident, pc::kVideoInterrupt,
                                   {word(pc::video::kCharacterGenerator, pc::video::kFontInformation), 0, 0, 0});
     return static_cast<uint8_t>(out.dx) + 1;
 }
 
-pc::FarPtr cell_address(Resident& resident, int row, int column) {
+pc::FarPtr cell_address(MachinePart& resident, int row, int column) {
     uint8_t mode = 0, columns = 0, page = 0;
     video_mode(resident, mode, columns, page);
     if (row < 0 || column < 0 || row >= screen_rows(resident) || column >= columns) return {};
@@ -357,7 +357,7 @@ pc::FarPtr cell_address(Resident& resident, int row, int column) {
     return {segment, static_cast<uint16_t>((row * columns + column) * 2)};
 }
 
-int screen_save(Resident& resident, int top, int left, int bottom, int right,
+int screen_save(MachinePart& resident, int top, int left, int bottom, int right,
                 std::span<uint8_t> buffer, bool with_attributes) {
     pc::Memory& memory = resident.machine.memory;
     size_t cell_size = with_attributes ? 2 : 1;
@@ -370,7 +370,7 @@ int screen_save(Resident& resident, int top, int left, int bottom, int right,
     });
 }
 
-int screen_restore(Resident& resident, int top, int left, int bottom, int right,
+int screen_restore(MachinePart& resident, int top, int left, int bottom, int right,
                    std::span<const uint8_t> buffer, int foreground, int background,
                    bool with_attributes) {
     pc::Memory& memory = resident.machine.memory;
@@ -387,7 +387,7 @@ int screen_restore(Resident& resident, int top, int left, int bottom, int right,
     });
 }
 
-int screen_paint(Resident& resident, int top, int left, int bottom, int right, int foreground,
+int screen_paint(MachinePart& resident, int top, int left, int bottom, int right, int foreground,
                  int background) {
     pc::Memory& memory = resident.machine.memory;
     uint8_t attribute = static_cast<uint8_t>(background * 16 + foreground);

@@ -1,6 +1,6 @@
 // Hook blocks, the two dispatchers, nesting levels and chaining.
 
-#include "controller/core/hook_layer.h"
+#include "controller/machine/hook_layer.h"
 
 #include <gtest/gtest.h>
 

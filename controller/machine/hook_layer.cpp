@@ -1,4 +1,4 @@
-#include "controller/core/hook_layer.h"
+#include "controller/machine/hook_layer.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "controller/keyboard/key_labels.h"
+#include "controller/text/key_labels.h"
 
 #include <gtest/gtest.h>
 

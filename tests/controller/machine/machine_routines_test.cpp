@@ -2,7 +2,7 @@
 // reads it, the tick count as INT 08h keeps it, the speaker, far copies and
 // the screen rectangles in the adapters' video memory.
 
-#include "controller/core/machine_routines.h"
+#include "controller/machine/machine_routines.h"
 
 #include <gtest/gtest.h>
 
