@@ -104,8 +104,8 @@ public:
     // A shell waits at its prompt for a command line and is the current
     // process.
     bool at_prompt() const;
-    // A program that stayed resident, and still holds its memory, has work
-    // under way (Program::work_under_way).
+    // A program that stayed resident, and has not freed its own block since,
+    // has work under way (Program::work_under_way).
     bool resident_work_under_way() const;
     uint16_t current_psp() const;
     uint8_t indos() const;

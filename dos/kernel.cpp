@@ -179,10 +179,8 @@ void Kernel::shell_waiting(uint16_t psp, bool waiting) {
 bool Kernel::at_prompt() const { return prompt_psp_ != 0 && current_psp() == prompt_psp_; }
 
 bool Kernel::resident_work_under_way() const {
-    // A resident that has given its memory back (removed itself) is gone,
-    // though its object stays until the kernel goes.
-    return std::any_of(residents_.begin(), residents_.end(), [&](const LoadedProgram& loaded) {
-        return !chain_.owned_by(loaded.psp).empty() && loaded.program->work_under_way();
+    return std::any_of(residents_.begin(), residents_.end(), [](const LoadedProgram& loaded) {
+        return !loaded.released && loaded.program->work_under_way();
     });
 }
 

@@ -75,6 +75,10 @@ struct LoadedProgram {
     uint16_t psp = 0;
     std::unique_ptr<Program> program;
     std::unique_ptr<Process> process;
+    // A resident that freed its own block is gone, though its object stays
+    // (it may still be returning from the call that freed it). A later
+    // program may get the same PSP, so the chain's owners cannot tell.
+    bool released = false;
 };
 
 // What exec needs to start a program.

@@ -187,8 +187,11 @@ uint16_t MemoryChain::largest_free() const {
 uint16_t Kernel::free_block(uint16_t segment) {
     std::optional<MemoryBlock> block = chain_.block(segment);
     uint16_t result = chain_.free(segment);
-    if (result == error::kNone && block)
+    if (result != error::kNone) return result;
+    if (block)
         machine_.natives.remove_range(pc::linear(segment, 0), pc::linear(segment, 0) + uint32_t{block->paragraphs} * 16 - 1);
+    for (LoadedProgram& resident : residents_)
+        if (resident.psp == segment) resident.released = true;
     return result;
 }
 

@@ -100,5 +100,48 @@ TEST_F(DosTest, AResidentProgramKeepsItsParagraphsBlocksRoutinesAndObject) {
     EXPECT_TRUE(dos->chain_valid());
 }
 
+// A resident that says it has work under way for as long as `busy` is set.
+class BusyResident : public dos::Program {
+public:
+    BusyResident(bool busy, uint16_t& psp) : busy_(busy), psp_(psp) {}
+    int main(dos::Process& process) override {
+        dos::Runtime rt(process);
+        psp_ = rt.get_psp();
+        rt.keep_resident(0, process.resident_paragraphs());
+        return 0;
+    }
+    bool work_under_way() const override { return busy_; }
+
+private:
+    bool busy_;
+    uint16_t& psp_;
+};
+
+TEST_F(DosTest, AResidentThatFreedItsBlockHasNoWorkUnderWayThoughALaterOneGetsItsPsp) {
+    make_dos();
+    uint16_t first_psp = 0, second_psp = 0;
+    dos->programs().add("BUSY", [&] { return std::make_unique<BusyResident>(true, first_psp); });
+    dos->programs().add("IDLE", [&] { return std::make_unique<BusyResident>(false, second_psp); });
+    dos::install_stubs(drive, {{"BUSY.EXE", "BUSY"}, {"IDLE.EXE", "IDLE"}});
+
+    bool busy_while_resident = false, busy_once_freed = true, busy_with_the_second = true;
+    run([&](dos::Process& p) {
+        dos::Runtime rt(p);
+        rt.spawn("BUSY", {});
+        busy_while_resident = dos->resident_work_under_way();
+        // What a resident's removal does: every block it owns back to DOS.
+        for (const dos::MemoryBlock& block : dos->memory_blocks())
+            if (block.owner == first_psp) rt.free(block.segment());
+        busy_once_freed = dos->resident_work_under_way();
+        rt.spawn("IDLE", {});
+        busy_with_the_second = dos->resident_work_under_way();
+        return 0;
+    });
+    EXPECT_TRUE(busy_while_resident);
+    EXPECT_FALSE(busy_once_freed);
+    ASSERT_EQ(second_psp, first_psp) << "the second resident must reuse the PSP to show the fault";
+    EXPECT_FALSE(busy_with_the_second);
+}
+
 }  // namespace
 }  // namespace dos_test
