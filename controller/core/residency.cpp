@@ -2,12 +2,12 @@
 
 #include <string_view>
 
+#include "controller/commands/mode_state.h"
 #include "controller/core/idle_worker.h"
 #include "controller/core/resident.h"
 #include "controller/core/screen_echo.h"
 #include "controller/core/service.h"
 #include "controller/keyboard/keyboard_hooks.h"
-#include "controller/keyboard/mode_commands.h"
 #include "controller/review/frames.h"
 #include "controller/review/position_monitor.h"
 #include "controller/review/reading.h"

@@ -27,12 +27,12 @@
 #include "controller/review/screen_model.h"
 #include "controller/review/string_search.h"
 #include "controller/settings/config_file.h"
-#include "controller/text/text_part.h"
+#include "controller/commands/commands_part.h"
 
 namespace controller {
 
-struct Resident : TextPart {
-    using TextPart::TextPart;
+struct Resident : CommandsPart {
+    using CommandsPart::CommandsPart;
 
     // The DOS process the controller runs in (kept while resident).
     dos::Process* process = nullptr;
@@ -45,7 +45,6 @@ struct Resident : TextPart {
     KeyMap key_map = kDefaultKeyMap;
     KeyboardState keyboard;
     MacroState macros;
-    ModeState mode_state;
     ScreenModel screen;
     ReadingState reading;
     RouteState route;

@@ -1,6 +1,6 @@
 #include "controller/keyboard/key_map.h"
 
-#include "controller/keyboard/command_numbers.h"
+#include "controller/commands/command_numbers.h"
 
 namespace controller {
 

@@ -4,7 +4,7 @@
 
 #include "controller/core/resident.h"
 #include "controller/core/screen_echo.h"
-#include "controller/keyboard/command_numbers.h"
+#include "controller/commands/command_numbers.h"
 #include "controller/keyboard/keyboard_hooks.h"
 #include "controller/keyboard/mode_commands.h"
 #include "controller/machine/machine_routines.h"

@@ -20,8 +20,6 @@ namespace bios = pc::bios;
 
 constexpr uint8_t kOn = 0xFF;
 
-constexpr std::string_view kOnText = "on";
-constexpr std::string_view kOffText = "off";
 constexpr std::string_view kKeyToDefine = "press the key to be defined";
 constexpr std::string_view kKeysToRecord = "press the keys to reecord";
 constexpr std::string_view kEndOfRecording = "end of macro reecording ";
@@ -73,33 +71,6 @@ void announce_lock_key(Resident& resident, uint8_t scan, uint8_t state_bit) {
 }
 
 }  // namespace
-
-void say_on_off(Resident& resident, uint16_t state) {
-    speak(resident, (state & 0xFF) != 0 ? kOnText : kOffText, kChannelKeyboard, 0);
-}
-
-void speak_command_name(Resident& resident, uint8_t number, int channel, int interruptable) {
-    CommandName name = command_spoken_name(number);
-    if (name.empty()) return;
-    speak_raw(resident, name.text, name.last_index, channel, interruptable);
-}
-
-bool help_mode_opening(Resident& resident, uint8_t number) {
-    if (!resident.modes.help_mode_flag) return false;
-    speak_name(resident, number);
-    return true;
-}
-
-void command_label(Resident& resident, uint8_t number) {
-    if (command_announces_name(number) && !quiet(resident))
-        speak_name(resident, number);
-}
-
-bool command_opening(Resident& resident, uint8_t number) {
-    if (help_mode_opening(resident, number)) return true;
-    command_label(resident, number);
-    return false;
-}
 
 void toggle_help_mode(Resident& resident) {
     clear_spelling(resident.text);
@@ -167,13 +138,6 @@ void toggle_field_mode(Resident& resident) {
     if (quiet(resident)) return;
     speak_name(resident, command::kFieldToggle);
     say_on_off(resident, field_mode);
-}
-
-void set_emulation(ModeState& modes, bool on) {
-    modes.emulation = on ? kEmulationOn : 0;
-    modes.vertical_route_timeout = on ? kEmulationRouteTimeout : kVerticalRouteTimeout;
-    modes.horizontal_route_timeout = on ? kEmulationRouteTimeout : kHorizontalRouteTimeout;
-    modes.idle_threshold = kIdleThreshold;
 }
 
 void toggle_emulation(Resident& resident) {

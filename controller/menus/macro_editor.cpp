@@ -4,7 +4,7 @@
 #include <string>
 
 #include "controller/core/resident.h"
-#include "controller/keyboard/command_numbers.h"
+#include "controller/commands/command_numbers.h"
 #include "controller/keyboard/command_table.h"
 #include "controller/keyboard/key_map.h"
 #include "controller/keyboard/key_names.h"

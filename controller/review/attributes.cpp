@@ -4,9 +4,9 @@
 #include <array>
 #include <span>
 
+#include "controller/commands/command_numbers.h"
+#include "controller/commands/command_opening.h"
 #include "controller/core/resident.h"
-#include "controller/keyboard/command_numbers.h"
-#include "controller/keyboard/mode_commands.h"
 #include "controller/machine/machine_routines.h"
 #include "controller/review/screen_model.h"
 #include "controller/speech/synth_protocol.h"

@@ -3,9 +3,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "controller/commands/command_numbers.h"
+#include "controller/commands/command_opening.h"
+#include "controller/commands/mode_state.h"
 #include "controller/core/resident.h"
-#include "controller/keyboard/command_numbers.h"
-#include "controller/keyboard/mode_commands.h"
 #include "controller/machine/machine_routines.h"
 #include "controller/review/reading.h"
 #include "controller/review/screen_model.h"

@@ -1,10 +1,10 @@
 #include "controller/review/string_search.h"
 
 #include "controller/core/resident.h"
-#include "controller/text/char_class.h"
 #include "controller/review/enhancement_search.h"
 #include "controller/review/reading.h"
 #include "controller/review/screen_model.h"
+#include "controller/text/char_class.h"
 
 namespace controller {
 

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "controller/core/speech_controller.h"
-#include "controller/keyboard/command_numbers.h"
+#include "controller/commands/command_numbers.h"
 #include "controller/keyboard/command_table.h"
 #include "controller/keyboard/hook_links.h"
 #include "dos/dos.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "controller/core/resident.h"
-#include "controller/keyboard/command_numbers.h"
+#include "controller/commands/command_numbers.h"
 #include "controller/review/reading.h"
 #include "controller/review/routing.h"
 #include "tests/controller/review/review_test_support.h"

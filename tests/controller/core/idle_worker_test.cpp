@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "controller/core/speech_controller.h"
-#include "controller/keyboard/command_numbers.h"
+#include "controller/commands/command_numbers.h"
 #include "pc/scan_codes.h"
 #include "dos/kernel.h"
 #include "dos/runtime.h"

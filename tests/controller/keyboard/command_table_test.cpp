@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "controller/keyboard/command_numbers.h"
+#include "controller/commands/command_numbers.h"
 
 namespace controller {
 namespace {

@@ -7,7 +7,7 @@
 #include <set>
 #include <utility>
 
-#include "controller/keyboard/command_numbers.h"
+#include "controller/commands/command_numbers.h"
 #include "pc/scan_codes.h"
 
 namespace controller {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "controller/keyboard/command_numbers.h"
+#include "controller/commands/command_numbers.h"
 #include "controller/keyboard/key_map.h"
 #include "controller/keyboard/macros.h"
 #include "controller/keyboard/mode_commands.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "controller/keyboard/command_numbers.h"
+#include "controller/commands/command_numbers.h"
 #include "controller/keyboard/command_table.h"
 #include "pc/scan_codes.h"
 #include "tests/controller/keyboard/keyboard_test_support.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "controller/core/resident.h"
-#include "controller/keyboard/command_numbers.h"
+#include "controller/commands/command_numbers.h"
 #include "controller/keyboard/macros.h"
 #include "controller/keyboard/mode_commands.h"
 #include "controller/menus/macro_editor.h"

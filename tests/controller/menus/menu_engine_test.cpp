@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "controller/keyboard/command_numbers.h"
+#include "controller/commands/command_numbers.h"
 #include "tests/controller/menus/menus_test_support.h"
 
 namespace controller {

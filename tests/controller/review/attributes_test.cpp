@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "controller/keyboard/command_numbers.h"
+#include "controller/commands/command_numbers.h"
 #include "controller/review/screen_model.h"
 #include "pc/bios_data.h"
 #include "pc/bios_equipment.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "controller/keyboard/command_numbers.h"
+#include "controller/commands/command_numbers.h"
 #include "controller/review/frames.h"
 #include "controller/review/screen_model.h"
 #include "pc/bios_data.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "controller/keyboard/command_numbers.h"
+#include "controller/commands/command_numbers.h"
 #include "controller/keyboard/hook_links.h"
 #include "controller/review/routing.h"
 #include "controller/review/screen_model.h"

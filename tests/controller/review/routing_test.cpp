@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "controller/keyboard/command_numbers.h"
+#include "controller/commands/command_numbers.h"
 #include "controller/review/reading.h"
 #include "controller/review/screen_model.h"
 #include "pc/bios_keyboard.h"

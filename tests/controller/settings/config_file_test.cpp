@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "controller/core/resident.h"
-#include "controller/keyboard/command_numbers.h"
+#include "controller/commands/command_numbers.h"
 #include "controller/keyboard/macros.h"
 #include "controller/keyboard/mode_commands.h"
 #include "controller/speech/synth_protocol.h"
