@@ -62,6 +62,11 @@ void FrontEnd::show_until_first_key(const std::string& note) {
     start_note_ = std::string(quit) + "; " + note;
 }
 
+void FrontEnd::run_ahead_until(std::function<bool()> waiting_for_user) {
+    running_ahead_ = true;
+    waiting_for_user_ = std::move(waiting_for_user);
+}
+
 int FrontEnd::exit_status() const {
     if (std::optional<int> sig = Terminal::ending_signal()) return 128 + *sig;
     return session_status_.value_or(0);
@@ -79,18 +84,28 @@ void FrontEnd::on_idle(pc::Machine& machine) {
         redraw(machine, now);
         throw pc::MachineStop();
     }
-    catch_up(machine, now);
-    if (now - last_input_check_ >= kInputCheckInterval) take_input(now);
+    // Running ahead, a quantum of the machine's time passes in a
+    // microsecond or so: a key ends it at the next idle point, not 500
+    // quanta on.
+    if (running_ahead_ || now - last_input_check_ >= kInputCheckInterval) take_input(now);
+    if (running_ahead_ && head_start_over(machine, now)) {
+        // Time keeps to real time from here on, from where it has come.
+        running_ahead_ = false;
+        real_base_ = now;
+        virtual_base_ = machine.now();
+    }
+    if (!running_ahead_) catch_up(machine, now);
     feed(machine);
     if (Terminal::take_resized() | Terminal::take_continued()) view_.invalidate();
     if (now - last_redraw_ >= kRedrawInterval) redraw(machine, now);
-    if (sleep(machine, now)) {
+    if (!running_ahead_ && sleep(machine, now)) {
         take_input(Clock::now());
         feed(machine);
     }
 }
 
-pc::Clocks FrontEnd::idle_target(const pc::Machine&, pc::Clocks) {
+pc::Clocks FrontEnd::idle_target(const pc::Machine&, pc::Clocks planned) {
+    if (running_ahead_) return planned;
     // As far as real time has come; the machine keeps it within the next
     // event.
     return virtual_base_ + clocks_of(Clock::now() - real_base_);
@@ -99,6 +114,14 @@ pc::Clocks FrontEnd::idle_target(const pc::Machine&, pc::Clocks) {
 FrontEnd::Clock::time_point FrontEnd::real_time_at(pc::Clocks clocks) const {
     if (clocks <= virtual_base_) return real_base_;
     return real_base_ + std::chrono::duration_cast<Clock::duration>(real_time_of(clocks - virtual_base_));
+}
+
+bool FrontEnd::head_start_over(const pc::Machine& machine, Clock::time_point now) const {
+    if (!waiting_.empty() || terminal_.input_buffered()) return true;
+    if (waiting_for_user_ && waiting_for_user_()) return true;
+    pc::HostWake wake = machine.host_wakes();
+    if (!wake.descriptors.empty() || wake.deadline) return true;
+    return machine.now() - virtual_base_ >= clocks_of(now - real_base_) + kLargestHeadStart;
 }
 
 void FrontEnd::catch_up(const pc::Machine& machine, Clock::time_point now) {

@@ -4,7 +4,8 @@
 // it sleeps, in one wait on the terminal and on what the machine's host
 // wakers name (a program's pty, a serial line), until input comes or the
 // machine's next event is due, and time then moves on to the real time it
-// woke at. It turns the terminal's keys into the PC keyboard's scan codes,
+// woke at (after a head start from power on, if asked: run_ahead_until).
+// It turns the terminal's keys into the PC keyboard's scan codes,
 // and redraws the terminal from video memory a few times a frame of real
 // time and before every sleep.
 
@@ -31,6 +32,10 @@ constexpr auto kShortestSleep = std::chrono::microseconds(50);
 // The machine may fall this far behind real time before its time is given
 // up on.
 constexpr auto kLargestLag = std::chrono::milliseconds(100);
+// How far the machine's time may run ahead of real time from power on
+// (FrontEnd::run_ahead_until): a boot through the usual AUTOEXEC.BAT takes
+// a tenth of it.
+constexpr pc::Clocks kLargestHeadStart = 2 * pc::kClocksPerTick;
 // Keys wait in the front end while the BIOS buffer holds this many, so a
 // paste does not overflow it.
 constexpr int kBufferRoom = 10;
@@ -49,6 +54,18 @@ public:
     // moves on each time the program looks for its input again.
     void set_work_under_way(std::function<bool()> query) { work_under_way_ = std::move(query); }
 
+    // From power on until the machine first waits for the outside world,
+    // its time moves a quantum an idle point, as in a scenario, and the
+    // front end does not sleep: DOS's look at the keyboard between two
+    // lines of a batch file, an idle point, costs no rest of a timer tick
+    // in real time. The machine waits for the outside world once
+    // `waiting_for_user` says so (DOS at its prompt), a host waker wants
+    // something (a program's pty, a serial line), a key comes, or its time
+    // is kLargestHeadStart ahead of real time (a program that polls the
+    // keyboard while it waits for one). From then on its time keeps to
+    // real time from where it has come.
+    void run_ahead_until(std::function<bool()> waiting_for_user);
+
     // A note of the host's (which speech output is in use) for the caption
     // line, after the way to end yaro; shown in place of the speech until
     // the first key.
@@ -65,6 +82,8 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
+    // Whether the run ahead from power on ends at this idle point.
+    bool head_start_over(const pc::Machine& machine, Clock::time_point now) const;
     // Gives up on time the machine lost while it was busy.
     void catch_up(const pc::Machine& machine, Clock::time_point now);
     // Waits for input or the machine's next event; whether it slept.
@@ -91,6 +110,8 @@ private:
     Clock::time_point last_redraw_;
 
     std::function<bool()> work_under_way_;
+    bool running_ahead_ = false;
+    std::function<bool()> waiting_for_user_;
     std::optional<std::string> start_note_;
     bool quit_ = false;
     std::optional<int> session_status_;

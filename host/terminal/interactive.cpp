@@ -128,6 +128,7 @@ int interactive_main(std::span<const std::string_view> args, std::ostream& out, 
         FrontEnd screen(*terminal, speech->captions());
         front_end = &screen;
         screen.set_work_under_way([&dos] { return dos.resident_work_under_way(); });
+        screen.run_ahead_until([&dos] { return dos.at_prompt(); });
         screen.show_until_first_key(speech->description());
         if (!speech->no_sound().empty()) screen.set_standing_mark(kNoSoundMark);
         speech->on_failure([&screen](const std::string&) { screen.set_standing_mark(kNoSoundMark); });

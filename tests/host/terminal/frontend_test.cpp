@@ -207,6 +207,62 @@ TEST_F(FrontEndTest, AnIdleMachineSleepsUntilItsNextTimerTick) {
     EXPECT_LE(idle_points, 20);
 }
 
+TEST_F(FrontEndTest, FromPowerOnTimeRunsAheadUntilTheMachineWaitsForTheOutsideWorld) {
+    // A pipe that nothing writes: what a program's pty is while it is quiet.
+    int quiet[2];
+    ASSERT_EQ(pipe(quiet), 0);
+    struct QuietWaker : pc::HostWaker {
+        int fd = -1;
+        void add_wakes(pc::HostWake& wake) const override { wake.descriptors.push_back(fd); }
+    } waker;
+    waker.fd = quiet[0];
+    enum class Ends { kPrompt, kWaker, kKey, kHeadStartUsedUp };
+    const std::vector<std::pair<const char*, Ends>> cases = {
+        {"DOS at its prompt", Ends::kPrompt},
+        {"a host waker", Ends::kWaker},
+        {"a key", Ends::kKey},
+        {"the head start used up", Ends::kHeadStartUsedUp},
+    };
+    for (const auto& [what, ends] : cases) {
+        terminal_->leave();
+        start(KeyProtocol::kFallback);
+        bool at_prompt = false;
+        front_end_->run_ahead_until([&at_prompt] { return at_prompt; });
+        // A batch file's looks at the keyboard: a quantum each, no sleep
+        // until the next tick.
+        pc::Clocks from = machine_.now();
+        for (int i = 0; i < 20; ++i) machine_.idle(pc::IdleReason::kKeyWait);
+        EXPECT_LE(machine_.now() - from, 20 * pc::Machine::kIdleQuantum) << what;
+        switch (ends) {
+            case Ends::kPrompt: at_prompt = true; break;
+            case Ends::kWaker: machine_.add_waker(waker); break;
+            case Ends::kKey: type("a"); break;
+            case Ends::kHeadStartUsedUp:
+                for (int i = 0; i < 10000 && machine_.now() - from < kLargestHeadStart; ++i)
+                    machine_.idle(pc::IdleReason::kKeyWait);
+                EXPECT_GE(machine_.now() - from, kLargestHeadStart) << what;
+                break;
+        }
+        // From here time keeps to real time, sleeping between ticks.
+        machine_.idle(pc::IdleReason::kKeyWait);
+        pc::Clocks virtual_start = machine_.now();
+        auto real_start = Clock::now();
+        int idle_points = 0;
+        while (Clock::now() - real_start < std::chrono::milliseconds(200)) {
+            machine_.idle(pc::IdleReason::kKeyWait);
+            read_screen();
+            ++idle_points;
+        }
+        double real_seconds = std::chrono::duration<double>(Clock::now() - real_start).count();
+        double virtual_seconds = double(machine_.now() - virtual_start) / pc::kPitHz;
+        EXPECT_NEAR(virtual_seconds, real_seconds, 0.05) << what;
+        EXPECT_LE(idle_points, 20) << what;
+        machine_.remove_waker(waker);
+    }
+    close(quiet[0]);
+    close(quiet[1]);
+}
+
 TEST_F(FrontEndTest, KeysTypedTogetherReachTheKeyboardWithoutWaitingForATick) {
     start(KeyProtocol::kFallback);
     // Let the front end fall asleep first.
