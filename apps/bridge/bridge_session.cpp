@@ -165,6 +165,9 @@ bool BridgeSession::finished() {
     wake_at_.reset();
     std::optional<int> status = process_->exit_status();
     if (!status) return false;
+    // What the program printed last is taken first: the read also tells
+    // whether its terminal closed with it.
+    pump();
     // Output still coming after the program's end is a child of it that
     // holds the terminal; the bridge ends when that is quiet too.
     if (process_->output_closed() || Clock::now() - last_output_ >= config_.answer_quiet)

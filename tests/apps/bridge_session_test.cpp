@@ -5,6 +5,7 @@
 #include "apps/bridge/bridge_session.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <chrono>
 #include <functional>
@@ -277,6 +278,28 @@ TEST(BridgeSession, ThePcsTimeGoesOnWhileAProgramPrintsWithoutEnd) {
     EXPECT_EQ(status, 5);
     EXPECT_TRUE(pc_second) << "the PC's time stood at " << pc.machine.now()
                            << " clocks after 20 s of the program's printing";
+}
+
+TEST(BridgeSession, AProgramThatEndsWithItsTerminalEndsTheBridgeWithoutAWaitForQuiet) {
+    // A program's children may hold its terminal after it ends, so the
+    // bridge waits for their output to be quiet; when the terminal closed
+    // with the program there is none to wait for. A host that sleeps on
+    // the bridge's descriptors, as yaro's front end does, wakes for the
+    // program's end and its terminal's close at once, and would then sleep
+    // through a wait for nothing but time.
+    BridgeMachine pc;
+    pc.config.answer_quiet = std::chrono::seconds(60);
+    int waits_for_time_alone = 0;
+    pc.step = [&] {
+        pc::HostWake wake = pc.machine.host_wakes();
+        if (wake.deadline && wake.descriptors.empty()) ++waits_for_time_alone;
+        std::vector<pollfd> polled;
+        for (int fd : wake.descriptors) polled.push_back({fd, POLLIN, 0});
+        poll(polled.data(), polled.size(), 100);
+    };
+    EXPECT_EQ(pc.run({"/bin/sh", "-c", "sleep 0.1; printf done"}), 0);
+    EXPECT_TRUE(pc.shows("done")) << pc.screen_text();
+    EXPECT_EQ(waits_for_time_alone, 0);
 }
 
 TEST(BridgeSession, AProgramThatCannotBeFoundIsReportedOnTheScreen) {
