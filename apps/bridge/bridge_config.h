@@ -1,23 +1,13 @@
 #pragma once
-// What the host tells the terminal bridge: its character set, the program
-// a session runs when BRIDGE is given none, and how patient to be with the
-// program after a key.
+// What the host tells the terminal bridge: the program a session runs when
+// BRIDGE is given none, and how patient to be with the program after a key.
 
 #include <chrono>
-#include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace apps::bridge {
-
-// The PC's code page against Unicode; the host owns the table. Without
-// one, ASCII stands for itself and nothing else is known.
-struct CharacterSet {
-    std::function<std::optional<uint8_t>(char32_t)> to_pc;
-    std::function<char32_t(uint8_t)> from_pc;
-};
 
 // After a key the program gets this long to start answering, and its answer
 // is taken as complete once its output has been quiet this long. The
@@ -30,7 +20,6 @@ struct BridgeConfig {
     // Whether BRIDGE may run host programs at all: a scenario's machine
     // runs them only when its command line allows it.
     bool host_programs = false;
-    CharacterSet charset;
     // Run when BRIDGE's command line names no program (the user's shell,
     // or the program yaro was started with); empty: BRIDGE alone does
     // nothing.

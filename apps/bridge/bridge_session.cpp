@@ -11,6 +11,7 @@
 #include "pc/bios_data.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
+#include "pc/cp437.h"
 #include "pc/cpu.h"
 #include "pc/crtc.h"
 
@@ -147,7 +148,7 @@ int BridgeSession::run(const std::vector<std::string>& argv, std::string& error)
                 mirror();
                 continue;
             }
-            if (type_key(terminal_, key, config_.charset)) {
+            if (type_key(terminal_, key)) {
                 screen_at_key_ = mirror_.shown();
                 cursor_at_key_ = terminal_.cursor();
                 process_->write(terminal_.take_input());
@@ -289,8 +290,14 @@ std::vector<PcCell> BridgeSession::wanted_screen() const {
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
             TerminalCell cell = shown_cell(row, column);
-            screen[static_cast<size_t>(row * kColumns + column)] = {pc_character(cell.character),
-                                                                    pc_attribute(cell)};
+            const PcForm form = stand_ins_.pc_form(cell.character);
+            const size_t at = static_cast<size_t>(row * kColumns + column);
+            screen[at] = {form[0], pc_attribute(cell)};
+            // A wide character's right half shows the rest of its form.
+            if (cell.wide && column + 1 < kColumns) {
+                ++column;
+                screen[at + 1] = {form[1], pc_attribute(shown_cell(row, column))};
+            }
         }
     }
     return screen;
@@ -304,14 +311,6 @@ TerminalCell BridgeSession::shown_cell(int row, int column) const {
                           : terminal_.cell(line - history, column);
 }
 
-uint8_t BridgeSession::pc_character(char32_t c) const {
-    if (c >= 0x20 && c < 0x7F) return static_cast<uint8_t>(c);
-    if (config_.charset.to_pc) {
-        if (std::optional<uint8_t> code = config_.charset.to_pc(c)) return *code;
-    }
-    return stand_in(c);
-}
-
 bool BridgeSession::copy_key(pc::KeyWord key) {
     if (key >> 8 != kCtrlF12 || !config_.copy_line) return false;
     config_.copy_line(line_in_row(copy_row_));
@@ -323,10 +322,7 @@ std::u32string BridgeSession::line_in_row(int row) const {
     std::u32string line;
     for (int column = 0; column < kColumns; ++column) {
         uint8_t code = mirror_.shown()[static_cast<size_t>(row * kColumns + column)].character;
-        char32_t c = code >= 0x20 && code < 0x7F ? code
-                     : config_.charset.from_pc   ? config_.charset.from_pc(code)
-                                                 : U'?';
-        line += c;
+        line += code >= 0x20 && code < 0x7F ? char32_t{code} : pc::unicode_from_cp437(code);
     }
     line.erase(line.find_last_not_of(U' ') + 1);
     return line;

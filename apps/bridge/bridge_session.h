@@ -16,6 +16,7 @@
 #include "apps/bridge/pty_process.h"
 #include "apps/bridge/scrollback_review.h"
 #include "apps/bridge/screen_mirror.h"
+#include "apps/bridge/stand_ins.h"
 #include "apps/bridge/terminal_screen.h"
 #include "pc/bios_keyboard.h"
 #include "pc/machine.h"
@@ -63,7 +64,6 @@ private:
     // The terminal's cell shown in `row` now: the live screen's, or the
     // history's while it is reviewed.
     TerminalCell shown_cell(int row, int column) const;
-    uint8_t pc_character(char32_t c) const;
 
     // The copy key (Ctrl+F12): the shown line under the hardware cursor
     // (the screen reader's review cursor when that is active) to the host's
@@ -81,6 +81,9 @@ private:
     std::unique_ptr<BiosVideo> video_;
     TerminalScreen terminal_;
     ScreenMirror mirror_;
+    // Finding a form is slow for a character outside the code page; it is
+    // found once and kept, so wanted_screen may stay const.
+    mutable StandIns stand_ins_;
     std::unique_ptr<PtyProcess> process_;
     std::chrono::steady_clock::time_point last_output_;
     // The moment the bridge stops waiting for the program, while it waits.

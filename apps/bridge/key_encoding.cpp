@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "pc/cp437.h"
 #include "pc/scan_codes.h"
 
 namespace apps::bridge {
@@ -139,7 +140,7 @@ bool type_extended(TerminalScreen& terminal, uint8_t scan) {
 
 }  // namespace
 
-bool type_key(TerminalScreen& terminal, pc::KeyWord key, const CharacterSet& charset) {
+bool type_key(TerminalScreen& terminal, pc::KeyWord key) {
     uint8_t scan = pc::key_scan(key);
     uint8_t character = pc::key_character(key);
     if (character == 0 || (character == kGreyMarker && scan != 0))
@@ -176,8 +177,8 @@ bool type_key(TerminalScreen& terminal, pc::KeyWord key, const CharacterSet& cha
         terminal.character(character, 0);
         return true;
     }
-    char32_t unicode = charset.from_pc ? charset.from_pc(character) : U'?';
-    terminal.character(unicode, 0);
+    // Alt and the keypad type the PC's code page: Alt+130 is é.
+    terminal.character(pc::unicode_from_cp437(character), 0);
     return true;
 }
 

@@ -4,7 +4,6 @@
 // editing keys, function keys, Alt and Ctrl combinations) as the sequences
 // the terminal sends for them in its current modes.
 
-#include "apps/bridge/bridge_config.h"
 #include "apps/bridge/terminal_screen.h"
 #include "pc/bios_keyboard.h"
 
@@ -12,6 +11,6 @@ namespace apps::bridge {
 
 // False when the key has no meaning on a terminal (keypad 5 without
 // NumLock, say) and nothing was typed.
-bool type_key(TerminalScreen& terminal, pc::KeyWord key, const CharacterSet& charset);
+bool type_key(TerminalScreen& terminal, pc::KeyWord key);
 
 }  // namespace apps::bridge

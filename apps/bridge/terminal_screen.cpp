@@ -23,6 +23,7 @@ TerminalCell cell_of(const VTermScreenCell& raw) {
     TerminalCell cell;
     // The right half of a wide character holds nothing; a blank stands there.
     cell.character = raw.chars[0] == 0 ? U' ' : static_cast<char32_t>(raw.chars[0]);
+    cell.wide = raw.width == 2;
     cell.foreground = colour_of(raw.fg);
     cell.background = colour_of(raw.bg);
     cell.bold = raw.attrs.bold;

@@ -34,6 +34,7 @@ struct TerminalCell {
     bool bold = false;
     bool blink = false;
     bool reverse = false;
+    bool wide = false;  // the left half of a character two cells wide
     friend bool operator==(const TerminalCell&, const TerminalCell&) = default;
 };
 

@@ -30,10 +30,6 @@ constexpr int kUsageError = 2;
 // At the caption line's end for as long as speech has no sound.
 constexpr char kNoSoundMark[] = "NO SOUND";
 
-apps::bridge::CharacterSet code_page_437() {
-    return {pc::cp437_from_unicode, pc::unicode_from_cp437};
-}
-
 std::vector<std::string> session_command(const InteractiveOptions& options) {
     if (options.dos_prompt) return {};
     if (!options.program.empty()) return options.program;
@@ -106,7 +102,6 @@ int interactive_main(std::span<const std::string_view> args, std::ostream& out, 
         FrontEnd* front_end = nullptr;
         auto bridge = std::make_shared<apps::bridge::BridgeConfig>();
         bridge->host_programs = true;
-        bridge->charset = code_page_437();
         bridge->session_command = session_command(*options);
         bridge->on_session_end = [&front_end](int code) {
             if (front_end) front_end->end_session(code);

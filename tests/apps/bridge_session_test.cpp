@@ -25,14 +25,6 @@ namespace {
 
 constexpr pc::FarPtr kTestCode{0x6000, 0x0000};
 
-CharacterSet test_charset() {
-    return {[](char32_t c) -> std::optional<uint8_t> {
-                if (c == U'\u00E9') return 0x82;
-                return std::nullopt;
-            },
-            [](uint8_t code) -> char32_t { return code == 0x82 ? U'\u00E9' : U'?'; }};
-}
-
 // A PC after its self test, whose idle points run the test's steps.
 class BridgeMachine : public pc::IdleHandler {
 public:
@@ -40,7 +32,6 @@ public:
         pc::post(machine);
         machine.cpu.set_interrupt_flag(true);
         machine.set_idle_handler(this);
-        config.charset = test_charset();
     }
 
     void on_idle(pc::Machine&) override {
@@ -114,6 +105,19 @@ public:
 private:
     int idles_ = 0;
 };
+
+TEST(BridgeSession, OtherScriptsAndAccentsReachTheScreenAsTheirNearestForms) {
+    BridgeMachine pc;
+    // Cyrillic, Greek, Hungarian and Polish, and two Chinese characters of
+    // two cells each, between markers that show nothing moved.
+    int status = pc.run({"/bin/sh", "-c",
+                         "printf '\\033[2J\\033[H"
+                         "[\\320\\237\\321\\200\\320\\270\\320\\262\\320\\265\\321\\202]"
+                         " [\\316\\225\\316\\273\\316\\273\\316\\254\\316\\264\\316\\261]"
+                         " [\\305\\221\\305\\202] [\\344\\275\\240\\345\\245\\275]'"});
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(pc.row_text(0).substr(0, 29), "[Privet] [Ell\240da] [\224l] [niha]");
+}
 
 TEST(BridgeSession, MirrorsAProgramsScreenIntoVideoMemoryAndEndsWithItsStatus) {
     BridgeMachine pc;

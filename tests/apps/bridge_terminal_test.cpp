@@ -15,21 +15,11 @@
 namespace apps::bridge {
 namespace {
 
-// Enough of the PC's code page for these tests: the host has the table.
-CharacterSet test_charset() {
-    return {[](char32_t c) -> std::optional<uint8_t> {
-                if (c == U'\u00E9') return 0x82;
-                if (c == U'\u2550') return 0xCD;
-                return std::nullopt;
-            },
-            [](uint8_t code) -> char32_t { return code == 0x82 ? U'\u00E9' : U'?'; }};
-}
-
 std::string typed(pc::KeyWord key, bool application_cursor_keys) {
     TerminalScreen terminal(25, 80);
     terminal.feed(application_cursor_keys ? "\x1b[?1h" : "\x1b[?1l");
     terminal.take_input();
-    if (!type_key(terminal, key, test_charset())) return "(nothing)";
+    if (!type_key(terminal, key)) return "(nothing)";
     return terminal.take_input();
 }
 
@@ -124,12 +114,45 @@ TEST(BridgeCells, TerminalColoursBecomePcAttributes) {
 }
 
 TEST(BridgeCells, CharactersTheCodePageLacksGetTheNearestItHas) {
-    EXPECT_EQ(stand_in(U'\u2019'), '\'');
-    EXPECT_EQ(stand_in(U'\u201C'), '"');
-    EXPECT_EQ(stand_in(U'\u2014'), '-');
-    EXPECT_EQ(stand_in(U'\u256D'), 0xDA);  // rounded corner: the square one
-    EXPECT_EQ(stand_in(U'\u4E2D'), kUnknownCharacter);
-    EXPECT_EQ(stand_in(U'\x01'), kUnknownCharacter);
+    struct Case {
+        char32_t unicode;
+        std::string pc;  // the whole nearest form
+        const char* why;
+    };
+    const Case cases[] = {
+        {U'\u00E9', "\x82", "the code page's own"},
+        {U'\u2019', "'", "a curly quote: the straight one"},
+        {U'\u201C', "\"", "a curly double quote"},
+        {U'\u2014', "-", "a dash"},
+        {U'\u256D', "\xDA", "a rounded corner: the square one"},
+        {U'\u0151', "\x94", "o with double acute: o with diaeresis"},
+        {U'\u0170', "\x9A", "capital U with double acute: capital U with diaeresis"},
+        {U'\u01FB', "\x86", "a with ring and acute: the ring it has"},
+        {U'\u0107', "c", "c with acute: the letter alone"},
+        {U'\u0142', "l", "l with stroke: ICU's ASCII form"},
+        {U'\u041F', "P", "Cyrillic Pe"},
+        {U'\u0416', "Z", "Cyrillic Zhe: Z with caron, which the code page lacks"},
+        {U'\u03BB', "l", "Greek lambda"},
+        {U'\u03AC', "\xA0", "Greek alpha with tonos: a with acute"},
+        {U'\u03C0', "p", "Greek pi, which the code page draws as a sign"},
+        {U'\u00B5', "\xE6", "the micro sign: the code page's own"},
+        {U'\u2211', "\xE4", "the summation sign: the code page's sigma"},
+        {U'\u4E2D', "zhong", "a Chinese character: its pinyin"},
+        {U'\U0001F600', "?", "an emoji: nothing near it"},
+        {U'\x01', "?", "a control character"},
+    };
+    StandIns stand_ins;
+    for (const Case& c : cases) EXPECT_EQ(stand_ins.nearest(c.unicode), c.pc) << c.why;
+}
+
+TEST(BridgeCells, ACellHoldsTheStartOfTheFormAndAWideOneTwoOfIt) {
+    StandIns stand_ins;
+    EXPECT_EQ(stand_ins.pc_form(U'a'), (PcForm{'a', ' '}));
+    EXPECT_EQ(stand_ins.pc_form(U'\u00E9'), (PcForm{0x82, ' '}));
+    EXPECT_EQ(stand_ins.pc_form(U'\u4E2D'), (PcForm{'z', 'h'}));
+    // Kept once found: the same again.
+    EXPECT_EQ(stand_ins.pc_form(U'\u4E2D'), (PcForm{'z', 'h'}));
+    EXPECT_EQ(stand_ins.pc_form(U'\u0429'), (PcForm{'S', ' '}));  // Shcha: S with circumflex
 }
 
 TEST(BridgeTerminal, ScreenCellsCursorAndScrollsFollowTheProgramsOutput) {

@@ -10,12 +10,13 @@ TEST(SpeakableText, ThePcsBytesBecomeTheCharactersItShowsAndControlsBlanks) {
         std::string_view pc_bytes;
         std::string_view utf8;
     };
+    // Octal escapes, which end after three digits: "\220COLE" is ÉCOLE.
     const Case cases[] = {
         {"plain words, 42!", "plain words, 42!"},
-        {"caf\x82 na\x8Bve Z\x81rich", "café naïve Zürich"},
-        {"\x90" "COLE \xA5" "and\xA3", "ÉCOLE Ñandú"},
-        {"\xCD\xB3\xE1", "═│ß"},
-        {"a\x01\x05" "b\x18\x7F" "c\r", "a  b  c "},
+        {"caf\202 na\213ve Z\201rich", "café naïve Zürich"},
+        {"\220COLE \245and\243", "ÉCOLE Ñandú"},
+        {"\315\263\341", "═│ß"},
+        {"a\001\005b\030\177c\r", "a  b  c "},
     };
     for (const Case& c : cases) EXPECT_EQ(speakable_text(c.pc_bytes), c.utf8) << c.utf8;
 }

@@ -29,7 +29,7 @@ TEST(TranscriptLine, TextIsQuotedSoEveryEventStaysOnOneLine) {
 }
 
 TEST(TranscriptLine, TheCodePagesUpperHalfIsWrittenAsThePcShowsIt) {
-    EXPECT_EQ(transcript_line(Utterance{"caf\x82 na\x8Bve Z\x81rich \x90" "COLE \xCD\xFF", {}, 0}),
+    EXPECT_EQ(transcript_line(Utterance{"caf\202 na\213ve Z\201rich \220COLE \315\377", {}, 0}),
               "0.00 say \"café naïve Zürich ÉCOLE ═\u00A0\"");
 }
 
