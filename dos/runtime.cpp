@@ -248,13 +248,27 @@ Result Runtime::redirect(uint16_t handle, uint16_t onto) {
     return result_of(int21(in));
 }
 
+namespace {
+constexpr uint16_t kDeviceInfoDevice = 0x0080;
+constexpr uint16_t kDeviceInfoConsole = 0x0003;
+}  // namespace
+
 bool Runtime::is_console(uint16_t handle) {
-    constexpr uint16_t kDevice = 0x0080;
-    constexpr uint16_t kConsoleBits = 0x0003;
+    const std::optional<uint16_t> info = device_information(handle);
+    return info && (*info & kDeviceInfoDevice) && (*info & kDeviceInfoConsole);
+}
+
+bool Runtime::is_device(uint16_t handle) {
+    const std::optional<uint16_t> info = device_information(handle);
+    return info && (*info & kDeviceInfoDevice);
+}
+
+std::optional<uint16_t> Runtime::device_information(uint16_t handle) {
     pc::Registers in = with_ax(0x4400);
     in.bx = handle;
     pc::Registers out = int21(in);
-    return !out.test(pc::flag::kCarry) && (out.dx & kDevice) && (out.dx & kConsoleBits);
+    if (out.test(pc::flag::kCarry)) return std::nullopt;
+    return out.dx;
 }
 
 namespace {

@@ -93,6 +93,8 @@ public:
     Result duplicate(uint16_t handle);                            // value: new handle
     Result redirect(uint16_t handle, uint16_t onto);              // 46h: `onto` becomes `handle`
     bool is_console(uint16_t handle);
+    bool is_device(uint16_t handle);  // a character device (CON, NUL, PRN, ...), not a file
+    std::optional<uint16_t> device_information(uint16_t handle);  // 4400h: DX
     Result remove(std::string_view name);
     Result rename(std::string_view from, std::string_view to);
     Result get_attributes(std::string_view name);  // value: attributes

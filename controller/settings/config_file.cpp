@@ -145,9 +145,9 @@ uint8_t config_save(Resident& resident, const char* name) {
     ConfigImage image;
     config_image(resident, image);
     dos::Runtime runtime(*resident.process);
-    // A save cannot fail visibly; what it does keep is the file under the
-    // name: either as it was or the whole new one.
-    write_whole_file(runtime, name, image);
+    // The name keeps either what it held or the whole new file; a save that
+    // could not be made says why.
+    settings_message(resident, file_save_error_text(write_whole_file(runtime, name, image)));
     return shared::kServiceDone;
 }
 

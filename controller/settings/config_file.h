@@ -37,7 +37,7 @@ struct ConfigState {
 // configuration file (it cannot be opened, or its header or version is not
 // there); then nothing has changed.
 uint8_t config_load(Resident& resident, const char* name);
-// Service function 2: always 0.
+// Service function 2: always 0. A save that fails says why (a message).
 uint8_t config_save(Resident& resident, const char* name);
 // At installation: the frames get their defaults, and "YARO.YCF" is loaded
 // through the service interrupt when it is there.

@@ -80,10 +80,14 @@ int config_load_dialog(Resident& resident) {
     for (;;) {
         FileName name;
         if (const int left = ask_name(resident, kLoadPrompt, name); left != kNameTyped) return left;
+        dos::Runtime runtime(*resident.process);
+        if (names_a_device(runtime, name.data())) {
+            say_file_error(resident, dos::error::kAccessDenied);
+            return 0;
+        }
         // Opened first only to say why it cannot be: a failure without a
         // message of its own (a bad path) is left to the load, which then
         // finds no configuration there.
-        dos::Runtime runtime(*resident.process);
         const dos::Result opened = runtime.open(name.data(), dos::Access::kRead);
         if (opened.ok()) {
             runtime.close(static_cast<uint16_t>(opened.value));
@@ -112,11 +116,20 @@ int config_save_dialog(Resident& resident) {
     FileName name;
     if (const int left = ask_name(resident, kSavePrompt, name); left != kNameTyped) return left;
 
+    dos::Runtime runtime(*resident.process);
+    // A device, or a file its owner has made read-only, is not saved over.
+    dos::FindData found;
+    const bool exists = runtime.find_first(name.data(), kNormalFiles, found).ok();
+    if (names_a_device(runtime, name.data()) ||
+        (exists && (found.attributes & dos::attribute::kReadOnly) != 0)) {
+        say_file_error(resident, dos::error::kAccessDenied);
+        end_beep(resident);
+        return 0;
+    }
+
     int result = 0;
     bool save = true;
-    dos::Runtime runtime(*resident.process);
-    dos::FindData found;
-    if (runtime.find_first(name.data(), kNormalFiles, found).ok()) {
+    if (exists) {
         speaker_beep(resident, kExistsHz, kExistsTicks);
         const uint8_t* answer =
             input_field(resident, 1, kOverwritePrompt, "N", kBlankHelp, 1, kFieldSingleKey);

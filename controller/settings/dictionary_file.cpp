@@ -75,7 +75,7 @@ uint8_t dictionary_save(Resident& resident, const char* name) {
     const size_t length = dictionary_image(resident.text.dictionary, image);
     dos::Runtime runtime(*resident.process);
     settings_message(resident,
-                     file_access_error_text(write_whole_file(runtime, name, std::span(image).first(length))));
+                     file_save_error_text(write_whole_file(runtime, name, std::span(image).first(length))));
     return 0;
 }
 

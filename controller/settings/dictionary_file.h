@@ -44,7 +44,8 @@ bool dictionary_take_byte(Dictionary& dictionary, DictionaryLine& line, uint8_t 
 // dictionary stays as it was; for any other error (a missing file) the
 // dictionary is left empty. Returns 0.
 uint8_t dictionary_load(Resident& resident, const char* name);
-// Service function 4: the rules in slot order. Returns 0.
+// Service function 4: the rules in slot order. Returns 0; a save that fails
+// says why (a message).
 uint8_t dictionary_save(Resident& resident, const char* name);
 // At installation, after the configuration: "YARO.YDF" when it is there,
 // its messages on the console.

@@ -24,6 +24,21 @@ std::string_view file_access_error_text(uint16_t error) {
     }
 }
 
+std::string_view file_save_error_text(uint16_t error) {
+    switch (error) {
+    case dos::error::kNone:
+        return {};
+    case dos::error::kFileNotFound:
+    case dos::error::kPathNotFound:
+    case dos::error::kInvalidDrive:
+        return text::kFileNotFound;
+    default: {
+        const std::string_view text = file_access_error_text(error);
+        return text.empty() ? text::kPermissionDenied : text;
+    }
+    }
+}
+
 void settings_message(Resident& resident, std::string_view message) {
     if (message.empty()) return;
     if (resident.config.startup_flag != 0) {

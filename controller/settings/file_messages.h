@@ -22,6 +22,11 @@ inline constexpr std::string_view kInvalidConfiguration = "Invalid configuration
 std::string_view file_error_text(uint16_t error);
 // The text for DOS error 4, 5 or 12, the errors a missing file is not.
 std::string_view file_access_error_text(uint16_t error);
+// The text for a save that failed with this DOS error, empty for none: a
+// name that leads nowhere (no such file, directory or drive) is "file not
+// found", and a failure without a text of its own (a write fault) is
+// "permission denied", so that no failed save goes unsaid.
+std::string_view file_save_error_text(uint16_t error);
 
 // Shows and speaks a message in the menu box (a message); during
 // installation prints it on the console instead, without a line end.

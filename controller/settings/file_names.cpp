@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "dos/runtime.h"
+
 namespace controller {
 
 namespace {
@@ -51,6 +53,15 @@ void backup_name(std::string_view name, FileName& backup) {
     const std::string_view extension =
         is_dictionary_name(name) ? kDictionaryBackupExtension : kBackupExtension;
     assemble(backup, {name.substr(0, file_extension_dot(name)), ".", extension});
+}
+
+bool names_a_device(dos::Runtime& runtime, const char* name) {
+    const dos::Result opened = runtime.open(name, dos::Access::kRead);
+    if (!opened.ok()) return false;
+    const auto handle = static_cast<uint16_t>(opened.value);
+    const bool device = runtime.is_device(handle);
+    runtime.close(handle);
+    return device;
 }
 
 }  // namespace controller

@@ -11,6 +11,10 @@
 #include <cstddef>
 #include <string_view>
 
+namespace dos {
+class Runtime;
+}
+
 namespace controller {
 
 inline constexpr size_t kTypedNameLength = 45;
@@ -41,5 +45,13 @@ size_t file_extension_dot(std::string_view name);
 // "ybk", or by "dbk" for a dictionary; a file name without one gets the
 // extension appended.
 void backup_name(std::string_view name, FileName& backup);
+
+// Whether DOS takes the name for a device (CON, NUL, PRN, AUX, CLOCK$, COMn,
+// LPTn, with any extension, in any directory), which is no settings file:
+// reading one would take the keyboard for the file, writing one would put
+// the settings on the screen or the printer. Asked of DOS as a program
+// asks it: the name is opened (which touches no device) and its device
+// information read.
+bool names_a_device(dos::Runtime& runtime, const char* name);
 
 }  // namespace controller

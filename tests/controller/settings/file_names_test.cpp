@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "controller/settings/file_names.h"
+#include "dos/runtime.h"
+#include "tests/dos/dos_fixture.h"
 
 namespace controller {
 namespace {
@@ -62,6 +65,44 @@ TEST(FileNamesLength, FortyFiveTypedCharactersKeepTheirExtension) {
     FileName backup;
     backup_name(file.data(), backup);
     EXPECT_EQ(std::string(backup.data()), typed + ".ybk");
+}
+
+// The names DOS takes for its devices are refused by both dialogs; files,
+// missing files and names that only look like a device's are not devices.
+class DeviceNames : public dos_test::DosTest {};
+
+TEST_F(DeviceNames, AreTheNamesDosTakesForDevices) {
+    write_host("MYSET.YCF", "settings");
+    write_host("CONFIG.YCF", "settings");
+    write_host("SUB/NOTES.TXT", "notes");
+    struct Case {
+        const char* name;
+        bool device;
+    };
+    const Case cases[] = {
+        {"CON", true},          {"con", true},          {"CON.ycf", true},      {"Con.YDF", true},
+        {"NUL", true},          {"NUL.YDF", true},      {"AUX", true},          {"aux.cfg", true},
+        {"PRN", true},          {"PRN.ycf", true},      {"CLOCK$", true},       {"clock$.ycf", true},
+        {"COM1", true},         {"COM2.ycf", true},     {"COM3", true},         {"COM4.YDF", true},
+        {"LPT1", true},         {"lpt2.ycf", true},     {"SUB\\PRN.YDF", true}, {"C:\\NUL", true},
+        {"NOSUCH\\CON.ycf", true},
+        {"MYSET.YCF", false},   {"CONFIG.YCF", false},  {"CONX.ycf", false},    {"CO.ycf", false},
+        {"NULL.ycf", false},    {"COM.ycf", false},     {"LPT.ycf", false},     {"SUB\\NOTES.TXT", false},
+        {"MISSING.ycf", false}, {"NOSUCH\\MYSET.ycf", false}, {"SUB", false}, {"", false},
+    };
+    std::vector<std::string> wrong;
+    size_t asked = 0;
+    run([&](dos::Process& process) {
+        dos::Runtime runtime(process);
+        for (const Case& c : cases) {
+            if (names_a_device(runtime, c.name) != c.device) wrong.push_back(c.name);
+            ++asked;
+        }
+        return 0;
+    });
+    EXPECT_EQ(asked, std::size(cases));
+    EXPECT_TRUE(wrong.empty()) << "taken wrongly: " << ::testing::PrintToString(wrong);
+    EXPECT_EQ(read_host("MYSET.YCF"), "settings");
 }
 
 }  // namespace

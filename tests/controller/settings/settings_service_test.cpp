@@ -191,13 +191,23 @@ TEST_F(SettingsServiceTest, SaveReplacesAFileWholeOrLeavesItAsItWas) {
         fs::permissions(drive / "LOCKED.YDF", fs::perms::owner_write, fs::perm_options::remove);
         call(process, shared::kServiceSaveDictionary, "LOCKED.YDF");
         messages.push_back(spoken());
+
+        // The directory is not there, or the drive is not.
+        call(process, shared::kServiceSaveConfiguration, "NOSUCH\\MYSET.YCF");
+        messages.push_back(spoken());
+        call(process, shared::kServiceSaveDictionary, "NOSUCH\\MYSET.YDF");
+        messages.push_back(spoken());
+        call(process, shared::kServiceSaveConfiguration, "D:MYSET.YCF");
+        messages.push_back(spoken());
     });
     EXPECT_EQ(fs::file_size(drive / "LONG.YCF"), 5142u) << "nothing of the longer old file is left";
     EXPECT_EQ(read_host("BLOCKED.YCF"), old_file);
     EXPECT_EQ(read_host("LOCKED.YDF"), old_file);
     EXPECT_FALSE(fs::exists(drive / "LOCKED.$$$"));
-    // A configuration save never says it failed; a dictionary save does.
-    EXPECT_EQ(messages, (std::vector<std::string>{"", "", "permission denied|"}));
+    EXPECT_FALSE(fs::exists(drive / "NOSUCH"));
+    // Every save that fails says why.
+    EXPECT_EQ(messages, (std::vector<std::string>{"", "permission denied|", "permission denied|",
+                                                  "file not found|", "file not found|", "file not found|"}));
 }
 
 TEST_F(SettingsServiceTest, DictionaryRoundTripAndOpenErrors) {
