@@ -22,9 +22,9 @@
 #include "dos/dos.h"
 #include "host/programs.h"
 #include "host/scenario/temporary_drive.h"
-#include "pc/bios_data.h"
 #include "pc/fault.h"
 #include "pc/key_names.h"
+#include "pc/key_ring.h"
 #include "synth/synthesizer.h"
 
 namespace {
@@ -114,8 +114,7 @@ public:
         if (!dos_.at_prompt() && next_ == 0) return;
         // A key goes in once the last has been read: typed ahead, keys would
         // fill the BIOS buffer while the controller speaks the echo.
-        bool buffer_empty = pc::bios::read16(machine.memory, pc::bios::kKeyboardHead) ==
-                            pc::bios::read16(machine.memory, pc::bios::kKeyboardTail);
+        bool buffer_empty = !pc::key_ring_waiting(machine.memory);
         if (next_ < keys_.size() && machine.keyboard.idle() && buffer_empty) {
             auto [key, press] = keys_[next_++];
             if (press)

@@ -4,6 +4,7 @@
 
 #include "pc/bios_data.h"
 #include "pc/bios_time.h"
+#include "pc/key_ring.h"
 #include "pc/machine.h"
 #include "pc/scan_codes.h"
 
@@ -194,18 +195,8 @@ constexpr uint8_t kEitherShift = bios::shift::kLeftShift | bios::shift::kRightSh
 
 enum class Outcome { kDone, kPause };
 
-uint16_t next_slot(const Memory& memory, uint16_t slot) {
-    slot = static_cast<uint16_t>(slot + 2);
-    return slot >= bios::read16(memory, bios::kKeyboardEnd)
-               ? bios::read16(memory, bios::kKeyboardStart)
-               : slot;
-}
-
 KeyWord take_key(Memory& memory) {
-    uint16_t head = bios::read16(memory, bios::kKeyboardHead);
-    KeyWord key = bios::read16(memory, head);
-    bios::write16(memory, bios::kKeyboardHead, next_slot(memory, head));
-    return key;
+    return key_ring_take(memory, bios_key_ring(memory));
 }
 
 const GreyRow* find_grey_key(uint8_t scan) {
@@ -533,18 +524,11 @@ uint8_t Keyboard::shift_keys_down() const {
 }  // namespace
 
 bool store_key(Memory& memory, KeyWord key) {
-    uint16_t tail = bios::read16(memory, bios::kKeyboardTail);
-    uint16_t next = next_slot(memory, tail);
-    if (next == bios::read16(memory, bios::kKeyboardHead)) return false;
-    bios::write16(memory, tail, key);
-    bios::write16(memory, bios::kKeyboardTail, next);
-    return true;
+    return key_ring_append(memory, bios_key_ring(memory), key);
 }
 
 std::optional<KeyWord> peek_key(const Memory& memory) {
-    uint16_t head = bios::read16(memory, bios::kKeyboardHead);
-    if (head == bios::read16(memory, bios::kKeyboardTail)) return std::nullopt;
-    return bios::read16(memory, head);
+    return key_ring_head(memory);
 }
 
 std::optional<KeyWord> standard_key(KeyWord stored) {

@@ -1,3 +1,4 @@
+#include "controller/machine/beeps.h"
 #include "controller/review/position_monitor.h"
 
 #include <algorithm>

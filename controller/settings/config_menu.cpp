@@ -1,3 +1,4 @@
+#include "controller/machine/beeps.h"
 #include "controller/settings/config_menu.h"
 
 #include <array>

@@ -8,9 +8,9 @@
 
 #include "host/scenario/parser.h"
 #include "host/scenario/temporary_drive.h"
-#include "pc/bios_data.h"
 #include "pc/cp437.h"
 #include "pc/fault.h"
+#include "pc/key_ring.h"
 #include "synth/transcript.h"
 
 namespace host {
@@ -335,8 +335,7 @@ const char* ScenarioRunner::unsettled_by() const {
 
 bool ScenarioRunner::keyboard_empty() const {
     const pc::Memory& memory = machine_->memory;
-    return machine_->keyboard.idle() && pc::bios::read16(memory, pc::bios::kKeyboardHead) ==
-                                            pc::bios::read16(memory, pc::bios::kKeyboardTail);
+    return machine_->keyboard.idle() && !pc::key_ring_waiting(memory);
 }
 
 void ScenarioRunner::forget() {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "pc/bios_data.h"
 #include "pc/fault.h"
+#include "pc/key_ring.h"
 
 namespace host {
 
@@ -15,13 +15,7 @@ namespace {
 constexpr auto kInputCheckInterval = std::chrono::microseconds(500);
 
 int keys_in_buffer(const pc::Memory& memory) {
-    int head = pc::bios::read16(memory, pc::bios::kKeyboardHead);
-    int tail = pc::bios::read16(memory, pc::bios::kKeyboardTail);
-    int start = pc::bios::read16(memory, pc::bios::kKeyboardStart);
-    int end = pc::bios::read16(memory, pc::bios::kKeyboardEnd);
-    int size = end - start;
-    if (size <= 0) return 0;
-    return ((tail - head) % size + size) % size / 2;
+    return pc::key_ring_count(memory, pc::bios_key_ring(memory));
 }
 
 std::chrono::nanoseconds real_time_of(pc::Clocks clocks) {

@@ -1,29 +1,16 @@
-#include "controller/machine/machine_routines.h"
+#include "controller/machine/screen_rectangles.h"
 
 #include <algorithm>
 
+#include "controller/machine/bios_calls.h"
 #include "controller/machine/machine_part.h"
-#include "pc/bios_data.h"
 #include "pc/bios_equipment.h"
 #include "pc/bios_video.h"
 #include "pc/crtc.h"
-#include "pc/pit.h"
-#include "pc/speaker.h"
 
 namespace controller {
 
 namespace {
-
-namespace bios = pc::bios;
-
-constexpr uint32_t kTimerInputHz = 1193180;
-constexpr uint8_t kSpeakerOn = pc::kSpeakerGate | pc::kSpeakerData;
-constexpr uint16_t kEdgeHz = 254;
-constexpr uint16_t kLowHz = 87;
-constexpr uint32_t kEdgeTicks = 2;
-constexpr uint32_t kLimitPauseTicks = 5;
-// An empty loop iteration of about 3.5 microseconds; a tick is 54925.
-constexpr int kIterationsPerQuantum = 61;
 
 // INT 10h function 12h with BL = 10h answers with BL (memory code) at most 3,
 // BH (mono flag) at most 1 and CL (switch setting) below 12 when an EGA is
@@ -37,18 +24,6 @@ constexpr int kDefaultRows = 25;
 // A retrace bit that never changes (no adapter at the status port) must not
 // hang the machine.
 constexpr int kRetracePatience = 0x4000;
-
-uint32_t bda(uint16_t offset) { return bios::address(offset); }
-
-uint16_t next_slot(uint16_t slot) {
-    slot = static_cast<uint16_t>(slot + 2);
-    return slot == bios::kKeyboardBufferEnd ? bios::kKeyboardBuffer : slot;
-}
-
-uint16_t previous_slot(uint16_t slot) {
-    return slot == bios::kKeyboardBuffer ? static_cast<uint16_t>(bios::kKeyboardBufferEnd - 2)
-                                         : static_cast<uint16_t>(slot - 2);
-}
 
 uint16_t word(uint8_t high, uint8_t low) { return static_cast<uint16_t>((high << 8) | low); }
 
@@ -144,194 +119,6 @@ int for_each_cell(MachinePart& resident, int top, int left, int bottom, int righ
 }
 
 }  // namespace
-
-BiosRegisters bios_call(MachinePart& resident, uint8_t interrupt, BiosRegisters in) {
-    pc::Cpu& cpu = resident.machine.cpu;
-    pc::Registers saved = cpu.regs;
-    cpu.regs.ax = in.ax;
-    cpu.regs.bx = in.bx;
-    cpu.regs.cx = in.cx;
-    cpu.regs.dx = in.dx;
-    cpu.interrupt(interrupt);
-    BiosRegisters out{cpu.regs.ax, cpu.regs.bx, cpu.regs.cx, cpu.regs.dx};
-    cpu.regs = saved;
-    return out;
-}
-
-uint16_t bios_equipment(MachinePart& resident) {
-    return bios_call(resident, pc::kEquipmentInterrupt, {}).ax;
-}
-
-uint16_t key_peek(MachinePart& resident) {
-    pc::Memory& memory = resident.machine.memory;
-    int was_on = resident.hooks.interrupts_enable(0);
-    uint16_t head = memory.read16(bda(bios::kKeyboardHead));
-    uint16_t tail = memory.read16(bda(bios::kKeyboardTail));
-    uint16_t key = head == tail ? 0 : memory.read16(bda(head));
-    resident.hooks.interrupts_enable(was_on);
-    return key;
-}
-
-uint16_t key_last(MachinePart& resident) {
-    pc::Memory& memory = resident.machine.memory;
-    int was_on = resident.hooks.interrupts_enable(0);
-    uint16_t head = memory.read16(bda(bios::kKeyboardHead));
-    uint16_t tail = memory.read16(bda(bios::kKeyboardTail));
-    uint16_t key = head == tail ? 0 : memory.read16(bda(previous_slot(tail)));
-    resident.hooks.interrupts_enable(was_on);
-    return key;
-}
-
-uint16_t key_take(MachinePart& resident) {
-    pc::Memory& memory = resident.machine.memory;
-    int was_on = resident.hooks.interrupts_enable(0);
-    uint16_t head = memory.read16(bda(bios::kKeyboardHead));
-    uint16_t key = memory.read16(bda(head));
-    memory.write16(bda(bios::kKeyboardHead), next_slot(head));
-    resident.hooks.interrupts_enable(was_on);
-    return key;
-}
-
-int key_insert(MachinePart& resident, int position, uint8_t character, uint8_t scan) {
-    if (position != kInsertAtHead && position != kInsertAtTail) return kKeyBadPosition;
-    pc::Memory& memory = resident.machine.memory;
-    uint16_t key = word(scan, character);
-    int result = kKeyInserted;
-    int was_on = resident.hooks.interrupts_enable(0);
-    uint16_t head = memory.read16(bda(bios::kKeyboardHead));
-    uint16_t tail = memory.read16(bda(bios::kKeyboardTail));
-    if (position == kInsertAtHead) {
-        uint16_t new_head = previous_slot(head);
-        if (new_head == tail) {
-            result = kKeyBufferFull;
-        } else {
-            memory.write16(bda(new_head), key);
-            memory.write16(bda(bios::kKeyboardHead), new_head);
-        }
-    } else {
-        uint16_t new_tail = next_slot(tail);
-        if (new_tail == head) {
-            result = kKeyBufferFull;
-        } else {
-            memory.write16(bda(tail), key);
-            memory.write16(bda(bios::kKeyboardTail), new_tail);
-        }
-    }
-    resident.hooks.interrupts_enable(was_on);
-    return result;
-}
-
-int key_free(MachinePart& resident, int& capacity) {
-    pc::Memory& memory = resident.machine.memory;
-    int was_on = resident.hooks.interrupts_enable(0);
-    int head = memory.read16(bda(bios::kKeyboardHead));
-    int tail = memory.read16(bda(bios::kKeyboardTail));
-    resident.hooks.interrupts_enable(was_on);
-    capacity = kKeyBufferCapacity;
-    int ring_bytes = bios::kKeyboardBufferEnd - bios::kKeyboardBuffer;
-    return head > tail ? (head - tail) / 2 - 1 : (head + ring_bytes - tail) / 2 - 1;
-}
-
-bool key_waiting(MachinePart& resident) {
-    pc::Memory& memory = resident.machine.memory;
-    int was_on = resident.hooks.interrupts_enable(0);
-    bool waiting = memory.read16(bda(bios::kKeyboardHead)) != memory.read16(bda(bios::kKeyboardTail));
-    resident.hooks.interrupts_enable(was_on);
-    return waiting;
-}
-
-int ticks_read(MachinePart& resident, uint32_t& count) {
-    pc::Memory& memory = resident.machine.memory;
-    int was_on = resident.hooks.interrupts_enable(0);
-    count = memory.read32(bda(bios::kTickCount));
-    bool midnight = memory.read8(bda(bios::kMidnight)) != 0;
-    resident.hooks.interrupts_enable(was_on);
-    return midnight ? 1 : 0;
-}
-
-uint32_t delay_ticks(MachinePart& resident, uint32_t ticks) {
-    TimedWait timed(resident);
-    uint32_t start = 0;
-    ticks_read(resident, start);
-    int was_on = resident.hooks.interrupts_enable(1);
-    uint32_t waited = 0;
-    for (;;) {
-        uint32_t now = 0;
-        ticks_read(resident, now);
-        // The BIOS starts the count again from 0 at midnight.
-        waited = now >= start ? now - start : now + bios::kTicksPerDay - start;
-        if (waited >= ticks) break;
-        resident.machine.idle();
-    }
-    resident.hooks.interrupts_enable(was_on);
-    return waited;
-}
-
-void tone(MachinePart& resident, uint16_t frequency) {
-    pc::Ports& ports = resident.machine.ports;
-    uint8_t control = ports.in(pc::kSystemControl);
-    if (frequency == 0) {
-        ports.out(pc::kSystemControl, static_cast<uint8_t>(control & ~kSpeakerOn));
-        return;
-    }
-    // Below 19 Hz the divisor would not fit the counter; the lowest tone it
-    // can give is close enough.
-    uint32_t divisor = std::min<uint32_t>(kTimerInputHz / frequency, 0xFFFF);
-    ports.out(pc::kSystemControl, static_cast<uint8_t>(control | kSpeakerOn));
-    ports.out(pc::kPitControl, pc::kPitSquareWaveChannel2);
-    ports.out(pc::kPitChannel2, static_cast<uint8_t>(divisor));
-    ports.out(pc::kPitChannel2, static_cast<uint8_t>(divisor >> 8));
-}
-
-uint16_t tick_word(MachinePart& resident) {
-    uint32_t count = 0;
-    ticks_read(resident, count);
-    return static_cast<uint16_t>(count);
-}
-
-void busy_wait(MachinePart& resident, int iterations) {
-    TimedWait timed(resident);
-    // The loop's time is fixed, whatever else happens meanwhile.
-    int quanta = (iterations + kIterationsPerQuantum - 1) / kIterationsPerQuantum;
-    pc::Machine& machine = resident.machine;
-    pc::Clocks end = machine.now() + pc::Clocks(quanta) * pc::Machine::kIdleQuantum;
-    while (machine.now() < end) machine.idle_until(end);
-}
-
-void speaker_beep(MachinePart& resident, uint16_t frequency, uint32_t ticks) {
-    tone(resident, frequency);
-    delay_ticks(resident, ticks);
-    tone(resident, 0);
-}
-
-void edge_beep(MachinePart& resident) {
-    speaker_beep(resident, kEdgeHz, kEdgeTicks);
-}
-
-void limit_beep(MachinePart& resident) {
-    delay_ticks(resident, kLimitPauseTicks);
-    speaker_beep(resident, kLowHz, 1);
-}
-
-void end_beep(MachinePart& resident) {
-    speaker_beep(resident, kEdgeHz, 1);
-}
-
-void low_tick(MachinePart& resident) {
-    speaker_beep(resident, kLowHz, 1);
-}
-
-void far_move(MachinePart& resident, pc::FarPtr source, pc::FarPtr destination, uint16_t count) {
-    pc::Memory& memory = resident.machine.memory;
-    uint32_t from = source.normalized().linear();
-    uint32_t to = destination.normalized().linear();
-    if (count == 0 || from == to) return;
-    if (to > from) {
-        for (uint32_t i = count; i-- > 0;) memory.write8(to + i, memory.read8(from + i));
-        return;
-    }
-    for (uint32_t i = 0; i < count; ++i) memory.write8(to + i, memory.read8(from + i));
-}
 
 int video_mode(MachinePart& resident, uint8_t& mode, uint8_t& columns, uint8_t& page) {
     bool mono_display = (bios_equipment(resident) & pc::equipment::kVideoMask) == pc::equipment::kVideoMono;
