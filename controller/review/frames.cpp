@@ -10,6 +10,7 @@
 #include "controller/review/position_monitor.h"
 #include "controller/review/screen_model.h"
 #include "controller/speech/synth_protocol.h"
+#include "controller/text/char_class.h"
 #include "controller/text/speak_text.h"
 
 namespace controller {
@@ -68,7 +69,7 @@ RowRange trimmed_row(Resident& resident, int page, int row, int left, int right)
     int end = last;
     auto unreadable = [&](int cell) {
         uint8_t c = memory.read8(range.start + static_cast<uint32_t>(cell) * 2);
-        return c < kFirstReadable || c > kLastReadable;
+        return c < kFirstReadable || (c > kLastReadable && !is_letter(c));
     };
     while (end >= 0 && unreadable(end)) --end;
     if (end != last) ++end;

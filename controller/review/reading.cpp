@@ -14,6 +14,7 @@
 #include "controller/review/screen_model.h"
 #include "controller/review/word_class.h"
 #include "controller/speech/synth_protocol.h"
+#include "controller/text/char_class.h"
 #include "controller/text/speak_text.h"
 #include "pc/scan_codes.h"
 
@@ -202,7 +203,8 @@ void click_say_all_line(Resident& resident) {
 }
 
 // Read line one and twenty five: a row of page 0, whatever page is shown
-// and whatever the window; controls and graphics at the end are dropped too.
+// and whatever the window; controls and graphics at the end are dropped too,
+// the code page's letters kept.
 void read_screen_row(Resident& resident, uint8_t number, int row) {
     if (reading_opening(resident, number)) return;
     video_refresh(resident);
@@ -213,7 +215,7 @@ void read_screen_row(Resident& resident, uint8_t number, int row) {
     int last = columns - 1;
     auto unreadable = [&](int cell) {
         uint8_t c = memory.read8(start + static_cast<uint32_t>(cell) * 2);
-        return c <= ' ' || c > '~';
+        return c <= ' ' || (c > '~' && !is_letter(c));
     };
     while (last >= 0 && unreadable(last)) --last;
     if (last != columns - 1) ++last;

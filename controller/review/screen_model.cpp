@@ -5,6 +5,7 @@
 #include "controller/core/resident.h"
 #include "controller/machine/machine_routines.h"
 #include "controller/review/word_class.h"
+#include "controller/text/char_class.h"
 #include "pc/bios_data.h"
 #include "pc/bios_video.h"
 #include "pc/crtc.h"
@@ -244,7 +245,7 @@ CellCounts classify_cells(const pc::Memory& memory, uint32_t first, uint32_t las
         uint8_t c = memory.read8(at);
         ++counts.cells;
         if (c == kBlank) ++counts.blanks;
-        if (c < 0x20 || c > 0x7F) ++counts.graphics;
+        if ((c < 0x20 || c > 0x7F) && !is_letter(c)) ++counts.graphics;
     }
     return counts;
 }

@@ -92,7 +92,7 @@ struct ScreenPosition {
 struct CellCounts {
     int cells = 0;
     int blanks = 0;    // space characters only
-    int graphics = 0;  // below 0x20 or above 0x7F
+    int graphics = 0;  // below 0x20 or above 0x7F, but for the code page's letters
 };
 
 void video_refresh(Resident& resident);

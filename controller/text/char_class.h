@@ -1,6 +1,9 @@
 #pragma once
 // The character class table: how the normaliser treats each character code
-// at each symbol level.
+// at each symbol level. Letters are those of the PC's code page: A-Z, a-z
+// and its accented ones, which are words' letters at every level as A-Z
+// are; its other codes from 128 up (currency signs, box drawing, blocks,
+// Greek and mathematical signs) are graphics, symbols at level All only.
 
 #include <array>
 #include <cstdint>
@@ -22,6 +25,52 @@ using CharClassRow = std::array<uint8_t, 256>;
 
 namespace detail {
 
+// Code page 437's letters beyond ASCII: Ç ü é â ä à å ç ê ë è ï î ì Ä Å É
+// æ Æ ô ö ò û ù ÿ Ö Ü, then á í ó ú ñ Ñ.
+inline constexpr uint8_t kFirstAccented = 0x80;
+inline constexpr uint8_t kLastAccented = 0x9A;
+inline constexpr uint8_t kFirstAcute = 0xA0;
+inline constexpr uint8_t kLastAcute = 0xA5;
+
+// The small letters among them whose capital the code page has; the others
+// (â à ê ë è ï î ì ô ò û ù ÿ á í ó ú) have none and stay as they are.
+struct CasePair {
+    uint8_t small;
+    uint8_t capital;
+};
+inline constexpr std::array<CasePair, 8> kAccentedCasePairs{{
+    {0x87, 0x80},  // ç Ç
+    {0x81, 0x9A},  // ü Ü
+    {0x82, 0x90},  // é É
+    {0x84, 0x8E},  // ä Ä
+    {0x86, 0x8F},  // å Å
+    {0x91, 0x92},  // æ Æ
+    {0x94, 0x99},  // ö Ö
+    {0xA4, 0xA5},  // ñ Ñ
+}};
+
+constexpr bool code_page_letter(unsigned code) {
+    return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') ||
+           (code >= kFirstAccented && code <= kLastAccented) ||
+           (code >= kFirstAcute && code <= kLastAcute);
+}
+
+constexpr std::array<uint8_t, 256> make_upper_case() {
+    std::array<uint8_t, 256> upper{};
+    for (unsigned code = 0; code < 256; ++code)
+        upper[code] = static_cast<uint8_t>(code >= 'a' && code <= 'z' ? code - ('a' - 'A') : code);
+    for (const CasePair& pair : kAccentedCasePairs) upper[pair.small] = pair.capital;
+    return upper;
+}
+inline constexpr std::array<uint8_t, 256> kUpperCase = make_upper_case();
+
+constexpr bool code_page_capital(unsigned code) {
+    if (code >= 'A' && code <= 'Z') return true;
+    for (const CasePair& pair : kAccentedCasePairs)
+        if (pair.capital == code) return true;
+    return false;
+}
+
 // Punctuation spoken at levels Most and Some; at All every code that is not a
 // letter, digit or blank is a symbol, at None none is.
 inline constexpr std::string_view kMostSymbols = "!\"#$%&'()*+,-./:;=?@\\^_`|~";
@@ -32,7 +81,7 @@ constexpr CharClassRow make_class_row(uint8_t level) {
     for (unsigned code = 0; code < 256; ++code) {
         const char c = static_cast<char>(code);
         uint8_t cls = kClassIgnored;
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+        if (code_page_letter(code)) {
             cls = kClassLetter;
         } else if (c >= '0' && c <= '9') {
             cls = kClassDigit;
@@ -70,11 +119,17 @@ constexpr bool is_letter(uint8_t c) {
 constexpr bool is_digit(uint8_t c) {
     return c >= '0' && c <= '9';
 }
+// A-Z and the code page's capitals (Ç Ä Å É Æ Ö Ü Ñ).
 constexpr bool is_capital(uint8_t c) {
-    return c >= 'A' && c <= 'Z';
+    return detail::code_page_capital(c);
 }
+// A small letter as its capital, where the code page has one.
 constexpr uint8_t to_upper(uint8_t c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - ('a' - 'A')) : c;
+    return detail::kUpperCase[c];
+}
+// A-Z and a-z, the letters with a phonetic word.
+constexpr bool is_ascii_letter(uint8_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 }  // namespace controller

@@ -9,8 +9,10 @@ namespace controller {
 
 namespace {
 
+// Codes outside printable ASCII are announced as graphics, except the code
+// page's letters, which are spoken as the letters they are.
 constexpr bool is_graphic(uint8_t c) {
-    return c < 32 || c > 127;
+    return (c < 32 || c > 127) && !is_letter(c);
 }
 
 constexpr bool phonetic_words_are_eight_characters() {
@@ -42,7 +44,7 @@ FormVoice store_capital_or_character(TextState& text, uint8_t c, uint8_t case_mo
 
 void phonetic_form(TextState& text, uint8_t c) {
     start_form(text);
-    if (is_letter(c)) {
+    if (is_ascii_letter(c)) {
         const auto& word = phonetic_table[to_upper(c) - 'A'];
         speech_store_text(text, std::string_view(word.data(), 8));
     } else if (is_graphic(c)) {

@@ -84,6 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "1 " "2 " "THREE" " "},
         Replacement{"AcronymsSpelledWithoutLookUp", {"/nasa/nassa/"}, "NASA",
                     {.acronyms = kAcronymsOn}, "N A S A "},
+        // Octal escapes: "caf\202" is café, "\220" É.
+        Replacement{"AccentedPatternInAnyCase", {"/caf\202/kafay/"}, "CAF\220 caf\202s", {},
+                    "KAFAY" " " "KAFAYs"},
+        Replacement{"AccentedReplacementInCapitals", {"/ecole/\202cole/"}, "ecole", {},
+                    "\220COLE"},
         Replacement{"OtherDelimiter", {"#a/b#a or b#"}, "a/b", {}, "A OR B"},
         Replacement{"ControlCharactersInTheReplacementAreBlanks",
                     {"/esc/\x1B[1m\x05" "7V\rx/"}, "esc", {}, " [1M 7V X"},

@@ -177,6 +177,27 @@ INSTANTIATE_TEST_SUITE_P(
              "  cap  " "Big" " " "  cap    cap  " "DOG"}),
     case_name);
 
+// The code page's accented letters are letters: in words at every level,
+// capitals for the case rules, cut by the repeat filter. Octal escapes:
+// "caf\202" is café, "\220COLE" ÉCOLE, "Z\201rich" Zürich.
+INSTANTIATE_TEST_SUITE_P(
+    AccentedLetters, NormalizeText,
+    ::testing::Values(
+        Case{"WordsAtAll", "caf\202 na\213ve Z\201rich", kFull, "caf\202 na\213ve Z\201rich"},
+        Case{"WordsAtMost", "caf\202 na\213ve", {.level = kSymbolLevelMost}, "caf\202 na\213ve"},
+        Case{"WordsAtSome", "caf\202 na\213ve", {.level = kSymbolLevelSome}, "caf\202 na\213ve"},
+        Case{"WordsAtNone", "caf\202 na\213ve", {.level = kSymbolLevelNone}, "caf\202 na\213ve"},
+        Case{"AcuteRowAtNone", "\245and\243", {.level = kSymbolLevelNone}, "\245and\243"},
+        Case{"GraphicsBesideThemStillSilent", "\315caf\202\315", kFull, "caf\202"},
+        Case{"FullAccentedCapitalFirst", "\220cole", {.case_mode = kCaseFull}, "  cap  " "\220cole"},
+        Case{"FullAllCapitals", "\220COLE", {.case_mode = kCaseFull}, "  cap  " "  cap  " "\220COLE"},
+        Case{"FullSmallAccentedIsNoCapital", "\202cole", {.case_mode = kCaseFull}, "\202cole"},
+        Case{"AcronymSpelled", "\220COLE", {.case_mode = kCaseFull, .acronyms = kAcronymsOn},
+             "\220 C O L E "},
+        Case{"CapitalInside", "Z\232RICH", {.acronyms = kAcronymsOn}, "Z \232 R I C H "},
+        Case{"RepeatFilter", "\202\202\202\202\202\202", kFull, "\202\202\202"}),
+    case_name);
+
 INSTANTIATE_TEST_SUITE_P(
     Blanks, NormalizeText,
     ::testing::Values(Case{"PauseOne", "a b", kFull, "a b"},

@@ -34,6 +34,10 @@ TEST(PhoneticForm, LettersDigitsAndGraphics) {
     EXPECT_EQ(phonetic(205), " graphic 205");
     EXPECT_EQ(phonetic(9), " graphic 9");
     EXPECT_EQ(phonetic(0), " graphic 0");
+    // The code page's letters have no phonetic word: the letter itself.
+    EXPECT_EQ(phonetic(0xA5), "\xA5");  // Ñ
+    EXPECT_EQ(phonetic(0x82), "\x82");  // é
+    EXPECT_EQ(phonetic(0xE1), " graphic 225");
 }
 
 TEST(PhoneticTable, EveryLetterHasItsWord) {
@@ -79,6 +83,14 @@ TEST(SingleCharacterForm, BlankGraphicCapitalAndOthers) {
     }
     EXPECT_EQ(alone('H', kCaseOff).voice, FormVoice::kNormal);
     EXPECT_EQ(alone('h', kCaseFull).voice, FormVoice::kNormal);
+
+    // The code page's letters: the letter, É and Ñ as capitals.
+    EXPECT_EQ(alone(0x82, kCaseSpell).text, "\x82");
+    EXPECT_EQ(alone(0x82, kCaseSpell).voice, FormVoice::kNormal);
+    EXPECT_EQ(alone(0x90, kCaseSpell).text, "\x90");
+    EXPECT_EQ(alone(0x90, kCaseSpell).voice, FormVoice::kRaisedCapital);
+    EXPECT_EQ(alone(0xA5, kCaseOff).voice, FormVoice::kNormal);
+    EXPECT_EQ(alone(0x9B, kCaseSpell).text, " graphic");  // the cent sign
 }
 
 TEST(SpellCharacterForm, GraphicKeepsItsTrailingBlank) {
@@ -88,6 +100,10 @@ TEST(SpellCharacterForm, GraphicKeepsItsTrailingBlank) {
     EXPECT_EQ(spelled('A', kCaseOff).voice, FormVoice::kNormal);
     EXPECT_EQ(spelled('a', kCaseFull).text, "a");
     EXPECT_EQ(spelled('a', kCaseFull).voice, FormVoice::kNormal);
+    EXPECT_EQ(spelled(0xA5, kCaseSpell).text, "\xA5");
+    EXPECT_EQ(spelled(0xA5, kCaseSpell).voice, FormVoice::kRaisedCapital);
+    EXPECT_EQ(spelled(0xA3, kCaseSpell).text, "\xA3");
+    EXPECT_EQ(spelled(0xA3, kCaseSpell).voice, FormVoice::kNormal);
 }
 
 }  // namespace
