@@ -56,6 +56,9 @@ inline constexpr uint8_t kMacroKeyPrompt = 0x2E;   // "press the key to be defin
 inline constexpr uint8_t kMacroKeysPrompt = 0x2F;  // "press the keys to reecord"
 inline constexpr uint8_t kMacroEnd = 0x30;         // "end of macro reecording "
 inline constexpr uint8_t kDelete = 0x31;
+// Empty in the table: the spoken-menus toggle of YARO+8 where the launcher
+// was given the switch for it (menus/spoken_menus.h).
+inline constexpr uint8_t kSpokenMenus = 0x32;
 inline constexpr uint8_t kEmulation = 0x33;
 inline constexpr uint8_t kRightShiftKey = 0x36;
 inline constexpr uint8_t kInactivePosition = 0x37;

@@ -8,6 +8,7 @@
 #include "controller/core/screen_echo.h"
 #include "controller/core/service.h"
 #include "controller/keyboard/keyboard_hooks.h"
+#include "controller/menus/spoken_menus.h"
 #include "controller/review/frames.h"
 #include "controller/review/position_monitor.h"
 #include "controller/review/reading.h"
@@ -45,14 +46,32 @@ uint8_t com_index_from(const dos::Process& process) {
     return 0;
 }
 
-// The first argument the launcher did not know comes last; "/E" starts the
-// controller in emulation mode, for a session of terminal programs.
-bool emulation_asked(const dos::Process& process) {
+// The first argument the launcher did not know comes last, and only that
+// one: the start-up switches for a session of terminal programs go together
+// in it. "/E" starts the controller in emulation mode, "/M" with spoken
+// menus, "/E/M" (or "/M/E") with both. Anything else asks for nothing.
+struct StartSwitches {
+    bool emulation = false;
+    bool spoken_menus = false;
+};
+StartSwitches switches_asked(const dos::Process& process) {
     constexpr std::size_t kFirstPassedOn = 7;
     const auto& argv = process.argv();
-    if (argv.size() <= kFirstPassedOn) return false;
+    if (argv.size() <= kFirstPassedOn) return {};
     std::string_view argument = argv[kFirstPassedOn];
-    return argument == "/E" || argument == "/e";
+    if (argument.empty() || argument.size() % 2 != 0) return {};
+    StartSwitches asked;
+    for (std::size_t at = 0; at < argument.size(); at += 2) {
+        const char letter = static_cast<char>(argument[at + 1] & ~0x20);
+        if (argument[at] != '/') return {};
+        if (letter == 'E')
+            asked.emulation = true;
+        else if (letter == kSpokenMenusSwitch)
+            asked.spoken_menus = true;
+        else
+            return {};
+    }
+    return asked;
 }
 
 // DOS keeps the current PSP in one or two words of its data segment; the
@@ -232,7 +251,9 @@ int controller_main(Resident& resident, dos::Process& process) {
     synth_start(resident, startup.com_index);
     config_startup_load(resident);
     dictionary_startup_load(resident);
-    if (emulation_asked(process)) set_emulation(resident.mode_state, true);
+    const StartSwitches asked = switches_asked(process);
+    if (asked.emulation) set_emulation(resident.mode_state, true);
+    if (asked.spoken_menus) spoken_menus_start(resident);
     greet(resident);
     runtime.keep_resident(0, process.resident_paragraphs());
 }

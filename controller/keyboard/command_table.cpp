@@ -5,6 +5,7 @@
 #include "controller/core/residency.h"
 #include "controller/core/resident.h"
 #include "controller/keyboard/mode_commands.h"
+#include "controller/menus/spoken_menus.h"
 #include "controller/review/attributes.h"
 #include "controller/review/position_monitor.h"
 #include "controller/review/reading.h"
@@ -121,8 +122,14 @@ CommandHandler command_handler(uint8_t number) {
     return kCommandTable[number];
 }
 
+CommandHandler command_handler(const Resident& resident, uint8_t number) {
+    if (number == command::kSpokenMenus && resident.menus.spoken.offered)
+        return toggle_spoken_menus;
+    return command_handler(number);
+}
+
 bool command_run(Resident& resident, uint8_t number) {
-    CommandHandler handler = command_handler(number);
+    CommandHandler handler = command_handler(resident, number);
     if (handler == nullptr) return false;
     handler(resident);
     return true;

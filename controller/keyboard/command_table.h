@@ -18,6 +18,9 @@ using CommandHandler = void (*)(Resident&);
 // The handler for a command number, or nullptr when the entry is empty.
 // Numbers above 87 never come from the key map; they read as empty.
 CommandHandler command_handler(uint8_t number);
+// The handler as this resident has it: the table's, and the spoken-menus
+// toggle in its otherwise empty entry where the option was offered.
+CommandHandler command_handler(const Resident& resident, uint8_t number);
 
 // Runs the handler of a command token and returns true, or returns false
 // without doing anything when the entry is empty.

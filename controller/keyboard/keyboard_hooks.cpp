@@ -346,7 +346,7 @@ bool run_command(Resident& resident, uint8_t number) {
 
 // A token met by a status call: an empty entry only beeps.
 bool run_command_from_status(Resident& resident, uint8_t number) {
-    if (command_handler(number) == nullptr) {
+    if (command_handler(resident, number) == nullptr) {
         beep(resident, kEmptyCommandHz, kEmptyCommandTicks);
         return true;
     }
@@ -384,7 +384,7 @@ PassEnd read_key(Resident& resident, KeyService& bios, uint8_t function) {
         end_mute_for_key(resident);
         if (is_command_token(key)) {
             uint8_t number = key_scan(key);
-            if (command_handler(number) == nullptr) {
+            if (command_handler(resident, number) == nullptr) {
                 bios.return_key(key);
                 return PassEnd::kReturn;
             }

@@ -6,6 +6,7 @@
 
 #include "controller/core/resident.h"
 #include "controller/menus/menu_engine.h"
+#include "controller/menus/spoken_menus.h"
 #include "controller/review/screen_model.h"
 
 namespace controller {
@@ -142,6 +143,7 @@ uint8_t* input_field(Resident& resident, int start, const char* prompt, const ch
         field.show_cursor();
     };
     show();
+    spoken_field_entered(resident, prompt, default_text);
     uint8_t* result = menus.field_result.data();
     std::memset(result, 0, menus.field_result.size());
 
@@ -317,7 +319,11 @@ int value_adjuster(Resident& resident, int maximum, int value, AdjusterApply app
     frame.hot_letter = kNoHotLetter;
     menu_redraw(resident, kRedrawAll);
     bool leave_all = false;
+    // The value last spoken: -1 before the first pass, 0 to say it again.
+    int said = -1;
     for (;;) {
+        if (value != said) spoken_value(resident, value, said < 0);
+        said = value;
         const ScaleMark mark = scale_mark(std::clamp(value, 1, maximum));
         frame.position = mark.position;
         frame.length = mark.length;
@@ -340,7 +346,10 @@ int value_adjuster(Resident& resident, int maximum, int value, AdjusterApply app
                 case Entry::kTaken:
                     if (value >= 1 && value <= maximum) {
                         apply(resident, value);
+                        spoken_value_set(resident, value);
                         stay = false;
+                    } else {
+                        said = 0;  // the bound it is set to is said even if unchanged
                     }
                     break;
                 case Entry::kKept:

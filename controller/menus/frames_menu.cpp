@@ -7,6 +7,7 @@
 #include "controller/core/resident.h"
 #include "controller/menus/fields.h"
 #include "controller/menus/menu_engine.h"
+#include "controller/menus/spoken_menus.h"
 #include "controller/review/frames.h"
 
 namespace controller {
@@ -60,6 +61,7 @@ int activate_dialog(Resident& resident) {
     frames.active_frame = static_cast<uint8_t>(asked.frame);
     table[frames.active_frame].flags |= kFrameActive;
     frames_rebuild(resident);
+    spoken_done(resident, "activated");
     return 1;
 }
 
@@ -74,6 +76,7 @@ int silence_dialog(Resident& resident) {
     // Painted over whatever overlaps it until the map is next rebuilt.
     frame_paint(resident, asked.frame);
     resident.frames.last_frame_number = static_cast<uint8_t>(asked.frame);
+    spoken_done(resident, "silenced");
     return 0;
 }
 
@@ -99,6 +102,7 @@ int revise_dialog(Resident& resident) {
         if (resident.settings.frame_table[static_cast<size_t>(frame)].marker != 0)
             frame_paint(resident, frame);
     resident.frames.last_frame_number = static_cast<uint8_t>(asked.frame);
+    spoken_done(resident, "revised");
     return 0;
 }
 

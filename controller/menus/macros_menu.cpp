@@ -72,7 +72,7 @@ void drop_waiting_keys(Resident& resident) {
         const uint16_t word = key_take(resident);
         const uint8_t character = static_cast<uint8_t>(word);
         const uint8_t number = static_cast<uint8_t>(word >> 8);
-        if (character == kCommandMarker && command_handler(number) != nullptr)
+        if (character == kCommandMarker && command_handler(resident, number) != nullptr)
             command_run(resident, number);
     }
 }

@@ -10,6 +10,7 @@
 #include "controller/menus/macros_menu.h"
 #include "controller/menus/menu_engine.h"
 #include "controller/menus/placemarkers.h"
+#include "controller/menus/spoken_menus.h"
 #include "controller/menus/search_menus.h"
 #include "controller/menus/voice_menus.h"
 #include "controller/settings/config_menu.h"
@@ -96,6 +97,9 @@ void main_menu(Resident& resident) {
     }
     if (!menus.menus_bound) bind_menus(resident);
     menus.box_drawn = 0;
+    // The announcement named the menu: spoken menus go on with its item.
+    menu_set_texts(resident, kMainMenu.title, kMainMenu.item_line);
+    spoken_menus_title_said(resident);
 
     uint8_t letter = 'V';
     int returned = 0;
@@ -108,10 +112,14 @@ void main_menu(Resident& resident) {
     } while (letter != kMenuBack && returned == 0);
 
     menu_close(resident);
+    // A word the spoken menus said last ("activated") is heard out.
+    const int cut_short = menus.spoken.keep ? 0 : 1;
+    menus.spoken.keep = 0;
+    menus.spoken.title = nullptr;
     if (!menus.result_spoken && menus_visible(resident)) {
         resident.synth.speech_on = 0xFF;
         speak_raw(resident, kLeaving.data(), static_cast<int>(kLeaving.size()) - 1,
-                  kChannelKeyboard, 1);
+                  kChannelKeyboard, cut_short);
         speak_raw(resident, kPause.data(), static_cast<int>(kPause.size()) - 1, kChannelKeyboard,
                   0);
     }

@@ -228,6 +228,9 @@ uint8_t menu_select(Resident& resident, const MenuItem* items, int count, uint8_
             break;
         }
     }
+    // The item last spoken: a pass that stays on it (a refused key) says
+    // nothing again.
+    int said = -1;
     for (;;) {
         frame.position = items[i].position;
         frame.length = items[i].length;
@@ -238,6 +241,13 @@ uint8_t menu_select(Resident& resident, const MenuItem* items, int count, uint8_
             menu_highlight(resident, 1);
             frame.help_line = items[i].help;
             menu_redraw(resident, kRedrawAll);
+            if (i != said) {
+                if (said < 0)
+                    spoken_menu_entered(resident);
+                else
+                    spoken_menu_moved(resident);
+                said = i;
+            }
             character = menu_read_key(resident, scan);
         } while (character == kNoKey && scan == kNoKey);
 
@@ -389,7 +399,7 @@ uint8_t menu_read_key(Resident& resident, uint8_t& scan) {
                 quiet_off(resident);
                 continue;
             }
-            if (command_handler(scan) != nullptr) {
+            if (command_handler(resident, scan) != nullptr) {
                 resident.keyboard.continue_flag = 0xFF;
                 command_run(resident, scan);
                 continue;

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "controller/menus/spoken_menus.h"
+
 namespace controller {
 
 struct Resident;
@@ -82,6 +84,7 @@ struct MenuState {
     // The main menu's flags.
     uint8_t menus_bound = 0;
     uint8_t result_spoken = 0;
+    SpokenMenus spoken;
     // Fields and adjusters: the result buffer and the item lines they build.
     std::array<uint8_t, kFieldResultSize> field_result{};
     std::array<char, kItemLineSize + 1> field_line{};

@@ -14,6 +14,7 @@
 #include "controller/machine/timed_wait.h"
 #include "controller/menus/fields.h"
 #include "controller/menus/menu_engine.h"
+#include "controller/menus/spoken_menus.h"
 #include "controller/review/menu_reading.h"
 #include "controller/review/reading.h"
 #include "controller/review/routing.h"
@@ -134,6 +135,7 @@ PromptEnd key_prompt(Resident& resident, bool go) {
     const int back = go ? 1 : 0;
     for (;;) {
         prompt_draw(resident, go ? kGoHelp : kSetHelp);
+        spoken_field_entered(resident, nullptr, nullptr);
         if (!quiet_mode(resident)) prompt_clear_keys(resident);
         bool again = false;
         while (!again) {
@@ -217,6 +219,7 @@ int placemarker_set(Resident& resident) {
     const std::string name = macro_key_name(end.pressed.modifier, end.pressed.scan);
     speak_raw(resident, name.data(), static_cast<int>(name.size()) - 1, kChannelKeyboard, 1);
     resident.menus.result_spoken = 1;
+    spoken_done(resident, "marked");
 
     uint8_t* entry = entry_of(resident, placemarker_index(end.pressed.modifier, end.pressed.scan));
     const IdleState& idle = resident.idle;

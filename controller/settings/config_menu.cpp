@@ -7,6 +7,7 @@
 #include "controller/core/service.h"
 #include "controller/menus/fields.h"
 #include "controller/menus/menu_engine.h"
+#include "controller/menus/spoken_menus.h"
 #include "controller/settings/file_messages.h"
 #include "controller/settings/file_names.h"
 #include "controller/text/dictionary.h"
@@ -101,6 +102,7 @@ int config_load_dialog(Resident& resident) {
             dictionary_clear(resident.text.dictionary);
             service_call(resident, shared::kServiceLoadDictionary, name.data());
             end_beep(resident);
+            spoken_done(resident, "loaded");
             return 0;
         }
         if (service_call(resident, shared::kServiceLoadConfiguration, name.data()) ==
@@ -109,6 +111,7 @@ int config_load_dialog(Resident& resident) {
             continue;
         }
         end_beep(resident);
+        spoken_done(resident, "loaded");
         return 0;
     }
 }
@@ -154,11 +157,13 @@ int config_save_dialog(Resident& resident) {
         if (is_dictionary_name(name.data())) {
             service_call(resident, shared::kServiceSaveDictionary, name.data());
             end_beep(resident);
+            spoken_done(resident, "saved");
             return 0;
         }
         service_call(resident, shared::kServiceSaveConfiguration, name.data());
     }
     end_beep(resident);
+    if (save) spoken_done(resident, "saved");
     return result;
 }
 

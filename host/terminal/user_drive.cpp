@@ -14,8 +14,10 @@ const char kFirstAutoexec[] =
     "REM Written by yaro when it made this drive; yours to change.\r\n"
     "REM The screen reader, for the synthesizer on COM1, in emulation mode\r\n"
     "REM (/E): screen echo never holds a terminal program, and routing waits\r\n"
-    "REM longer for it. YARO DECTLK alone starts in normal mode.\r\n"
-    "YARO DECTLK /E\r\n"
+    "REM longer for it; with spoken menus (/M): the menus say where you are\r\n"
+    "REM (YARO+8 turns that off and on). The switches go together in one word.\r\n"
+    "REM YARO DECTLK alone starts in normal mode, with the menus quiet.\r\n"
+    "YARO DECTLK /E/M\r\n"
     "REM The terminal bridge: BRIDGE alone runs your shell, or the program\r\n"
     "REM given to yaro after --; BRIDGE PROGRAM ARGUMENTS runs that host program.\r\n"
     "BRIDGE\r\n";
