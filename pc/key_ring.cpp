@@ -4,8 +4,12 @@ namespace pc {
 
 namespace {
 
-uint16_t head(const Memory& memory) { return bios::read16(memory, bios::kKeyboardHead); }
-uint16_t tail(const Memory& memory) { return bios::read16(memory, bios::kKeyboardTail); }
+uint16_t head(const Memory& memory) {
+    return bios::read16(memory, bios::kKeyboardHead);
+}
+uint16_t tail(const Memory& memory) {
+    return bios::read16(memory, bios::kKeyboardTail);
+}
 
 }  // namespace
 
@@ -19,7 +23,8 @@ uint16_t key_ring_next(KeyRing ring, uint16_t slot) {
 }
 
 uint16_t key_ring_previous(KeyRing ring, uint16_t slot) {
-    return slot <= ring.start ? static_cast<uint16_t>(ring.end - 2) : static_cast<uint16_t>(slot - 2);
+    return slot <= ring.start ? static_cast<uint16_t>(ring.end - 2)
+                              : static_cast<uint16_t>(slot - 2);
 }
 
 bool key_ring_waiting(const Memory& memory) {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "apps/edit/text_buffer.h"
+#include "dos/safe_save.h"
 
 namespace apps::edit {
 
@@ -23,16 +24,6 @@ void append_expanded(std::string& line, char character) {
         return;
     }
     line.append(static_cast<size_t>(kTabWidth) - line.size() % kTabWidth, ' ');
-}
-
-uint16_t write_all(dos::Runtime& runtime, uint16_t handle, std::string_view bytes) {
-    for (size_t at = 0; at < bytes.size(); at += kChunk) {
-        std::string_view piece = bytes.substr(at, kChunk);
-        dos::Result wrote = runtime.write(handle, piece);
-        if (!wrote.ok()) return wrote.error;
-        if (wrote.value != piece.size()) return dos::error::kWriteFault;  // the disk is full
-    }
-    return 0;
 }
 
 }  // namespace
@@ -95,30 +86,13 @@ LoadResult load_text(dos::Runtime& runtime, std::string_view name) {
 
 uint16_t save_text(dos::Runtime& runtime, std::string_view name, std::string_view bytes) {
     // A file of that name already there is someone's: it is left alone.
-    std::string temporary;
-    dos::Result created;
-    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-        temporary = temporary_name(name, attempt);
-        created = runtime.create_new(temporary);
-        if (created.error != dos::error::kFileExists) break;
-    }
-    if (!created.ok()) return created.error;
-    uint16_t handle = static_cast<uint16_t>(created.value);
-    uint16_t error = write_all(runtime, handle, bytes);
-    uint16_t closed = runtime.close(handle).error;
-    if (error == 0) error = closed;
-    if (error != 0) {
-        runtime.remove(temporary);
-        return error;
-    }
-    // DOS renames only onto a name that is free.
-    dos::Result removed = runtime.remove(name);
-    if (!removed.ok() && removed.error != dos::error::kFileNotFound) {
-        runtime.remove(temporary);
-        return removed.error;
-    }
-    // If this fails the text is still in the temporary file (and in EDIT).
-    return runtime.rename(temporary, name).error;
+    const dos::TemporaryNames temporary{
+        [](std::string_view target, int attempt) { return temporary_name(target, attempt); },
+        kTemporaryAttempts, dos::TakenTemporary::kTryNext};
+    const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                        bytes.size());
+    // If the last rename fails the text is still in the temporary file (and in EDIT).
+    return dos::save_whole_file(runtime, name, data, temporary, kChunk);
 }
 
 std::string error_text(uint16_t error) {

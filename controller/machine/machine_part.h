@@ -22,7 +22,10 @@ struct MachinePart {
     // `code` is the program's code space in its own memory block (for its
     // interrupt routines); `data_segment` and `psp` are the program's.
     MachinePart(pc::Machine& machine_, pc::CodeArea& code_, uint16_t data_segment_, uint16_t psp_)
-        : machine(machine_), code(code_), data_segment(data_segment_), psp(psp_),
+        : machine(machine_),
+          code(code_),
+          data_segment(data_segment_),
+          psp(psp_),
           hooks(machine_, code_, data_segment_, psp_) {}
     MachinePart(const MachinePart&) = delete;
     MachinePart& operator=(const MachinePart&) = delete;

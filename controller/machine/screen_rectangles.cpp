@@ -25,7 +25,9 @@ constexpr int kDefaultRows = 25;
 // hang the machine.
 constexpr int kRetracePatience = 0x4000;
 
-uint16_t word(uint8_t high, uint8_t low) { return static_cast<uint16_t>((high << 8) | low); }
+uint16_t word(uint8_t high, uint8_t low) {
+    return static_cast<uint16_t>((high << 8) | low);
+}
 
 const VideoAdapterInfo& video_adapter(MachinePart& resident) {
     VideoAdapterInfo& info = resident.video_adapter;
@@ -49,7 +51,9 @@ const VideoAdapterInfo& video_adapter(MachinePart& resident) {
     return info;
 }
 
-bool text_mode(uint8_t mode) { return mode <= 3 || mode == pc::video::kMonoText; }
+bool text_mode(uint8_t mode) {
+    return mode <= 3 || mode == pc::video::kMonoText;
+}
 
 // What the rectangle routines need to know about the screen.
 struct Screen {
@@ -91,9 +95,11 @@ Rectangle clip(const Screen& screen, int top, int left, int bottom, int right) {
 // for the end of the current one, then for the start of the next.
 void wait_for_retrace(MachinePart& resident) {
     pc::Ports& ports = resident.machine.ports;
-    for (int n = 0; n < kRetracePatience && (ports.in(pc::kColourStatus) & pc::kStatusHorizontalRetrace); ++n) {
+    for (int n = 0;
+         n < kRetracePatience && (ports.in(pc::kColourStatus)&pc::kStatusHorizontalRetrace); ++n) {
     }
-    for (int n = 0; n < kRetracePatience && !(ports.in(pc::kColourStatus) & pc::kStatusHorizontalRetrace); ++n) {
+    for (int n = 0;
+         n < kRetracePatience && !(ports.in(pc::kColourStatus)&pc::kStatusHorizontalRetrace); ++n) {
     }
 }
 
@@ -121,8 +127,10 @@ int for_each_cell(MachinePart& resident, int top, int left, int bottom, int righ
 }  // namespace
 
 int video_mode(MachinePart& resident, uint8_t& mode, uint8_t& columns, uint8_t& page) {
-    bool mono_display = (bios_equipment(resident) & pc::equipment::kVideoMask) == pc::equipment::kVideoMono;
-    BiosRegisters out = bios_call(resident, pc::kVideoInterrupt, {word(pc::video::kGetMode, 0), 0, 0, 0});
+    bool mono_display =
+        (bios_equipment(resident) & pc::equipment::kVideoMask) == pc::equipment::kVideoMono;
+    BiosRegisters out =
+        bios_call(resident, pc::kVideoInterrupt, {word(pc::video::kGetMode, 0), 0, 0, 0});
     mode = static_cast<uint8_t>(out.ax & kModeNumberMask);
     columns = static_cast<uint8_t>(out.ax >> 8);
     page = static_cast<uint8_t>(out.bx >> 8);
@@ -131,8 +139,9 @@ int video_mode(MachinePart& resident, uint8_t& mode, uint8_t& columns, uint8_t& 
 
 int screen_rows(MachinePart& resident) {
     if (!video_adapter(resident).ega) return kDefaultRows;
-    BiosRegisters out = bios_call(resident, pc::kVideoInterrupt,
-                                  {word(pc::video::kCharacterGenerator, pc::video::kFontInformation), 0, 0, 0});
+    BiosRegisters out =
+        bios_call(resident, pc::kVideoInterrupt,
+                  {word(pc::video::kCharacterGenerator, pc::video::kFontInformation), 0, 0, 0});
     return static_cast<uint8_t>(out.dx) + 1;
 }
 
@@ -168,8 +177,10 @@ int screen_restore(MachinePart& resident, int top, int left, int bottom, int rig
         size_t at = static_cast<size_t>(index) * cell_size;
         if (at + cell_size > buffer.size()) return false;
         memory.write8(cell, buffer[at]);
-        if (with_attributes) memory.write8(cell + 1, buffer[at + 1]);
-        else if (!keep_attributes) memory.write8(cell + 1, attribute);
+        if (with_attributes)
+            memory.write8(cell + 1, buffer[at + 1]);
+        else if (!keep_attributes)
+            memory.write8(cell + 1, attribute);
         return true;
     });
 }

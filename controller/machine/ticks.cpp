@@ -12,7 +12,9 @@ namespace bios = pc::bios;
 // An empty loop iteration of about 3.5 microseconds; a tick is 54925.
 constexpr int kIterationsPerQuantum = 61;
 
-uint32_t bda(uint16_t offset) { return bios::address(offset); }
+uint32_t bda(uint16_t offset) {
+    return bios::address(offset);
+}
 
 }  // namespace
 

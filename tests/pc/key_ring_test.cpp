@@ -32,8 +32,8 @@ TEST(KeyRing, FillsToOneWordLessThanItsSlotsWrappingAtTheEnd) {
     };
     const Case cases[] = {
         {kFixedKeyRing, bios::kKeyboardBuffer, 16},
-        {kFixedKeyRing, 0x3C, 16},          // the last slot: the next append wraps
-        {KeyRing{0x1E, 0x2E}, 0x2A, 8},     // a shorter ring of the BIOS's own
+        {kFixedKeyRing, 0x3C, 16},       // the last slot: the next append wraps
+        {KeyRing{0x1E, 0x2E}, 0x2A, 8},  // a shorter ring of the BIOS's own
     };
     for (const Case& c : cases) {
         Ring ring(c.ring, c.first);
