@@ -56,6 +56,7 @@ void Kernel::console_write(uint8_t byte, ConsoleSource source) {
 uint16_t Kernel::wait_key() {
     pc::Cpu& cpu = machine_.cpu;
     pc::Registers saved = cpu.regs;
+    pc::Machine::KeyWait waiting(machine_);
     for (;;) {
         cpu.regs.set_ah(kKeyStatus);
         cpu.interrupt(0x16);

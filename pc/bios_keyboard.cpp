@@ -463,7 +463,8 @@ void Keyboard::service() {
         case keyboard_service::kStatusEnhanced: {
             std::optional<KeyWord> key = next_key(regs_.ah() == keyboard_service::kStatusEnhanced);
             if (!key)
-                machine_.idle(IdleReason::kKeyWait);
+                machine_.idle(machine_.waiting_for_key() ? IdleReason::kKeyWait
+                                                         : IdleReason::kBusy);
             else
                 regs_.ax = *key;
             returned_flags = static_cast<uint16_t>(caller_flags | flag::kInterrupt);

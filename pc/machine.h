@@ -47,8 +47,10 @@ struct MachineOptions {
 class Machine;
 
 // What the program is doing where it idles. The BIOS says when it waits for
-// a key (a read that finds none, a status call that finds none, a pause);
-// every other idle point is a busy wait of some program.
+// a key (a read that finds none, a pause, a status call that finds none
+// while a program has said it waits by asking: Machine::KeyWait); every
+// other idle point is a busy wait of some program, a look at the keyboard
+// between two pieces of work among them.
 enum class IdleReason { kBusy, kKeyWait };
 
 class IdleHandler {
@@ -87,6 +89,21 @@ public:
     // Inside on_idle: the reason of the idle point being handled (the
     // innermost one, since an interrupt taken at an idle point may idle again).
     IdleReason idle_reason() const { return idle_reason_; }
+    // For the length of a wait for a key that asks the BIOS again and again
+    // whether one has come (DOS between its idle calls, a keyboard hook that
+    // serves a read): the status calls that find none are that wait's idle
+    // points. Without one a status call is a busy program's look.
+    class KeyWait {
+    public:
+        explicit KeyWait(Machine& machine) : machine_(machine) { ++machine_.key_waits_; }
+        ~KeyWait() { --machine_.key_waits_; }
+        KeyWait(const KeyWait&) = delete;
+        KeyWait& operator=(const KeyWait&) = delete;
+
+    private:
+        Machine& machine_;
+    };
+    bool waiting_for_key() const { return key_waits_ > 0; }
     bool idle_handler_sleeps_on_host() const {
         return idle_handler_ && idle_handler_->sleeps_on_host();
     }
@@ -121,6 +138,7 @@ private:
     IdleHandler* idle_handler_ = nullptr;
     Clocks deadline_ = kNever;  // of the program at the current idle point
     IdleReason idle_reason_ = IdleReason::kBusy;
+    int key_waits_ = 0;
     std::vector<HostWaker*> wakers_;
 
 public:

@@ -140,7 +140,7 @@ int BridgeSession::run(const std::vector<std::string>& argv, std::string& error)
         // The keyboard is asked between reads even while output streams, so
         // a key (Ctrl+C) reaches a program that prints without end.
         bool output = pump();
-        if (key_waiting()) {
+        if (key_waiting_for_program()) {
             pc::KeyWord key = read_key();
             if (copy_key(key)) continue;
             if (review_.take(key, terminal_.history_lines(), kRows)) {
@@ -326,6 +326,12 @@ std::u32string BridgeSession::line_in_row(int row) const {
     }
     line.erase(line.find_last_not_of(U' ') + 1);
     return line;
+}
+
+bool BridgeSession::key_waiting_for_program() {
+    // Between the program's answers the bridge waits for the user's keys.
+    pc::Machine::KeyWait waiting(machine_);
+    return key_waiting();
 }
 
 bool BridgeSession::key_waiting() {

@@ -72,6 +72,8 @@ private:
     std::u32string line_in_row(int row) const;
 
     bool key_waiting();
+    // The same, as the wait for a key of a session with nothing to show.
+    bool key_waiting_for_program();
     // The next key without taking it; none when no key is waiting.
     std::optional<pc::KeyWord> peek_key();
     pc::KeyWord read_key();

@@ -369,16 +369,19 @@ PassEnd read_key(Resident& resident, KeyService& bios, uint8_t function) {
     for (;;) {
         // The application waits here, and speech goes on meanwhile.
         bool available = false;
-        bios.status(status_function, available);
-        while (!available) {
-            // A route steps at the start of a pass, and this read may be the
-            // last the application makes: a route still under way (its key
-            // overtaken by a command that ran) gets its step, or its end,
-            // there, instead of waiting on keys that a macro held behind it
-            // would never feed.
-            if (route_in_progress(resident)) return PassEnd::kRestart;
-            background_work(resident);
+        {
+            pc::Machine::KeyWait waiting(resident.machine);
             bios.status(status_function, available);
+            while (!available) {
+                // A route steps at the start of a pass, and this read may be
+                // the last the application makes: a route still under way
+                // (its key overtaken by a command that ran) gets its step, or
+                // its end, there, instead of waiting on keys that a macro
+                // held behind it would never feed.
+                if (route_in_progress(resident)) return PassEnd::kRestart;
+                background_work(resident);
+                bios.status(status_function, available);
+            }
         }
         uint16_t key = bios.call(function).ax;
         end_mute_for_key(resident);

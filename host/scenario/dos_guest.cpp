@@ -32,6 +32,12 @@ public:
     bool at_prompt() const override { return dos_.at_prompt(); }
     int errorlevel() const override { return dos_.errorlevel(); }
     bool resident_busy() const override { return dos_.resident_work_under_way(); }
+    std::string foreground_program() const override {
+        const uint16_t psp = dos_.current_psp();
+        for (const dos::MemoryBlock& block : dos_.memory_blocks())
+            if (block.segment() == psp) return block.name;
+        return {};
+    }
 
 private:
     dos::Dos dos_;

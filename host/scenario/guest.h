@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "pc/machine.h"
@@ -24,6 +25,9 @@ public:
     // A resident program has work under way in the foreground program's
     // waiting time (the speech controller's commands, routes, timed waits).
     virtual bool resident_busy() const = 0;
+    // The name of the program in the foreground (its memory block's), for
+    // a line that does not settle; empty when unknown.
+    virtual std::string foreground_program() const { return {}; }
 };
 
 // Told of every piece of text programs write to the console.

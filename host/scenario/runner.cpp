@@ -26,6 +26,8 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 
 using Clock = std::chrono::steady_clock;
 
+constexpr const char* kNotWaiting = "the foreground program is not waiting for a key";
+
 // "600 s", "0.25 s".
 std::string seconds(Clock::duration length) {
     char text[32];
@@ -223,10 +225,10 @@ bool ScenarioRunner::advance_task() {
             break;
     }
     if (!done && task.kind != Task::Kind::kUntil && now - *task_started_ >= limits_.settle) {
-        const char* holding = task.kind == Task::Kind::kSettle ? unsettled_by() : nullptr;
+        const std::string holding = task.kind == Task::Kind::kSettle ? held_by() : std::string();
         fail(current_line_, "the machine did not settle within " +
                                 std::to_string(limits_.settle / pc::kClocksPerTick) + " ticks" +
-                                (holding ? std::string(": ") + holding : std::string()));
+                                (holding.empty() ? std::string() : ": " + holding));
         tasks_.clear();
         task_started_.reset();
         return true;
@@ -323,14 +325,22 @@ void ScenarioRunner::report_tones() {
 const char* ScenarioRunner::unsettled_by() const {
     if (!keyboard_empty()) return "keys are still waiting to be read";
     // Read at an idle point: the BIOS says whether it is waiting for a key.
-    if (machine_->idle_reason() != pc::IdleReason::kKeyWait)
-        return "the foreground program is not waiting for a key";
+    if (machine_->idle_reason() != pc::IdleReason::kKeyWait) return kNotWaiting;
     // The speech controller's query (controller/core/activity.h): a timed
     // wait, a pending command, a route or a complete screen-echo word.
     if (guest_->resident_busy()) return "the resident has work under way";
     if (machine_->now() - last_activity_ < pc::kClocksPerTick)
         return "the machine sent, sounded or wrote something within the last tick";
     return nullptr;
+}
+
+std::string ScenarioRunner::held_by() const {
+    const char* reason = unsettled_by();
+    if (!reason) return {};
+    if (reason != kNotWaiting) return reason;
+    const std::string program = guest_->foreground_program();
+    if (program.empty()) return reason;
+    return "the foreground program (" + program + ") is not waiting for a key";
 }
 
 bool ScenarioRunner::keyboard_empty() const {

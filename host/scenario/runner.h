@@ -87,6 +87,8 @@ private:
     // has work under way, and a tick has passed with nothing sent, sounded
     // or written.
     const char* unsettled_by() const;
+    // The same for a line that fails, naming the foreground program.
+    std::string held_by() const;
     void forget();
 
     void pass();

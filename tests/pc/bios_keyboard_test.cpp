@@ -196,8 +196,18 @@ TEST(KeyboardPath, TheBiosSaysItWaitsForAKeyAtItsOwnIdlePointsOnly) {
     const Case cases[] = {
         {"read", [](BootedMachine& pc) { pc.call(kKeyboardService, ax_of(keyboard_service::kRead)); },
          10, 0},
+        // A status call that finds no key is a look, not a wait, unless the
+        // program asking says it waits for a key that way.
         {"status",
          [](BootedMachine& pc) {
+             while (pc.call(kKeyboardService, ax_of(keyboard_service::kStatusEnhanced))
+                        .test(flag::kZero)) {
+             }
+         },
+         0, 10},
+        {"status in a wait for a key",
+         [](BootedMachine& pc) {
+             Machine::KeyWait waiting(pc.machine);
              while (pc.call(kKeyboardService, ax_of(keyboard_service::kStatusEnhanced))
                         .test(flag::kZero)) {
              }

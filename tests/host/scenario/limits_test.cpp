@@ -53,6 +53,41 @@ TEST(ScenarioLimits, ABatchLoopFailsItsLineAndTheConsoleIsQuotedByItsEnd) {
     EXPECT_TRUE(message.ends_with(" characters), which does not contain \"x\"")) << message;
 }
 
+TEST(ScenarioLimits, ABatchThatNeverWaitsIsNotSettledByItsLooksAtTheKeyboard) {
+    // Between lines the shell asks whether a key has come (for Ctrl+C);
+    // finding none is not waiting for one, so none of these settles.
+    for (const char* batch : {
+             "@ECHO OFF\\r\\n:A\\r\\nGOTO A\\r\\n",
+             "@ECHO OFF\\r\\n:A\\r\\nIF EXIST LOOP.BAT GOTO A\\r\\n",
+             "@ECHO OFF\\r\\nLOOP\\r\\n",
+             "@ECHO OFF\\r\\n:A\\r\\nCOPY LOOP.BAT X.BAT >NUL\\r\\nGOTO A\\r\\n",
+         }) {
+        Outcome loop = run_text(std::string("file LOOP.BAT \"") + batch +
+                                    "\"\nrun \"LOOP\"\nexpect prompt\n",
+                                false);
+        EXPECT_EQ(loop.tally.passed, 0) << batch << "\n" << loop.output;
+        EXPECT_EQ(loop.tally.failed, 2) << batch << "\n" << loop.output;
+        EXPECT_NE(loop.output.find("FAIL test.scn:2: the machine did not settle within 40 ticks: "
+                                   "the foreground program (COMMAND) is not waiting for a key"),
+                  std::string::npos)
+            << batch << "\n" << loop.output;
+    }
+}
+
+TEST(ScenarioLimits, AnEndlessBatchFailsAtTheUsualLimit) {
+    Scenario scenario = parse_scenario(
+        "file LOOP.BAT \"@ECHO OFF\\r\\n:A\\r\\nGOTO A\\r\\n\"\n"
+        "run \"LOOP\"\n");
+    std::ostringstream out;
+    EventLog log(out, true);
+    Tally tally = ScenarioRunner(scenario, "test.scn", log, dos_guest(false)).run();
+    EXPECT_EQ(tally.failed, 1);
+    EXPECT_NE(out.str().find("FAIL test.scn:2: the machine did not settle within 5460 ticks: "
+                             "the foreground program (COMMAND) is not waiting for a key"),
+              std::string::npos)
+        << out.str();
+}
+
 TEST(ScenarioLimits, AHostProgramThatPrintsWithoutEndEndsItsLineWithinTheLimit) {
     // Each screenful of numbers differs from the last: the line fails at
     // the limit, and the lines after it run (the numbers stay far from ten
