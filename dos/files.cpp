@@ -143,6 +143,13 @@ std::string DosPath::text() const {
     return result;
 }
 
+bool directory_fits(const std::vector<std::string>& components, size_t count) {
+    size_t length = 0;
+    for (size_t i = 0; i < count && i < components.size(); ++i)
+        length += components[i].size() + (i > 0 ? 1 : 0);
+    return length <= kLongestDirectory;
+}
+
 DosPath parse_dos_path(std::string_view name, std::string_view current, bool allow_wildcards) {
     DosPath result;
     if (name.empty()) {
@@ -185,6 +192,10 @@ DosPath parse_dos_path(std::string_view name, std::string_view current, bool all
             return result;
         }
         result.components.push_back(*component);
+    }
+    if (!result.components.empty() && !directory_fits(result.components, result.components.size() - 1)) {
+        result.error = error::kPathNotFound;
+        result.too_long = true;
     }
     return result;
 }

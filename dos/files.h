@@ -21,13 +21,22 @@ namespace dos {
 struct DosPath {
     uint16_t error = 0;                   // 0, or kPathNotFound / kFileNotFound / kInvalidDrive
     std::vector<std::string> components;  // e.g. {"SUB", "FILE.TXT"}
+    bool too_long = false;                // the error is kPathNotFound for kLongestDirectory
     std::string text() const;             // "C:\SUB\FILE.TXT"
 };
+
+// The longest path of a directory after "C:\", as DOS keeps it: the current
+// directory's 67 bytes hold "C:\", these characters and a NUL. A path whose
+// directories are longer names nothing DOS can reach.
+constexpr size_t kLongestDirectory = 63;
+// Whether the first `count` components, as a directory's path, fit it.
+bool directory_fits(const std::vector<std::string>& components, size_t count);
 
 // Splits and normalises `name` against the current directory `current`
 // ("\" or "\SUB"): drive letter (only C:), separators, "." and "..",
 // 8.3 truncation as DOS does it. Wildcards are allowed in the last
-// component only when `allow_wildcards`.
+// component only when `allow_wildcards`. A path whose directories do not
+// fit kLongestDirectory is refused (kPathNotFound, too_long).
 DosPath parse_dos_path(std::string_view name, std::string_view current, bool allow_wildcards = false);
 
 // Whether the component `name` (upper case) names a device, in any

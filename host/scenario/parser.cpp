@@ -494,6 +494,12 @@ std::optional<KeyChord> parse_chord(std::string_view text, std::string& error) {
 
 std::optional<std::string> parse_drive_path(std::string_view text, std::string& error) {
     dos::DosPath path = dos::parse_dos_path(text, "\\");
+    if (path.too_long) {
+        error = "a path whose directories take more than the " +
+                std::to_string(dos::kLongestDirectory) + " characters DOS gives them: \"" +
+                std::string(text) + "\"";
+        return std::nullopt;
+    }
     if (path.error != dos::error::kNone || path.components.empty()) {
         error = "not a file's path on drive C: \"" + std::string(text) + "\"";
         return std::nullopt;

@@ -104,6 +104,31 @@ TEST_F(DosTest, DirectoryAndCurrentDirectoryFunctions) {
     EXPECT_FALSE(fs::exists(drive / "SUB" / "DEEP"));
 }
 
+TEST_F(DosTest, ADirectoryPathIsAtMostSixtyThreeCharacters) {
+    // Thirty-one levels of D take 61 characters; one more letter is 63.
+    std::string deepest;
+    for (int level = 0; level < 31; ++level) deepest += level ? "\\D" : "D";
+    dos::HostDrive host(drive);
+    EXPECT_TRUE(host.write_file(deepest + "\\FILE.TXT", "x"));
+    EXPECT_FALSE(host.write_file(deepest + "\\EE\\FILE.TXT", "x"));
+    std::string three_thousand;
+    for (int level = 0; level < 3000; ++level) three_thousand += "D\\";
+    EXPECT_TRUE(dos::parse_dos_path(three_thousand + "F.TXT", "\\").too_long);
+    EXPECT_FALSE(host.write_file(three_thousand + "F.TXT", "x"));
+    std::vector<uint16_t> errors;
+    run([&](dos::Process& p) {
+        dos::Runtime rt(p);
+        errors.push_back(rt.make_directory(deepest + "\\E").error);
+        errors.push_back(rt.make_directory(deepest + "\\EE").error);
+        errors.push_back(rt.open(deepest + "\\E\\FILE.TXT", dos::Access::kRead).error);
+        errors.push_back(rt.open(deepest + "\\EE\\FILE.TXT", dos::Access::kRead).error);
+        errors.push_back(rt.change_directory(deepest + "\\E").error);
+        return 0;
+    });
+    EXPECT_EQ(errors, (std::vector<uint16_t>{0, dos::error::kPathNotFound, dos::error::kFileNotFound,
+                                             dos::error::kPathNotFound, 0}));
+}
+
 void set_mtime(const fs::path& path, std::time_t when) {
     struct utimbuf times {when, when};
     ::utime(path.c_str(), &times);

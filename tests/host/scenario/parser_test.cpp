@@ -216,6 +216,8 @@ TEST(ScenarioParser, BadLinesSayWhatIsWrong) {
         {R"(expect nofile ..\X.TXT)", "not a file's path on drive C:"},
         {R"(expect nofile *.TXT)", "not a file's path on drive C:"},
         {R"(file C:\ "")", "not a file's path on drive C:"},
+        {R"(file D\D\D\D\D\D\D\D\D\D\D\D\D\D\D\D\D\D\D\D\D\D\D\D\D\D\D\D\D\D\D\EE\F.TXT "x")",
+         "a path whose directories take more than the 63 characters DOS gives them"},
         {R"(file CON "x")", "\"CON\" is a DOS device, not a file"},
         {R"(file nul.txt "y")", "\"nul.txt\" is a DOS device, not a file"},
         {R"(file SUB\COM1 "")", "is a DOS device"},
