@@ -67,6 +67,8 @@ void Cpu::interrupt_to(FarPtr handler) {
     run_until_return(ss, sp);
     regs.cs = caller_cs;
     regs.ip = caller_ip;
+    // The boundary after the IRET, taken here rather than inside it.
+    poll_interrupts();
 }
 
 void Cpu::call_far(FarPtr target) {
@@ -82,19 +84,23 @@ void Cpu::call_far(FarPtr target) {
 }
 
 void Cpu::poll_interrupts() {
-    if (taking_irq_ || pic_ == nullptr || !interrupts_enabled() || !pic_->pending()) return;
-    uint8_t number = pic_->acknowledge();
-    Registers saved = regs;
-    uint16_t ss = regs.ss, sp = regs.sp;
-    regs.cs = return_stub_.segment;
-    regs.ip = return_stub_.offset;
-    // Entering clears IF, so nothing else is taken until the handler enables
-    // interrupts itself; the flag only guards this one boundary.
-    taking_irq_ = true;
-    enter(vector(number));
-    taking_irq_ = false;
-    run_until_return(ss, sp);
-    regs = saved;
+    // One after another: the next request is taken once the last handler
+    // has returned, not inside it, so a long run of keys nests no deeper
+    // than one.
+    while (!taking_irq_ && pic_ != nullptr && interrupts_enabled() && pic_->pending()) {
+        uint8_t number = pic_->acknowledge();
+        Registers saved = regs;
+        uint16_t ss = regs.ss, sp = regs.sp;
+        regs.cs = return_stub_.segment;
+        regs.ip = return_stub_.offset;
+        // Entering clears IF, so nothing else is taken until the handler
+        // enables interrupts itself; the flag only guards this one boundary.
+        taking_irq_ = true;
+        enter(vector(number));
+        taking_irq_ = false;
+        run_until_return(ss, sp);
+        regs = saved;
+    }
 }
 
 void Cpu::run_until_return(uint16_t ss, uint16_t sp) {
@@ -137,7 +143,10 @@ void Cpu::step() {
             regs.ip = pop();
             regs.cs = pop();
             regs.flags = flags_from_stack(pop());
-            poll_interrupts();
+            // Back to native code, the native side takes what is pending
+            // when the frame has gone (interrupt_to, poll_interrupts).
+            if (!(regs.cs == return_stub_.segment && regs.ip == return_stub_.offset))
+                poll_interrupts();
             return;
         case kInt: {
             uint8_t number = memory_.read8(at + 1);

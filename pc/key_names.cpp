@@ -1,5 +1,6 @@
 #include "pc/key_names.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -141,6 +142,15 @@ std::optional<KeyCode> key_by_name(std::string_view name) {
     for (const KeyName& key : kKeys)
         if (same_name(key.name, name)) return key.code;
     return std::nullopt;
+}
+
+size_t longest_key_name() {
+    static constexpr size_t kLongest = [] {
+        size_t longest = 0;
+        for (const KeyName& key : kKeys) longest = std::max(longest, key.name.size());
+        return longest;
+    }();
+    return kLongest;
 }
 
 std::string_view name_of(KeyCode code) {

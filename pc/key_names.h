@@ -2,6 +2,7 @@
 // The keys of an IBM PC keyboard by name, as scenario files and the terminal
 // front end name them, and the key (with Shift) that types each character.
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -17,6 +18,8 @@ struct KeyName {
 // Case does not matter: "esc", "Esc" and "ESC" are the same key.
 std::optional<KeyCode> key_by_name(std::string_view name);
 std::string_view name_of(KeyCode code);
+// The number of characters of the longest name key_by_name knows.
+size_t longest_key_name();
 
 struct TypedKey {
     KeyCode key;

@@ -1,5 +1,6 @@
 #include "host/scenario/parser.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -466,9 +467,10 @@ std::optional<KeyChord> parse_chord(std::string_view text, std::string& error) {
     KeyChord chord;
     size_t start = 0;
     while (true) {
-        // The longest key name from `start` that ends at a '+' or the end.
+        // The longest key name from `start` that ends at a '+' or the end;
+        // no longer one is looked for, so a chord costs its length.
         std::optional<pc::KeyCode> key;
-        size_t end = text.size();
+        size_t end = std::min(text.size(), start + pc::longest_key_name());
         for (; end > start; --end) {
             if (end != text.size() && text[end] != '+') continue;
             key = pc::key_by_name(text.substr(start, end - start));

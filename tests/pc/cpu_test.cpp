@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "pc/fault.h"
@@ -268,6 +270,33 @@ TEST_F(IrqTest, IretIsAnInstructionBoundary) {
                                    NativeExit::kIret));
     cpu().interrupt(0x67);
     EXPECT_EQ(log, std::vector<int>{2}) << "taken at the IRET that re-enables interrupts";
+}
+
+TEST_F(IrqTest, KeysQueuedAtOnceAreTakenOneAfterAnotherNotInsideEachOther) {
+    // A keyboard handler as the BIOS's: read, acknowledge (the next byte
+    // comes at once), EOI, IRET. Each key's interrupt follows the last one's
+    // IRET, not inside it: the host's stack is as deep for the last key as
+    // for the first, however many are queued.
+    int taken = 0;
+    uintptr_t shallowest = UINTPTR_MAX, deepest = 0;
+    cpu().set_vector(0x09, routine("keyboard", [&] {
+        volatile char marker = 0;
+        const auto here = reinterpret_cast<uintptr_t>(&marker);
+        shallowest = std::min(shallowest, here);
+        deepest = std::max(deepest, here);
+        ++taken;
+        machine.ports.in(kKeyboardData);
+        machine.keyboard.acknowledge();
+        machine.ports.out(kPicCommand, kEndOfInterrupt);
+    }, NativeExit::kIret));
+    constexpr int kKeys = 2000;
+    cpu().regs.flags = flag::kAlwaysOne | flag::kInterrupt;
+    machine.keyboard.send(std::vector<uint8_t>(kKeys, 0x2A));
+    cpu().poll_interrupts();
+    EXPECT_EQ(taken, kKeys);
+    EXPECT_LT(deepest - shallowest, 1024u) << "bytes of host stack between the keys' handlers";
+    EXPECT_TRUE(machine.keyboard.idle());
+    EXPECT_EQ(cpu().regs.sp, kStackTop);
 }
 
 }  // namespace

@@ -88,6 +88,16 @@ TEST(ScenarioLimits, AnEndlessBatchFailsAtTheUsualLimit) {
         << out.str();
 }
 
+TEST(ScenarioLimits, AChordOfAHundredThousandKeysIsTakenKeyAfterKey) {
+    // Each key's interrupt comes after the last one's end, not inside it,
+    // and the line is read in one pass: the chord settles like a short one.
+    std::string chord = "Shift";
+    for (int key = 1; key < 100000; ++key) chord += "+Shift";
+    Outcome outcome = run_text("press " + chord + "+a\nexpect prompt\nrun \"\"\nexpect prompt\n", false);
+    EXPECT_EQ(outcome.tally.failed, 0) << outcome.output.substr(0, 2000);
+    EXPECT_EQ(outcome.tally.passed, 2);
+}
+
 TEST(ScenarioLimits, AHostProgramThatPrintsWithoutEndEndsItsLineWithinTheLimit) {
     // Each screenful of numbers differs from the last: the line fails at
     // the limit, and the lines after it run (the numbers stay far from ten
