@@ -162,6 +162,7 @@ void FrontEnd::take_input(Clock::time_point now) {
             }
         },
         decoder_);
+    events = editing_keys_.filter(events);
     if (!events.empty()) start_note_.reset();
     // Quit acts at once, not behind keys the program has yet to read.
     for (const KeyEvent& event : events)

@@ -15,6 +15,7 @@
 #include <string>
 #include <variant>
 
+#include "host/terminal/editing_keys.h"
 #include "host/terminal/fallback_keys.h"
 #include "host/terminal/kitty_keys.h"
 #include "host/terminal/screen_view.h"
@@ -97,6 +98,7 @@ private:
     Terminal& terminal_;
     const synth::CaptionSink& captions_;
     std::variant<KittyDecoder, FallbackDecoder> decoder_;
+    EditingKeys editing_keys_;
     KeyEvents waiting_;
     size_t next_event_ = 0;
     bool fed_ = false;  // an event went to the machine at this idle point
