@@ -165,6 +165,8 @@ std::unique_ptr<EspeakSink> EspeakSink::open(bool playback, SampleHandler on_sam
 }
 
 EspeakSink::~EspeakSink() {
+    // The sound ends with the process, and espeak-ng stays taken.
+    if (ending_) return;
     silence(Silence{});
     espeak_Synchronize();
     {
@@ -185,6 +187,7 @@ void EspeakSink::apply(const VoiceLevels& levels) {
 }
 
 void EspeakSink::utterance(const Utterance& spoken) {
+    if (ending_) return;
     apply(voice_levels(spoken.voice));
     std::string text = speakable_text(spoken.text);
     void* number = reinterpret_cast<void*>(++g_last_utterance);
@@ -193,6 +196,7 @@ void EspeakSink::utterance(const Utterance& spoken) {
 }
 
 void EspeakSink::silence(const Silence&) {
+    if (ending_) return;
     g_silenced_through = g_last_utterance.load();
     espeak_Cancel();
     // The cancel drops queued parameter changes with the text.

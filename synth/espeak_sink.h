@@ -48,6 +48,14 @@ class EspeakSink : public Sink {
     void utterance(const Utterance& spoken) override;
     void silence(const Silence& silence) override;
 
+    // For a process about to end: what is being said stops with it. The
+    // sink says nothing more and closing it waits for nothing, where
+    // espeak-ng's own cancel, which a silence and the close use, waits
+    // while the audio device plays out what it was given (over a second
+    // on a sound server with a long latency). No other sink opens in this
+    // process afterwards.
+    void end_with_the_process() { ending_ = true; }
+
     int sample_rate() const { return sample_rate_; }
     // Blocks until everything queued has been spoken or cut off.
     void wait_until_done();
@@ -62,6 +70,7 @@ class EspeakSink : public Sink {
     int sample_rate_;
     Options options_;
     std::optional<VoiceLevels> applied_;
+    bool ending_ = false;
 };
 
 }  // namespace synth

@@ -92,6 +92,11 @@ int interactive_main(std::span<const std::string_view> args, std::ostream& out, 
         err << "yaro: " << error << "\n";
         return kError;
     }
+    // However yaro ends, its speech ends with it, at once.
+    struct EndSpeech {
+        SpeechOutput& speech;
+        ~EndSpeech() { speech.end_with_the_process(); }
+    } end_speech{*speech};
 
     int status = 0;
     try {

@@ -50,7 +50,9 @@ std::unique_ptr<SpeechOutput> SpeechOutput::open(const std::optional<std::string
     std::unique_ptr<synth::Sink> sink;
     if (name.empty() || name == "espeak") {
         std::string why;
-        sink = synth::EspeakSink::open_playback(why, {"en"});
+        std::unique_ptr<synth::EspeakSink> espeak = synth::EspeakSink::open_playback(why, {"en"});
+        output->espeak_ = espeak.get();
+        sink = std::move(espeak);
         if (sink) {
             output->description_ = "speech: espeak-ng";
         } else if (name.empty()) {
@@ -107,6 +109,10 @@ void SpeechOutput::say(const std::string& text, pc::Clocks now) {
     captions_.utterance(spoken);
     for (const std::unique_ptr<synth::Sink>& sink : sinks_) sink->utterance(spoken);
     if (serial_) serial_->say(text);
+}
+
+void SpeechOutput::end_with_the_process() {
+    if (espeak_) espeak_->end_with_the_process();
 }
 
 SpeechOutput::~SpeechOutput() {

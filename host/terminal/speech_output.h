@@ -18,6 +18,7 @@
 
 #include "pc/machine.h"
 #include "synth/caption_sink.h"
+#include "synth/espeak_sink.h"
 #include "synth/host_serial.h"
 #include "synth/sink.h"
 #include "synth/synthesizer.h"
@@ -46,6 +47,9 @@ public:
     // when it happens; the caption line says so until the next utterance.
     const std::string& failure() const { return failure_; }
     void on_failure(std::function<void(const std::string&)> told) { on_failure_ = std::move(told); }
+    // yaro is ending: speech stops with the process, at once, and closing
+    // waits for no sound to play out.
+    void end_with_the_process();
 
 private:
     SpeechOutput() = default;
@@ -53,6 +57,7 @@ private:
 
     synth::CaptionSink captions_;
     std::vector<std::unique_ptr<synth::Sink>> sinks_;
+    synth::EspeakSink* espeak_ = nullptr;  // one of sinks_, when espeak-ng speaks
     std::unique_ptr<synth::Synthesizer> model_;
     std::unique_ptr<synth::HostSerialLine> serial_;
     pc::Machine* machine_ = nullptr;  // where the serial line is a host waker

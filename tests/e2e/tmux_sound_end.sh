@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# yaro in a terminal (tmux) with its default speech output on a sound
+# server of the test's own (sound.sh), whose program ends while yaro is
+# still saying its greeting: yaro ends with the program, at once, and
+# does not wait for the sound server to play out what it was given.
+# Nothing records the server's monitor here: a recorder asks the server
+# for a short latency, and a server with a long one is what holds an end
+# up.
+#
+#   tests/e2e/tmux_sound_end.sh path/to/yaro
+set -u
+YARO=$(realpath "$1")
+[ -x "$YARO" ] || { echo "no yaro at $1"; exit 1; }
+. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/sound.sh"
+require tmux bash
+start_sound_server
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# The program's end is marked from inside it, the moment before it ends.
+printf 'sleep 0.2\ndate +%%s%%N >%s\n' "$WORK/ended" >"$WORK/end-soon"
+for run in 1 2 3; do
+    rm -f "$WORK/ended"
+    tmux_ new-session -d -s e2e -x 80 -y 26 -c "$WORK" \
+        "$YARO --drive $WORK/c --keys fallback -- bash --norc --noprofile $WORK/end-soon; date +%s%N >$WORK/gone; echo \"yaro exited \$?\"; sleep 60"
+    check "run $run: yaro ends with its program" wait_for 10 screen_has 'yaro exited 0'
+    after=$((($(cat "$WORK/gone") - $(cat "$WORK/ended")) / 1000000))
+    check "run $run: and at once, not once its sound has played ($after ms after it)" \
+        test "$after" -le 300
+    tmux_ kill-session -t e2e
+done
+
+tally
