@@ -111,7 +111,8 @@ void Cpu::run_until_return(uint16_t ss, uint16_t sp) {
 }
 
 void Cpu::step() {
-    ++steps_;
+    static_assert((kBusyStride & (kBusyStride - 1)) == 0);
+    if ((++steps_ & (kBusyStride - 1)) == 0 && stride_hook_) stride_hook_();
     uint32_t at = linear(regs.cs, regs.ip);
     uint8_t opcode = memory_.read8(at);
     switch (opcode) {

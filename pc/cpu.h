@@ -5,6 +5,7 @@
 // native trap. Everything else is native C++ reached through the trap.
 
 #include <cstdint>
+#include <functional>
 
 #include "pc/memory.h"
 #include "pc/natives.h"
@@ -108,6 +109,11 @@ public:
 
     uint64_t steps() const { return steps_; }
 
+    // Called at the boundary before every kBusyStride-th instruction: how
+    // the host gets a look in while programs run without an idle point.
+    static constexpr uint64_t kBusyStride = 4096;
+    void on_stride(std::function<void()> hook) { stride_hook_ = std::move(hook); }
+
 private:
     void enter(FarPtr handler);
     void run_until_return(uint16_t ss, uint16_t sp);
@@ -119,6 +125,7 @@ private:
     InterruptController* pic_ = nullptr;
     bool taking_irq_ = false;
     uint64_t steps_ = 0;
+    std::function<void()> stride_hook_;
 };
 
 }  // namespace pc

@@ -7,6 +7,9 @@ namespace pc {
 
 Machine::Machine(MachineOptions options) : options_(options) {
     cpu.attach(pic);
+    cpu.on_stride([this] {
+        if (idle_handler_) idle_handler_->on_busy(*this);
+    });
     ports.on_access([this] { cpu.poll_interrupts(); });
     pic.attach(ports);
     pit.attach(ports);

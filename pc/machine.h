@@ -64,6 +64,11 @@ public:
     // that keeps time to another clock may stay (to let the program look
     // again) or go further, up to machine.next_event().
     virtual Clocks idle_target(const Machine& machine, Clocks planned);
+    // Called now and then (Cpu::kBusyStride instructions) whether or not
+    // the machine reaches idle points: a program that never does still lets
+    // the outside world in here. Time does not move; the handler may feed
+    // the keyboard, look at the screen, or throw MachineStop.
+    virtual void on_busy(Machine&) {}
     // Whether the handler sleeps on the machine's host wakers: if not, a
     // program that waits on the host does its own real-time waiting.
     virtual bool sleeps_on_host() const { return false; }

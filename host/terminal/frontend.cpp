@@ -66,18 +66,23 @@ int FrontEnd::exit_status() const {
     return session_status_.value_or(0);
 }
 
+void FrontEnd::start_clock(const pc::Machine& machine, Clock::time_point now) {
+    started_ = true;
+    real_base_ = now;
+    virtual_base_ = machine.now();
+    last_input_check_ = last_redraw_ = last_input_ = now - kRedrawInterval;
+}
+
+void FrontEnd::end_if_asked(pc::Machine& machine, Clock::time_point now) {
+    if (!quit_ && !session_status_ && !Terminal::ending_signal()) return;
+    redraw(machine, now);
+    throw pc::MachineStop();
+}
+
 void FrontEnd::on_idle(pc::Machine& machine) {
     Clock::time_point now = Clock::now();
-    if (!started_) {
-        started_ = true;
-        real_base_ = now;
-        virtual_base_ = machine.now();
-        last_input_check_ = last_redraw_ = last_input_ = now - kRedrawInterval;
-    }
-    if (quit_ || session_status_ || Terminal::ending_signal()) {
-        redraw(machine, now);
-        throw pc::MachineStop();
-    }
+    if (!started_) start_clock(machine, now);
+    end_if_asked(machine, now);
     // Running ahead, a quantum of the machine's time passes in a
     // microsecond or so: a key ends it at the next idle point, not 500
     // quanta on.
@@ -96,6 +101,20 @@ void FrontEnd::on_idle(pc::Machine& machine) {
         take_input(Clock::now());
         feed(machine);
     }
+}
+
+void FrontEnd::on_busy(pc::Machine& machine) {
+    Clock::time_point now = Clock::now();
+    if (!started_) start_clock(machine, now);
+    if (now - last_input_check_ < kBusyInputInterval) return;
+    end_if_asked(machine, now);
+    take_input(now);
+    end_if_asked(machine, now);
+    // The keys go in as at an idle point; the program, or Ctrl+Break in
+    // the BIOS, does what it does with them.
+    feed(machine);
+    if (Terminal::take_resized() | Terminal::take_continued()) view_.invalidate();
+    if (now - last_redraw_ >= kRedrawInterval) redraw(machine, now);
 }
 
 pc::Clocks FrontEnd::idle_target(const pc::Machine&, pc::Clocks planned) {

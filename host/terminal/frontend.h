@@ -28,6 +28,8 @@ namespace host {
 // A terminal ESC with nothing after it for this long was the Esc key.
 constexpr auto kEscapeWait = std::chrono::milliseconds(25);
 constexpr auto kRedrawInterval = std::chrono::milliseconds(15);
+// How often a program that never idles has the terminal looked at.
+constexpr auto kBusyInputInterval = std::chrono::milliseconds(5);
 // A wait shorter than this is not slept: time just moves on to it.
 constexpr auto kShortestSleep = std::chrono::microseconds(50);
 // The machine may fall this far behind real time before its time is given
@@ -46,6 +48,10 @@ public:
     FrontEnd(Terminal& terminal, const synth::CaptionSink& captions);
 
     void on_idle(pc::Machine& machine) override;
+    // A program that runs without idle points still gets the terminal's
+    // keys (the quit keys, Ctrl+C, Ctrl+Break), the signals that end yaro
+    // and the redraw, a few times a frame of real time.
+    void on_busy(pc::Machine& machine) override;
     pc::Clocks idle_target(const pc::Machine& machine, pc::Clocks planned) override;
     bool sleeps_on_host() const override { return true; }
 
@@ -85,6 +91,9 @@ private:
 
     // Whether the run ahead from power on ends at this idle point.
     bool head_start_over(const pc::Machine& machine, Clock::time_point now) const;
+    void start_clock(const pc::Machine& machine, Clock::time_point now);
+    // Throws MachineStop when yaro is to end.
+    void end_if_asked(pc::Machine& machine, Clock::time_point now);
     // Gives up on time the machine lost while it was busy.
     void catch_up(const pc::Machine& machine, Clock::time_point now);
     // Waits for input or the machine's next event; whether it slept.
