@@ -247,6 +247,30 @@ TEST(SpeakText, CapitalsGoOutInTheRaisedVoiceWhichIsPutBackAfterwards) {
          "12V"
          "\x05"
          "24P\r"},
+        {"the code page's capital E with acute", "\x90", 12, 0,
+         "\x05"
+         "15V"
+         "\x05"
+         "33P\r"
+         "\x90\r"
+         "\x05"
+         "12V"
+         "\x05"
+         "24P\r"},
+        {"a typed word in the code page's capitals",
+         "\x90"
+         "COLE",
+         12, 1,
+         "\x05"
+         "15V"
+         "\x05"
+         "33P\r"
+         "\x90"
+         "COLE\r"
+         "\x05"
+         "12V"
+         "\x05"
+         "24P\r"},
     };
     for (const Case& c : cases) {
         SpeakingPc pc;
@@ -284,6 +308,9 @@ TEST(SpeakText, SingleCharactersHaveTheirOwnForms) {
         {"\xB3", kSymbolLevelAll, kFlagOn, " graphic 179\r"},
         {";", kSymbolLevelNone, 0, ";\r"},
         {"b", kSymbolLevelAll, kFlagOn, "baker   \r"},
+        {"\x82", kSymbolLevelNone, 0, "\x82\r"},       // é, a letter at every level
+        {"\x82", kSymbolLevelAll, kFlagOn, "\x82\r"},  // without a phonetic word
+        {"\x9B", kSymbolLevelAll, 0, " graphic\r"},    // the cent sign
     };
     for (const Case& c : cases) {
         SpeakingPc pc;
@@ -352,6 +379,17 @@ TEST(SpeakKey, BackspaceEscapeBlankAndKeyNamesInAndOutOfHelpMode) {
         {"ctrl+minus in help mode", 1, 31, true, "control _\r"},
         {"ctrl+a", 1, 1, false, ""},
         {"a letter", 1, 'k', false, "k\r"},
+        {"the code page's small e with acute", 1, 0x82, false, "\x82\r"},
+        {"the code page's capital N with tilde", 1, 0xA5, false,
+         "\x05"
+         "15V"
+         "\x05"
+         "33P\r"
+         "\xA5\r"
+         "\x05"
+         "12V"
+         "\x05"
+         "24P\r"},
         {"a capital", 1, 'K', false,
          "\x05"
          "15V"
