@@ -177,6 +177,13 @@ TEST_F(FrameRows, AFrameWithNothingInItSaysBlankOnce) {
     EXPECT_EQ(speak(1), words({"blank"}));
 }
 
+TEST_F(FrameRows, TheCodePagesLettersAtARowsEndAreText) {
+    define(1, 2, 10, 3, 29);
+    pc.write(2, 10, "le th\x82 cr\x82\x82");  // le thé créé
+    pc.write(3, 10, "\x85\x82 \xCD\xCD");     // àé and box drawing
+    EXPECT_EQ(speak(1), (Words{"le th\x82 cr\x82\x82 ", "\x85\x82 "}));
+}
+
 TEST_F(FrameRows, TextToTheRightEdgeIsReadWholeAndAOneColumnFrameIsAlwaysBlank) {
     define(1, 0, 70, 1, 79);
     pc.write(0, 70, "abcdefghij");
