@@ -55,10 +55,17 @@ constexpr uint8_t kF11 = 0x57;
 constexpr uint8_t kF12 = 0x58;         // the last key of the keyboard
 
 // Scan bytes of key words only.
+constexpr uint8_t kAltEsc = 0x01;  // the enhanced keyboard's Alt+Esc, character 0
+constexpr uint8_t kAltX = 0x2D;    // Alt+X, character 0
 constexpr uint8_t kCtrlLeft = 0x73;
 constexpr uint8_t kCtrlRight = 0x74;
 constexpr uint8_t kCtrlEnd = 0x75;
 constexpr uint8_t kCtrlHome = 0x77;
+constexpr uint8_t kCtrlUp = 0x8D;
+constexpr uint8_t kCtrlDown = 0x91;
+constexpr uint8_t kCtrlDelete = 0x93;
+// The character byte of a grey key's word, as the enhanced reads give it.
+constexpr uint8_t kGreyCharacter = 0xE0;
 // clang-format on
 
 }  // namespace pc::scan_code

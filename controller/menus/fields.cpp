@@ -8,28 +8,19 @@
 #include "controller/menus/menu_engine.h"
 #include "controller/menus/spoken_menus.h"
 #include "controller/review/screen_model.h"
+#include "pc/scan_codes.h"
 
 namespace controller {
 
 namespace {
+
+namespace scan_code = pc::scan_code;
 
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kEscape = 27;
 constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kDelete = 127;
 constexpr uint8_t kExtended = 0;
-constexpr uint8_t kScanAltEsc = 0x01;
-constexpr uint8_t kScanAltX = 0x2D;
-constexpr uint8_t kScanUp = 0x48;
-constexpr uint8_t kScanDown = 0x50;
-constexpr uint8_t kScanLeft = 0x4B;
-constexpr uint8_t kScanRight = 0x4D;
-constexpr uint8_t kScanDel = 0x53;
-constexpr uint8_t kScanCtrlUp = 0x8D;
-constexpr uint8_t kScanCtrlDown = 0x91;
-constexpr uint8_t kScanCtrlLeft = 0x73;
-constexpr uint8_t kScanCtrlRight = 0x74;
-constexpr uint8_t kScanCtrlDel = 0x93;
 
 // The adjuster's typed entry goes into these two cells of the item line.
 constexpr int kEntryColumn = 73;
@@ -186,7 +177,8 @@ uint8_t* input_field(Resident& resident, int start, const char* prompt, const ch
         if (character == kEscape) return finish_with(kFieldCancel);
         if (character == kEnter) return finish(true);
         if (character == kBackspace || character == kDelete ||
-            (character == kExtended && (scan == kScanDel || scan == kScanCtrlDel))) {
+            (character == kExtended &&
+             (scan == scan_code::kDelete || scan == scan_code::kCtrlDelete))) {
             if (field.count() > 0) {
                 field.erase();
                 result[field.count()] = 0;
@@ -197,21 +189,21 @@ uint8_t* input_field(Resident& resident, int start, const char* prompt, const ch
         }
         if (character == kExtended) {
             switch (scan) {
-                case kScanLeft:
-                case kScanCtrlLeft:
+                case scan_code::kLeft:
+                case scan_code::kCtrlLeft:
                     return finish_with(kFieldPrevious);
-                case kScanAltEsc:
-                case kScanAltX:
+                case scan_code::kAltEsc:
+                case scan_code::kAltX:
                     return finish_with(kFieldLeaveAll);
-                case kScanUp:
-                case kScanCtrlUp:
+                case scan_code::kUp:
+                case scan_code::kCtrlUp:
                     return finish_with(kFieldBack);
-                case kScanRight:
-                case kScanCtrlRight:
+                case scan_code::kRight:
+                case scan_code::kCtrlRight:
                     if (field.count() > 0) return finish(true);
                     return finish_with(kFieldNext);
-                case kScanDown:
-                case kScanCtrlDown:
+                case scan_code::kDown:
+                case scan_code::kCtrlDown:
                     return finish(true);
                 default:
                     menu_beep(resident);
@@ -300,7 +292,7 @@ Entry typed_entry(Resident& resident, uint8_t first, int& value) {
             return Entry::kTaken;
         } else if (character == kEscape) {
             return Entry::kKept;
-        } else if (character == kExtended && scan == kScanAltX) {
+        } else if (character == kExtended && scan == scan_code::kAltX) {
             return Entry::kLeaveAll;
         } else {
             menu_beep(resident);
@@ -360,22 +352,24 @@ int value_adjuster(Resident& resident, int maximum, int value, AdjusterApply app
                     break;
             }
         } else if (character == '<' ||
-                   (character == kExtended && (scan == kScanLeft || scan == kScanCtrlLeft))) {
+                   (character == kExtended &&
+                    (scan == scan_code::kLeft || scan == scan_code::kCtrlLeft))) {
             --value;
         } else if (character == '>' ||
-                   (character == kExtended && (scan == kScanRight || scan == kScanCtrlRight))) {
+                   (character == kExtended &&
+                    (scan == scan_code::kRight || scan == scan_code::kCtrlRight))) {
             ++value;
         } else if (character == kExtended) {
             switch (scan) {
-                case kScanDown:
-                case kScanCtrlDown:
+                case scan_code::kDown:
+                case scan_code::kCtrlDown:
                     break;
-                case kScanUp:
-                case kScanCtrlUp:
+                case scan_code::kUp:
+                case scan_code::kCtrlUp:
                     stay = false;
                     break;
-                case kScanAltEsc:
-                case kScanAltX:
+                case scan_code::kAltEsc:
+                case scan_code::kAltX:
                     leave_all = true;
                     stay = false;
                     break;

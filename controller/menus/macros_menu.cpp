@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "controller/core/resident.h"
 #include "controller/commands/command_numbers.h"
+#include "controller/core/resident.h"
 #include "controller/keyboard/command_table.h"
 #include "controller/keyboard/key_map.h"
 #include "controller/keyboard/key_names.h"
@@ -58,9 +58,6 @@ constexpr int kKeyPromptExtra = 6;
 constexpr uint8_t kExtended = 0;
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kEscape = 27;
-constexpr uint8_t kScanCtrlUp = 0x8D;
-constexpr uint8_t kScanCtrlLeft = 0x73;
-constexpr uint8_t kScanCtrlRight = 0x74;
 
 bool ctrl_with_shift(uint8_t modifier) {
     return (modifier & kModifierCtrl) && (modifier & (kModifierShift | kModifierLeftShift));
@@ -238,21 +235,21 @@ int identify(Resident& resident) {
         }
         switch (scan) {
             case scan_code::kRight:
-            case kScanCtrlRight:
+            case scan_code::kCtrlRight:
                 if (list.current + 1 >= list.count)
                     menu_beep(resident);
                 else
                     ++list.current;
                 break;
             case scan_code::kLeft:
-            case kScanCtrlLeft:
+            case scan_code::kCtrlLeft:
                 if (list.current == 0)
                     menu_beep(resident);
                 else
                     --list.current;
                 break;
             case scan_code::kUp:
-            case kScanCtrlUp:
+            case scan_code::kCtrlUp:
                 return 0;
             case scan_code::kEsc:  // Alt-Esc
             case scan_code::kX:    // Alt-X

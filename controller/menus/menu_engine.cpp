@@ -13,10 +13,13 @@
 #include "controller/review/screen_model.h"
 #include "controller/text/speak_text.h"
 #include "controller/text/text_range.h"
+#include "pc/scan_codes.h"
 
 namespace controller {
 
 namespace {
+
+namespace scan_code = pc::scan_code;
 
 constexpr int kTitleRow = 0;
 constexpr int kItemRow = 1;
@@ -43,17 +46,6 @@ constexpr uint8_t kEscape = 27;
 constexpr uint8_t kExtended = 0;
 // The enhanced keyboard's grey keys reach the BIOS buffer with this
 // character; inside menus they act as the keys they duplicate.
-constexpr uint8_t kGreyKey = 0xE0;
-constexpr uint8_t kScanAltEsc = 0x01;
-constexpr uint8_t kScanAltX = 0x2D;
-constexpr uint8_t kScanUp = 0x48;
-constexpr uint8_t kScanDown = 0x50;
-constexpr uint8_t kScanLeft = 0x4B;
-constexpr uint8_t kScanRight = 0x4D;
-constexpr uint8_t kScanCtrlUp = 0x8D;
-constexpr uint8_t kScanCtrlDown = 0x91;
-constexpr uint8_t kScanCtrlLeft = 0x73;
-constexpr uint8_t kScanCtrlRight = 0x74;
 
 bool colour_display(Resident& resident) {
     uint8_t mode = 0, columns = 0, page = 0;
@@ -257,24 +249,24 @@ uint8_t menu_select(Resident& resident, const MenuItem* items, int count, uint8_
         }
         if (character == kExtended) {
             switch (scan) {
-                case kScanDown:
-                case kScanCtrlDown:
+                case scan_code::kDown:
+                case scan_code::kCtrlDown:
                     menu_highlight(resident, 0);
                     return items[i].hot_letter;
-                case kScanUp:
-                case kScanCtrlUp:
+                case scan_code::kUp:
+                case scan_code::kCtrlUp:
                     menu_highlight(resident, 0);
                     return kMenuBack;
-                case kScanAltEsc:
-                case kScanAltX:
+                case scan_code::kAltEsc:
+                case scan_code::kAltX:
                     menu_highlight(resident, 0);
                     return kMenuLeaveAll;
-                case kScanLeft:
-                case kScanCtrlLeft:
+                case scan_code::kLeft:
+                case scan_code::kCtrlLeft:
                     i = i == 0 ? count - 1 : i - 1;
                     break;
-                case kScanRight:
-                case kScanCtrlRight:
+                case scan_code::kRight:
+                case scan_code::kCtrlRight:
                     i = (i + 1) % count;
                     break;
                 default:
@@ -389,7 +381,7 @@ uint8_t menu_read_key(Resident& resident, uint8_t& scan) {
         const uint16_t key = key_take(resident);
         uint8_t character = static_cast<uint8_t>(key);
         scan = static_cast<uint8_t>(key >> 8);
-        if (character == kGreyKey && scan != 0) character = kExtended;
+        if (character == scan_code::kGreyCharacter && scan != 0) character = kExtended;
 
         if (!resident.synth.speech_on) resident.synth.speech_on = 0xFF;
 
