@@ -52,8 +52,22 @@ void FrontEnd::show_until_first_key(const std::string& note) {
     const char* quit = std::holds_alternative<KittyDecoder>(decoder_)
                            ? "Ctrl+Alt+End ends yaro"
                            : "Ctrl+Alt+End or keypad / then Q ends yaro";
-    // The way out first: a long note is cut at the line's end.
     start_note_ = std::string(quit) + "; " + note;
+}
+
+std::string fit_start_note(const std::string& note, size_t width) {
+    if (note.size() <= width) return note;
+    // The way out and the note's words stay; the last word (a path) loses
+    // its start.
+    const size_t last_word = note.rfind(' ');
+    const size_t way_out = note.find("; ");
+    constexpr std::string_view kElided = "...";
+    constexpr size_t kShortestTail = 8;  // less says nothing of the path
+    if (last_word == std::string::npos || way_out == std::string::npos || last_word < way_out ||
+        last_word + 1 + kElided.size() + kShortestTail > width)
+        return note.substr(0, width);
+    const size_t room = width - (last_word + 1) - kElided.size();
+    return note.substr(0, last_word + 1) + std::string(kElided) + note.substr(note.size() - room);
 }
 
 void FrontEnd::run_ahead_until(std::function<bool()> waiting_for_user) {
@@ -185,8 +199,14 @@ void FrontEnd::take_input(Clock::time_point now) {
     if (!events.empty()) start_note_.reset();
     // Quit acts at once, not behind keys the program has yet to read.
     for (const KeyEvent& event : events)
-        if (event.kind == KeyEvent::Kind::kQuit) quit_ = true;
+        if (event.kind == KeyEvent::Kind::kQuit) quit();
     waiting_.insert(waiting_.end(), events.begin(), events.end());
+}
+
+void FrontEnd::quit() {
+    if (quit_) return;
+    quit_ = true;
+    if (on_quit_) on_quit_();
 }
 
 void FrontEnd::feed(pc::Machine& machine) {
@@ -208,7 +228,7 @@ void FrontEnd::feed(pc::Machine& machine) {
             pc::store_key(machine.memory, event.word);
             break;
         case KeyEvent::Kind::kQuit:
-            quit_ = true;
+            quit();
             break;
     }
     fed_ = true;
@@ -221,8 +241,9 @@ void FrontEnd::feed(pc::Machine& machine) {
 void FrontEnd::redraw(pc::Machine& machine, Clock::time_point now) {
     last_redraw_ = now;
     ScreenSnapshot shot = snapshot(machine);
-    shot.caption = start_note_ ? *start_note_ : captions_.text();
     shot.status = status();
+    const size_t room = kScreenColumns - shot.status.size() - (shot.status.empty() ? 0 : 1);
+    shot.caption = start_note_ ? fit_start_note(*start_note_, room) : captions_.text();
     std::string out = view_.render(shot);
     if (!out.empty()) terminal_.write(out);
 }

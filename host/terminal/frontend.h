@@ -43,6 +43,11 @@ constexpr pc::Clocks kLargestHeadStart = 2 * pc::kClocksPerTick;
 // paste does not overflow it.
 constexpr int kBufferRoom = 10;
 
+// The first caption (the way to end yaro, "; ", the note) fitted into
+// `width` columns: the way to end yaro and the note's words whole, its last
+// word (a path) without its start ("...ch/speech.txt").
+std::string fit_start_note(const std::string& note, size_t width);
+
 class FrontEnd : public pc::IdleHandler {
 public:
     FrontEnd(Terminal& terminal, const synth::CaptionSink& captions);
@@ -75,8 +80,12 @@ public:
 
     // A note of the host's (which speech output is in use) for the caption
     // line, after the way to end yaro; shown in place of the speech until
-    // the first key.
+    // the first key. The way to end yaro is always shown whole; a note too
+    // long for the rest of the line keeps its start and the end of its last
+    // word (a file's path).
     void show_until_first_key(const std::string& note);
+    // Run once when the user asks yaro to end, before it ends.
+    void set_on_quit(std::function<void()> told) { on_quit_ = std::move(told); }
 
     // The session's program ended with `status`: yaro ends too.
     void end_session(int status) { session_status_ = status; }
@@ -100,6 +109,7 @@ private:
     bool sleep(pc::Machine& machine, Clock::time_point now);
     Clock::time_point real_time_at(pc::Clocks clocks) const;
     void take_input(Clock::time_point now);
+    void quit();
     void feed(pc::Machine& machine);
     void redraw(pc::Machine& machine, Clock::time_point now);
     std::string status() const;
@@ -124,6 +134,7 @@ private:
     bool running_ahead_ = false;
     std::function<bool()> waiting_for_user_;
     std::optional<std::string> start_note_;
+    std::function<void()> on_quit_;
     bool quit_ = false;
     std::optional<int> session_status_;
     std::string standing_mark_;

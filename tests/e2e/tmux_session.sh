@@ -28,7 +28,7 @@ check "yaro is on the alternate screen" alternate_screen 1
 check "the screen reader started and said so" wait_for 10 grep -q 'say "system ready' "$TRANSCRIPT"
 last_said() { utterances "$TRANSCRIPT" | tail -1 | sed 's/ *$//'; }
 caption_shows_last_utterance() { [ -n "$(last_said)" ] && screen_row 26 | grep -qF -- "$(last_said)"; }
-note_shown() { screen_row 26 | grep -q -- "^Ctrl+Alt+End or keypad / then Q ends yaro; speech: a transcript in /"; }
+note_shown() { screen_row 26 | grep -qE -- "^Ctrl\\+Alt\\+End or keypad / then Q ends yaro; speech: a transcript in (/|\.\.\.).*speech\.txt *$"; }
 check "until the first key the caption line keeps the speech output's note, with how to end yaro" \
     note_shown
 

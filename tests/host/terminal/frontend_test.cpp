@@ -180,6 +180,32 @@ TEST_F(FrontEndTest, TheStartNoteStaysOnTheCaptionLineUntilTheFirstKey) {
     }
 }
 
+TEST(StartNote, FitsTheLineWithTheWayOutWhole) {
+    const std::string way_out = "Ctrl+Alt+End or keypad / then Q ends yaro; ";
+    struct Case {
+        const char* what;
+        std::string note;
+        size_t width;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"a note that fits", way_out + "speech: espeak-ng", 80, way_out + "speech: espeak-ng"},
+        {"a long path loses its start",
+         way_out + "speech: a transcript in /home/someone/a/long/way/to/the/speech.txt", 80,
+         way_out + "speech: a transcript in ...speech.txt"},
+        {"less room beside a mark at the line's end",
+         way_out + "speech: a transcript in /a/speech.txt", 78,
+         way_out + "speech: a transcript in ...eech.txt"},
+        {"too little room for the path: the line is cut",
+         way_out + "speech: a transcript in /a/speech.txt", 71,
+         (way_out + "speech: a transcript in /a/speech.txt").substr(0, 71)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fit_start_note(c.note, c.width), c.shown) << c.what;
+        EXPECT_LE(fit_start_note(c.note, c.width).size(), c.width) << c.what;
+    }
+}
+
 TEST_F(FrontEndTest, VirtualTimeKeepsToRealTime) {
     start(KeyProtocol::kFallback);
     machine_.idle();
