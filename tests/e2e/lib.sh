@@ -23,6 +23,19 @@ require() {
     done
 }
 
+# start_shell DRIVE TRANSCRIPT: yaro in the test's tmux session, on the
+# drive, speaking to the transcript, in the fallback key scheme, with bash
+# (prompt "yaro$ ") in the bridge; then waits until the prompt is on the
+# virtual screen and "system ready" was said, and fails when either does
+# not come. A session from before is renamed out of the way, since ending
+# it would end the server.
+start_shell() {
+    tmux_ rename-session -t e2e earlier 2>/dev/null
+    tmux_ new-session -d -s e2e -x 80 -y 26 \
+        "env PS1='yaro\$ ' $YARO --drive $1 --synth transcript:$2 --keys fallback -- bash --norc --noprofile; echo \"yaro exited \$?\"; sleep 60"
+    wait_for 20 screen_has 'yaro$' && wait_for 10 grep -q 'say "system ready' "$2"
+}
+
 screen() { tmux_ capture-pane -t e2e -p 2>/dev/null; }
 screen_row() { screen | sed -n "$1p"; }
 

@@ -19,10 +19,7 @@ said_since_has() { utterances "$TRANSCRIPT" | tail -n +$((said_before + 1)) | gr
 # After each key the screen has settled and speech has stopped.
 settle() { wait_for 10 quiet_for 0.5; }
 
-tmux_ new-session -d -s e2e -x 80 -y 26 \
-    "env PS1='yaro\$ ' $YARO --drive $WORK/c --synth transcript:$TRANSCRIPT --keys fallback -- bash --norc --noprofile; echo \"yaro exited \$?\"; sleep 60"
-check "bash's prompt is on the virtual screen" wait_for 20 screen_has 'yaro$'
-wait_for 10 grep -q 'say "system ready' "$TRANSCRIPT"
+check "bash's prompt is on the virtual screen" start_shell $WORK/c "$TRANSCRIPT"
 
 tmux_ send-keys -t e2e -l 'echo abcdef'
 check "the line is typed" wait_for 5 screen_has 'yaro$ echo abcdef'

@@ -13,10 +13,7 @@ YARO=$(realpath "$1")
 require tmux bash
 
 TRANSCRIPT=$WORK/speech.txt
-tmux_ new-session -d -s e2e -x 80 -y 26 \
-    "env PS1='yaro\$ ' $YARO --drive $WORK/c --synth transcript:$TRANSCRIPT --keys fallback -- bash --norc --noprofile; echo \"yaro exited \$?\"; sleep 60"
-check "the shell's prompt is on the virtual screen" wait_for 20 screen_has 'yaro$'
-wait_for 10 grep -q 'say "system ready' "$TRANSCRIPT"
+check "the shell's prompt is on the virtual screen" start_shell $WORK/c "$TRANSCRIPT"
 
 wait_for 20 quiet_for_a_second
 said_before=$(utterances "$TRANSCRIPT" | wc -l)

@@ -14,10 +14,7 @@ require tmux bash seq
 
 DRIVE=$WORK/c
 TRANSCRIPT=$WORK/speech.txt
-tmux_ new-session -d -s e2e -x 80 -y 26 \
-    "env PS1='yaro\$ ' $YARO --drive $DRIVE --synth transcript:$TRANSCRIPT --keys fallback -- bash --norc --noprofile; echo \"yaro exited \$?\"; sleep 60"
-wait_for 20 screen_has 'yaro$'
-wait_for 10 grep -q 'say "system ready' "$TRANSCRIPT"
+start_shell $DRIVE "$TRANSCRIPT"
 tmux_ send-keys -t e2e -l 'seq 1 100'
 tmux_ send-keys -t e2e Enter
 check "seq's last lines are on the live screen" wait_for 10 screen_matches '^100 *$'

@@ -15,12 +15,7 @@ DRIVE=$WORK/c
 # start_yaro TRANSCRIPT: yaro on the drive, a shell in the bridge.
 # An earlier session is kept under another name: killing the server's only
 # session would end the server under the next new-session.
-start_yaro() {
-    tmux_ rename-session -t e2e earlier 2>/dev/null
-    tmux_ new-session -d -s e2e -x 80 -y 26 \
-        "env PS1='yaro\$ ' $YARO --drive $DRIVE --synth transcript:$1 --keys fallback -- bash --norc --noprofile; echo \"yaro exited \$?\"; sleep 60"
-    wait_for 20 screen_has 'yaro$' && wait_for 10 grep -q 'say "system ready' "$1"
-}
+start_yaro() { start_shell "$DRIVE" "$1"; }
 quit_yaro() {
     tmux_ send-keys -t e2e C-e C-u
     tmux_ send-keys -t e2e -l 'exit 0'

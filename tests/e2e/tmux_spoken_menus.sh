@@ -14,12 +14,7 @@ YARO=$(realpath "$1")
 require tmux bash
 
 # start_yaro DRIVE TRANSCRIPT: yaro on the drive, a shell in the bridge.
-start_yaro() {
-    tmux_ rename-session -t e2e earlier 2>/dev/null
-    tmux_ new-session -d -s e2e -x 80 -y 26 \
-        "env PS1='yaro\$ ' $YARO --drive $1 --synth transcript:$2 --keys fallback -- bash --norc --noprofile; echo \"yaro exited \$?\"; sleep 60"
-    wait_for 20 screen_has 'yaro$' && wait_for 10 grep -q 'say "system ready' "$2"
-}
+start_yaro() { start_shell "$1" "$2"; }
 quit_yaro() {
     tmux_ send-keys -t e2e C-e C-u
     tmux_ send-keys -t e2e -l 'exit 0'

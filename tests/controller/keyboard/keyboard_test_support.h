@@ -15,8 +15,9 @@
 #include "pc/bios_data.h"
 #include "pc/bios_keyboard.h"
 #include "pc/cpu.h"
-#include "tests/controller/booted_pc.h"
 #include "synth/synthesizer.h"
+#include "tests/controller/booted_pc.h"
+#include "tests/controller/synth_output.h"
 
 namespace controller::testing {
 
@@ -114,24 +115,9 @@ struct KeyboardPc {
 
     // ---- what the synthesizer got
 
-    void settle() {
-        pc::Clocks until = machine.now() + 2 * pc::kClocksPerTick;
-        while (machine.now() < until || synth.buffered() != 0) machine.idle();
-    }
-    std::vector<std::string> spoken() {
-        settle();
-        std::vector<std::string> out;
-        for (const synth::Utterance& u : synth.utterances().pending()) out.push_back(u.text);
-        synth.utterances().clear();
-        return out;
-    }
-    std::string received() {
-        settle();
-        const auto& bytes = synth.received().pending();
-        std::string out(bytes.begin(), bytes.end());
-        synth.received().clear();
-        return out;
-    }
+    void settle() { testing::settle(machine, synth); }
+    std::vector<std::string> spoken() { return take_spoken(machine, synth); }
+    std::string received() { return take_received(machine, synth); }
     std::vector<pc::Tone> tones() {
         std::vector<pc::Tone> out(machine.speaker.tones().begin() + static_cast<long>(tones_seen),
                                   machine.speaker.tones().end());

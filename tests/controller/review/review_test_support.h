@@ -19,8 +19,9 @@
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
 #include "pc/crtc.h"
-#include "tests/controller/booted_pc.h"
 #include "synth/synthesizer.h"
+#include "tests/controller/booted_pc.h"
+#include "tests/controller/synth_output.h"
 
 namespace controller::testing {
 
@@ -118,17 +119,8 @@ struct ReviewPc {
 
     // ---- what came out
 
-    void settle() {
-        pc::Clocks until = machine.now() + 4 * pc::kClocksPerTick;
-        while (machine.now() < until || synth.buffered() != 0) machine.idle();
-    }
-    std::vector<std::string> spoken() {
-        settle();
-        std::vector<std::string> out;
-        for (const synth::Utterance& u : synth.utterances().pending()) out.push_back(u.text);
-        synth.utterances().clear();
-        return out;
-    }
+    void settle() { testing::settle(machine, synth); }
+    std::vector<std::string> spoken() { return take_spoken(machine, synth); }
     std::vector<Beep> beeps() {
         std::vector<Beep> out;
         const auto& tones = machine.speaker.tones();

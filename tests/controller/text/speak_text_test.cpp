@@ -15,6 +15,7 @@
 #include "pc/bios_keyboard.h"
 #include "synth/synthesizer.h"
 #include "tests/controller/booted_pc.h"
+#include "tests/controller/synth_output.h"
 
 namespace controller {
 namespace {
@@ -33,26 +34,9 @@ struct SpeakingPc {
         synth.forget();
     }
 
-    // Until the UART has shifted out every byte and the synthesizer has
-    // spoken what it has.
-    void settle() {
-        pc::Clocks until = machine.now() + 4 * pc::kClocksPerTick;
-        while (machine.now() < until || synth.buffered() != 0) machine.idle();
-    }
-    std::string received() {
-        settle();
-        const auto& bytes = synth.received().pending();
-        std::string out(bytes.begin(), bytes.end());
-        synth.received().clear();
-        return out;
-    }
-    std::vector<std::string> spoken() {
-        settle();
-        std::vector<std::string> out;
-        for (const synth::Utterance& u : synth.utterances().pending()) out.push_back(u.text);
-        synth.utterances().clear();
-        return out;
-    }
+    void settle() { testing::settle(machine, synth); }
+    std::string received() { return testing::take_received(machine, synth); }
+    std::vector<std::string> spoken() { return testing::take_spoken(machine, synth); }
 
     void set_plain(const std::string& text) {
         kept = text;
