@@ -4,6 +4,7 @@
 
 #include "host/scenario/event_log.h"
 #include "host/scenario/runner.h"
+#include "host/scenario/temporary_drive.h"
 
 namespace host {
 
@@ -49,6 +50,7 @@ int run_scripts(std::span<const std::string_view> args, std::ostream& out, std::
         usage(err);
         return kUsageError;
     }
+    remove_temporary_drives_at_abnormal_end();
     GuestFactory guest = guests(options);
     EventLog log(out, quiet);
     Tally tally;

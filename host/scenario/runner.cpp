@@ -370,6 +370,7 @@ void ScenarioRunner::end_without_control() {
                  "the machine has given the runner no control for " +
                      seconds(limits_.without_control) + " of real time; yaro script stops here");
     log_.flush();
+    remove_temporary_drives();
     std::_Exit(1);
 }
 
