@@ -231,10 +231,6 @@ int line_copy_last_character(const ScreenModel& screen) {
     return screen.line_copy_last - 3;
 }
 
-int line_copy_index(const ScreenModel& screen, int column) {
-    return kLineCopyFirst + (column - std::min<int>(screen.window_left, kLastColumn)) * 2;
-}
-
 int line_copy_column(const ScreenModel& screen, int index) {
     return std::min<int>(screen.window_left, kLastColumn) + (index - kLineCopyFirst) / 2;
 }

@@ -141,9 +141,8 @@ void line_setup(Resident& resident, uint8_t no_refresh);
 int word_start_scan(std::span<const uint8_t> line_copy, int position);
 int word_end_scan(std::span<const uint8_t> line_copy, int position);
 
-// The snapshot's last copied character, and how its indexes map to columns.
+// The snapshot's last copied character, and the column of one of its indexes.
 int line_copy_last_character(const ScreenModel& screen);
-int line_copy_index(const ScreenModel& screen, int column);
 int line_copy_column(const ScreenModel& screen, int index);
 
 // Cells from `first` to `last` inclusive, 2 bytes apart.
