@@ -306,6 +306,19 @@ Result Runtime::get_attributes(std::string_view name) {
     return {error::kNone, out.cx};
 }
 
+std::optional<std::string> Runtime::truename(std::string_view name) {
+    pc::Machine& machine = process_.machine();
+    NameOnStack text(machine, name);
+    StackBuffer full(machine.cpu, kNameBytes);
+    pc::Registers in = with_ax(0x6000);
+    in.ds = text.at().segment;
+    in.si = text.at().offset;
+    in.es = full.at().segment;
+    in.di = full.at().offset;
+    if (int21(in).test(pc::flag::kCarry)) return std::nullopt;
+    return machine.memory.read_string(full.at().linear(), kNameBytes);
+}
+
 Result Runtime::set_attributes(std::string_view name, uint8_t attributes) {
     return call_with_name(*this, process_.machine(), 0x4301, name, attributes);
 }

@@ -98,6 +98,9 @@ public:
     Result remove(std::string_view name);
     Result rename(std::string_view from, std::string_view to);
     Result get_attributes(std::string_view name);  // value: attributes
+    // 60h: the full name DOS gives the file ("C:\\SUB\\FILE.TXT", 8.3 and
+    // upper case); nothing for a name that leads nowhere.
+    std::optional<std::string> truename(std::string_view name);
     Result set_attributes(std::string_view name, uint8_t attributes);
     Result find_first(std::string_view pattern, uint8_t attributes, FindData& found);
     Result find_next(FindData& found);

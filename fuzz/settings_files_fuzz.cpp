@@ -4,9 +4,13 @@
 //   header and version, and a refused one leaves every record as it was;
 // - a loaded one changes nothing but the settings and what is derived from
 //   them (frames, monitor sums, voices, the review window and cursor), keeps
-//   the derived counts in range, and saved again loads back as itself;
+//   the derived counts in range and every setting at a value the menus can
+//   set, and saved again loads back as itself;
 // - a dictionary keeps its store in bounds, holds only rules, and its saved
-//   file loads back as the same rules.
+//   file loads back as the same rules;
+// - typed into a settings dialog (up to its first NUL), the input makes a
+//   file name that holds what was typed, a backup name and a temporary name
+//   beside it in the same directory, the backup with its kind's extension.
 
 #include <algorithm>
 #include <cstdint>
@@ -21,6 +25,8 @@
 #include "controller/core/resident.h"
 #include "controller/settings/config_file.h"
 #include "controller/settings/dictionary_file.h"
+#include "controller/settings/file_names.h"
+#include "controller/settings/whole_file.h"
 #include "pc/post.h"
 
 namespace {
@@ -98,6 +104,27 @@ bool starts_with_header(std::span<const uint8_t> file) {
     return file.size() >= header.size() && std::equal(header.begin(), header.end(), file.begin());
 }
 
+bool is_one_of(uint8_t value, std::string_view letters) {
+    return value != 0 && letters.find(static_cast<char>(value)) != std::string_view::npos;
+}
+
+// What the menus and commands can set: the adjusters 1 to their maximum,
+// the two-choice words 0 or 1, and each mode one of its menu's letters.
+bool settable(const SettingsBlock& settings) {
+    const GeneralSettings& general = settings.general;
+    for (size_t voice = 0; voice < 4; ++voice)
+        for (const LeWord& word : {general.volume[voice], general.rate[voice], general.pitch[voice]})
+            if (word.get() < 1 || word.get() > kVoiceValueMaximum) return false;
+    const ReadingOptions& reading = settings.reading;
+    return general.interruptable_keyboard.get() <= 1 && general.interruptable_speech_pad.get() <= 1 &&
+           (general.keyboard_echo_mode == 0 || is_one_of(general.keyboard_echo_mode, "CW")) &&
+           is_one_of(general.symbols_choice, "AMSN") && general.symbol_level <= kSymbolLevelNone &&
+           (general.repeat_filter >= 3 && general.repeat_filter <= 6 || general.repeat_filter == kRepeatFilterAll) &&
+           general.pause_length >= 1 && general.pause_length <= kPauseLengthMaximum &&
+           is_one_of(reading.numbers_mode, "DFP") && is_one_of(reading.case_mode, "SFO") &&
+           is_one_of(reading.acronym_spelling, "NF") && (reading.route_style == 1 || reading.route_style == 2);
+}
+
 void fuzz_configuration(Resident& resident, const Derived& start, std::span<const uint8_t> file) {
     restore(resident, start);
     auto untouched = std::make_unique<Untouched>(untouched_of(resident));
@@ -111,6 +138,7 @@ void fuzz_configuration(Resident& resident, const Derived& start, std::span<cons
     }
     const SettingsBlock& settings = resident.settings;
     check(settings.general.macro_count <= kMacroRecords);
+    check(settable(settings));
     check(resident.frames.active_frame <= kLastFrame);
     check(settings.monitor_table.monitor_count <= kMonitorSpots);
     const ScreenModel& screen = resident.screen;
@@ -163,6 +191,37 @@ void fuzz_dictionary(std::span<const uint8_t> file) {
     check(rules_of(*again) == rules);
 }
 
+bool ends_with(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+void fuzz_file_name(std::span<const uint8_t> data) {
+    const std::string typed(data.begin(), std::find(data.begin(), data.end(), 0));
+    FileName name;
+    file_name_from_typed(typed, name);
+    check(std::find(name.begin(), name.end(), '\0') != name.end());
+    const std::string_view file(name.data());
+    const std::string_view kept = std::string_view(typed).substr(0, kTypedNameLength);
+    check(file.substr(0, kept.size()) == kept);
+    check(file.size() == kept.size() || (file.size() == kept.size() + kConfigExtension.size() &&
+                                         ends_with(file, kConfigExtension)));
+
+    const size_t directory = file_name_start(file);
+    FileName backup;
+    backup_name(file, backup);
+    check(std::find(backup.begin(), backup.end(), '\0') != backup.end());
+    const std::string_view backup_file(backup.data());
+    check(backup_file.substr(0, directory) == file.substr(0, directory));
+    check(file_name_start(backup_file) == directory);
+    const std::string_view extension = is_dictionary_name(file) ? kDictionaryBackupExtension : kBackupExtension;
+    check(ends_with(backup_file, extension) && backup_file[backup_file.size() - extension.size() - 1] == '.');
+
+    const std::string temporary = temporary_name(file);
+    check(std::string_view(temporary).substr(0, directory) == file.substr(0, directory));
+    check(file_name_start(temporary) == directory);
+    check(ends_with(temporary, ".$$$") || ends_with(temporary, ".$$_"));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -175,5 +234,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> file(data, size);
     fuzz_configuration(machine->resident, *start, file);
     fuzz_dictionary(file);
+    fuzz_file_name(file);
     return 0;
 }

@@ -50,6 +50,9 @@ inline constexpr uint8_t kSymbolLevelAll = 0;
 inline constexpr uint8_t kSymbolLevelMost = 1;
 inline constexpr uint8_t kSymbolLevelSome = 2;
 inline constexpr uint8_t kSymbolLevelNone = 3;
+// The highest values the adjusters offer; each starts at 1.
+inline constexpr uint16_t kVoiceValueMaximum = 15;  // volume, rate and pitch
+inline constexpr uint8_t kPauseLengthMaximum = 10;
 
 struct GeneralSettings {
     uint8_t reserved0;

@@ -11,7 +11,7 @@ namespace controller {
 
 namespace {
 
-constexpr int kPauseMaximum = 10;
+constexpr int kPauseMaximum = kPauseLengthMaximum;
 
 constexpr MenuTitle kUniversalTitle = menu_title(1, " YARO Universal Speech Menu ", 0);
 constexpr std::array<MenuItem, 7> kUniversalItems{{

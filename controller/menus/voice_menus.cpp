@@ -12,7 +12,7 @@ namespace controller {
 
 namespace {
 
-constexpr int kVoiceMaximum = 15;
+constexpr int kVoiceMaximum = kVoiceValueMaximum;
 
 // ---- the records
 

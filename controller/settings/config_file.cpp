@@ -10,6 +10,7 @@
 #include "controller/review/position_monitor.h"
 #include "controller/settings/file_messages.h"
 #include "controller/settings/load_links.h"
+#include "controller/settings/settable_values.h"
 #include "controller/settings/whole_file.h"
 #include "controller/speech/synth_protocol.h"
 #include "dos/runtime.h"
@@ -114,6 +115,7 @@ uint8_t config_apply(Resident& resident, std::span<const uint8_t> file) {
     sections.take(bytes_of(settings.monitor_table));
     sections.take_records(settings.placemarker_table, kPlacemarkerEntrySize);
 
+    settings_make_settable(settings);
     monitor_recompute(resident);
     voice_rebuild(resident);
     return shared::kServiceDone;

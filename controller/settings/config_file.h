@@ -1,7 +1,8 @@
 #pragma once
 // The configuration file: the settings block behind a 30-byte header, read
-// and written whole. Loading replaces the block and then has each table's
-// owner rebuild what it derives from it (frames, macro index, monitor sums,
+// and written whole. Loading replaces the block, takes any value no menu
+// can set into range (settable_values.h), and then has each table's owner
+// rebuild what it derives from it (frames, macro index, monitor sums,
 // voices).
 
 #include <array>

@@ -121,11 +121,15 @@ int config_save_dialog(Resident& resident) {
     if (const int left = ask_name(resident, kSavePrompt, name); left != kNameTyped) return left;
 
     dos::Runtime runtime(*resident.process);
-    // A device, or a file its owner has made read-only, is not saved over.
+    FileName backup;
+    backup_name(name.data(), backup);
+    // Not saved over: a device, a file its owner has made read-only, and a
+    // file under its own backup's name, which making the backup would delete.
     dos::FindData found;
     const bool exists = runtime.find_first(name.data(), kNormalFiles, found).ok();
     if (names_a_device(runtime, name.data()) ||
-        (exists && (found.attributes & dos::attribute::kReadOnly) != 0)) {
+        (exists && ((found.attributes & dos::attribute::kReadOnly) != 0 ||
+                    same_file(runtime, name.data(), backup.data())))) {
         say_file_error(resident, dos::error::kAccessDenied);
         end_beep(resident);
         return 0;
@@ -144,8 +148,6 @@ int config_save_dialog(Resident& resident) {
             // The old file goes to the backup name before anything is
             // written. Should it not get there, nothing is saved: the
             // user's file stays as it is, and the reason is said.
-            FileName backup;
-            backup_name(name.data(), backup);
             runtime.remove(backup.data());
             const dos::Result renamed = runtime.rename(name.data(), backup.data());
             save = renamed.ok();

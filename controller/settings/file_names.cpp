@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <string>
 
 #include "dos/runtime.h"
 
@@ -62,6 +64,11 @@ bool names_a_device(dos::Runtime& runtime, const char* name) {
     const bool device = runtime.is_device(handle);
     runtime.close(handle);
     return device;
+}
+
+bool same_file(dos::Runtime& runtime, const char* name, const char* other) {
+    const std::optional<std::string> full = runtime.truename(name);
+    return full && full == runtime.truename(other);
 }
 
 }  // namespace controller

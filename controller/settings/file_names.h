@@ -53,5 +53,8 @@ void backup_name(std::string_view name, FileName& backup);
 // asks it: the name is opened (which touches no device) and its device
 // information read.
 bool names_a_device(dos::Runtime& runtime, const char* name);
+// Whether DOS takes the two names for the same file ("MYSET.YBKX" is
+// "MYSET.YBK"), as its full names say.
+bool same_file(dos::Runtime& runtime, const char* name, const char* other);
 
 }  // namespace controller

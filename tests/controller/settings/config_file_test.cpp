@@ -228,6 +228,125 @@ TEST(ConfigFile, LoadedMacrosAreRegisteredAgainFromTheCount) {
     }
 }
 
+// File offsets of the values whose range is checked on loading.
+constexpr size_t kInterruptableKeyboard = 31, kInterruptableSpeechPad = 33, kRates = 35, kPitches = 43,
+                 kVolumes = 51, kActiveCursor = 67, kFieldMode = 68, kKeyboardEcho = 69, kScreenEcho = 70,
+                 kMacrosOn = 71, kSymbolsChoice = 74, kSymbolLevel = 75, kRepeatFilter = 76,
+                 kPauseLength = 77, kKeyRepeat = 78, kNumbersMode = 4185, kCaseMode = 4187,
+                 kAcronyms = 4188, kRouteStyle = 4190;
+constexpr size_t kVoiceWords[] = {kRates,       kRates + 2,   kRates + 4,   kRates + 6,
+                                  kPitches,     kPitches + 2, kPitches + 4, kPitches + 6,
+                                  kVolumes,     kVolumes + 2, kVolumes + 4, kVolumes + 6};
+
+// A value no menu or command can set is taken to the nearest one that can
+// be set, a letter that is no choice of its menu to the initial mode;
+// switches that are on for anything but 0 are taken as they are.
+TEST(ConfigFile, ValuesNoMenuCanSetAreTakenToTheNearestThatCan) {
+    struct Case {
+        size_t offset;
+        uint16_t stored;   // a byte, or a word at the voice and interruptable offsets
+        uint16_t loaded;
+    };
+    std::vector<Case> cases = {
+        {kPauseLength, 0, 1},        {kPauseLength, 11, 10},      {kPauseLength, 255, 10},
+        {kSymbolLevel, 4, 3},        {kSymbolLevel, 255, 3},
+        {kRepeatFilter, 0, 3},       {kRepeatFilter, 2, 3},       {kRepeatFilter, 7, 6},
+        {kRepeatFilter, 43, 6},      {kRepeatFilter, 44, 80},     {kRepeatFilter, 79, 80},
+        {kRepeatFilter, 81, 80},     {kRepeatFilter, 255, 80},
+        {kInterruptableKeyboard, 2, 1},      {kInterruptableKeyboard, 0xFFFF, 1},
+        {kInterruptableSpeechPad, 0x0100, 1},
+        {kKeyboardEcho, 'X', 'C'},   {kKeyboardEcho, 'w', 'C'},   {kKeyboardEcho, 0xFF, 'C'},
+        {kSymbolsChoice, 0, 'A'},    {kSymbolsChoice, 'a', 'A'},
+        {kNumbersMode, 0, 'F'},      {kNumbersMode, 'd', 'F'},    {kNumbersMode, 'Z', 'F'},
+        {kCaseMode, 0, 'S'},         {kCaseMode, 'f', 'S'},
+        {kAcronyms, 'Y', 'F'},       {kAcronyms, 0, 'F'},
+        {kRouteStyle, 0, 1},         {kRouteStyle, 3, 2},         {kRouteStyle, 255, 2},
+        {kActiveCursor, 0x42, 0x42}, {kFieldMode, 0x80, 0x80},   {kScreenEcho, 7, 7},
+        {kMacrosOn, 2, 2},           {kKeyRepeat, 9, 9},
+    };
+    for (size_t word : kVoiceWords) {
+        cases.push_back({word, 0, 1});
+        cases.push_back({word, 16, 15});
+        cases.push_back({word, 0xFFFF, 15});
+    }
+    auto is_word = [](size_t offset) { return offset >= kInterruptableKeyboard && offset < kVolumes + 8; };
+    for (const Case& c : cases) {
+        auto source = speech_pc();
+        std::vector<uint8_t> file = image_of(source->resident);
+        file[c.offset] = static_cast<uint8_t>(c.stored);
+        if (is_word(c.offset)) file[c.offset + 1] = static_cast<uint8_t>(c.stored >> 8);
+
+        auto pc = speech_pc();
+        ASSERT_EQ(config_apply(pc->resident, file), shared::kServiceDone);
+        const std::vector<uint8_t> loaded = image_of(pc->resident);
+        const uint16_t got = is_word(c.offset) ? static_cast<uint16_t>(loaded[c.offset] | loaded[c.offset + 1] << 8)
+                                               : loaded[c.offset];
+        EXPECT_EQ(got, c.loaded) << "offset " << c.offset << ", stored " << c.stored;
+    }
+}
+
+// The symbols choice that is no letter of the Symbols menu follows the
+// symbol level, itself taken into range first; the voices sent follow the
+// values taken.
+TEST(ConfigFile, ValuesTakenIntoRangeAreWhatTheVoicesAndMenusGet) {
+    auto source = speech_pc();
+    std::vector<uint8_t> file = image_of(source->resident);
+    file[kSymbolsChoice] = '?';
+    file[kSymbolLevel] = 9;
+    for (size_t word : kVoiceWords) file[word] = file[word + 1] = 0xFF;
+    auto pc = speech_pc();
+    ASSERT_EQ(config_apply(pc->resident, file), shared::kServiceDone);
+    EXPECT_EQ(pc->resident.settings.general.symbols_choice, 'N');
+    EXPECT_EQ(pc->resident.settings.general.symbol_level, kSymbolLevelNone);
+    for (const Voice* voice : {&pc->resident.synth.speech_pad_voice, &pc->resident.synth.keyboard_voice,
+                               &pc->resident.synth.screen_voice}) {
+        EXPECT_EQ(voice->volume, 15);
+        EXPECT_EQ(voice->rate, 15);
+        EXPECT_EQ(voice->pitch, 15);
+    }
+}
+
+// Every value the menus and commands can set loads byte for byte.
+TEST(ConfigFile, EveryValueTheMenusCanSetLoadsAsItIs) {
+    struct Field {
+        size_t offset;
+        std::vector<uint8_t> values;  // the low byte of a word
+    };
+    std::vector<uint8_t> one_to_fifteen;
+    for (uint8_t value = 1; value <= 15; ++value) one_to_fifteen.push_back(value);
+    std::vector<Field> fields = {
+        {kPauseLength, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {kSymbolLevel, {0, 1, 2, 3}},
+        {kRepeatFilter, {3, 4, 5, 6, 80}},
+        {kInterruptableKeyboard, {0, 1}},
+        {kInterruptableSpeechPad, {0, 1}},
+        {kKeyboardEcho, {'C', 'W', 0}},
+        {kSymbolsChoice, {'A', 'M', 'S', 'N'}},
+        {kNumbersMode, {'D', 'F', 'P'}},
+        {kCaseMode, {'S', 'F', 'O'}},
+        {kAcronyms, {'N', 'F'}},
+        {kRouteStyle, {1, 2}},
+        {kScreenEcho, {0, 1, 0xFF}},
+        {kActiveCursor, {0, 0xFF}},
+        {kFieldMode, {0, 0xFF}},
+        {kMacrosOn, {0, 1, 0xFF}},
+        {kKeyRepeat, {0, 1, 0xFF}},
+    };
+    for (size_t word : kVoiceWords) fields.push_back({word, one_to_fifteen});
+    auto source = speech_pc();
+    fill_settings(source->resident.settings);
+    const std::vector<uint8_t> base = image_of(source->resident);
+    for (const Field& field : fields) {
+        for (uint8_t value : field.values) {
+            std::vector<uint8_t> file = base;
+            file[field.offset] = value;
+            auto pc = speech_pc();
+            ASSERT_EQ(config_apply(pc->resident, file), shared::kServiceDone);
+            EXPECT_TRUE(image_of(pc->resident) == file) << "offset " << field.offset << ", value " << int{value};
+        }
+    }
+}
+
 // A macro that loads a configuration (its menu keys played into the
 // configuration menu) has its record replaced under it: its playback ends
 // there and its quiet section with it, or the keys typed after it would

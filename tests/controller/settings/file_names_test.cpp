@@ -69,9 +69,9 @@ TEST(FileNamesLength, FortyFiveTypedCharactersKeepTheirExtension) {
 
 // The names DOS takes for its devices are refused by both dialogs; files,
 // missing files and names that only look like a device's are not devices.
-class DeviceNames : public dos_test::DosTest {};
+class DosNames : public dos_test::DosTest {};
 
-TEST_F(DeviceNames, AreTheNamesDosTakesForDevices) {
+TEST_F(DosNames, AreTheNamesDosTakesForDevices) {
     write_host("MYSET.YCF", "settings");
     write_host("CONFIG.YCF", "settings");
     write_host("SUB/NOTES.TXT", "notes");
@@ -103,6 +103,36 @@ TEST_F(DeviceNames, AreTheNamesDosTakesForDevices) {
     EXPECT_EQ(asked, std::size(cases));
     EXPECT_TRUE(wrong.empty()) << "taken wrongly: " << ::testing::PrintToString(wrong);
     EXPECT_EQ(read_host("MYSET.YCF"), "settings");
+}
+
+// Two names are one file when DOS makes the same full name of them: a
+// backup name may be the saved file's own.
+TEST_F(DosNames, SameFileIsWhatDosMakesOfBothNames) {
+    write_host("SUB/KEEP.TXT", "x");
+    struct Case {
+        const char* name;
+        const char* other;
+        bool same;
+    };
+    const Case cases[] = {
+        {"MYSET.YBK", "myset.ybk", true},       {"MYSET.YBKX", "MYSET.ybk", true},
+        {"LONGNAME12.YCF", "LONGNAME.ybk", false}, {"LONGNAME12.YBK", "LONGNAME.ybk", true},
+        {"SUB\\..\\A.YCF", "C:\\A.YCF", true}, {"SUB/A.YBK", "SUB\\a.ybk", true},
+        {"MYSET.YCF", "MYSET.ybk", false},      {"SUB\\A.YBK", "A.YBK", false},
+        {"D:X.YBK", "D:X.YBK", false},
+    };
+    std::vector<std::string> wrong;
+    size_t asked = 0;
+    run([&](dos::Process& process) {
+        dos::Runtime runtime(process);
+        for (const Case& c : cases) {
+            if (same_file(runtime, c.name, c.other) != c.same) wrong.push_back(std::string(c.name) + " " + c.other);
+            ++asked;
+        }
+        return 0;
+    });
+    EXPECT_EQ(asked, std::size(cases));
+    EXPECT_TRUE(wrong.empty()) << "taken wrongly: " << ::testing::PrintToString(wrong);
 }
 
 }  // namespace
