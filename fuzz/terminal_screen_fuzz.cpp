@@ -105,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // elsewhere put unheard; the screen comes out the same.
         std::optional<CellRun> bar = moved_highlight(mirror.shown(), wanted, kRows, kColumns);
         if (bar) check(bar->row >= 0 && bar->row < kRows && bar->column < bar->end && bar->end <= kColumns);
-        mirror.present(wanted, cursor, terminal.cursor_visible(), scrolls, bar);
+        mirror.present(wanted, cursor, terminal.cursor_visible(), scrolls, bar,
+                       terminal.take_writes(), TypedKey{cursor, 'x'});
         check(mirror.shown() == wanted);
         check(pc.cells() == wanted);
         if (cut == std::string_view::npos) break;

@@ -30,10 +30,13 @@ constexpr size_t kBytesBetweenKeyChecks = 64 * 1024;
 // A program that never stops printing still has its screen shown this
 // often.
 constexpr auto kLongestFlood = std::chrono::milliseconds(50);
+// Output this soon after the last is taken with it into one screen.
+constexpr auto kAnswerPiece = std::chrono::milliseconds(2);
 // Typed bytes the terminal could not take yet are tried again this soon.
 constexpr auto kInputRetry = std::chrono::milliseconds(1);
 constexpr uint16_t kHiddenCursor = 0x2000;  // start line with bit 5: no cursor
 constexpr uint8_t kCtrlF12 = 0x8A;
+constexpr uint8_t kBackspace = 0x08;
 
 constexpr uint16_t word(uint8_t high, uint8_t low) {
     return static_cast<uint16_t>(high << 8 | low);
@@ -151,8 +154,17 @@ int BridgeSession::run(const std::vector<std::string>& argv, std::string& error)
             if (type_key(terminal_, key)) {
                 screen_at_key_ = mirror_.shown();
                 cursor_at_key_ = terminal_.cursor();
+                // The characters a screen reader's keyboard echo counts.
+                const uint8_t character = key & 0xFF;
+                if ((character >= 0x20 && character != 0xE0) || character == kBackspace)
+                    typed_ = TypedKey{cursor_at_key_, character};
+                else
+                    typed_.reset();
                 process_->write(terminal_.take_input());
                 wait_for_answer();
+                // A key with no answer: the screen reader still takes the
+                // next character written as its echo.
+                if (typed_) mirror();
             }
             continue;
         }
@@ -221,6 +233,11 @@ size_t BridgeSession::take_output() {
     const Clock::time_point start = Clock::now();
     for (;;) {
         size_t count = process_->read(piece);
+        // An answer often comes in a few writes (a line cleared, then drawn):
+        // what follows within a moment is part of it.
+        if (count == 0 && total > 0 && Clock::now() - start < kLongestFlood &&
+            process_->wait_for_output(kAnswerPiece))
+            count = process_->read(piece);
         if (count == 0) break;
         terminal_.feed(std::string_view(piece.data(), count));
         total += count;
@@ -236,9 +253,10 @@ void BridgeSession::mirror() {
     std::vector<PcCell> wanted = wanted_screen();
     if (review_.active()) {
         // The history is read from its top row; the program's moves and
-        // cursor are the live screen's.
+        // cursor are the live screen's. Each page is new, written whole.
         terminal_.take_scrolls();
-        mirror_.present(wanted, {0, 0}, true, {});
+        terminal_.take_writes();
+        mirror_.present(wanted, {0, 0}, true, {}, std::nullopt, TerminalWrites{{}, true});
         return;
     }
     TerminalPosition cursor = terminal_.cursor();
@@ -248,7 +266,9 @@ void BridgeSession::mirror() {
         cursor = tracked_cursor(bar, wanted, kColumns, cursor, terminal_.cursor_visible(),
                                 cursor_at_key_);
     }
-    mirror_.present(wanted, cursor, terminal_.cursor_visible(), terminal_.take_scrolls(), bar);
+    mirror_.present(wanted, cursor, terminal_.cursor_visible(), terminal_.take_scrolls(), bar,
+                    terminal_.take_writes(), typed_);
+    typed_.reset();
 }
 
 void BridgeSession::wait_for_answer() {

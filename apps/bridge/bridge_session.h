@@ -95,6 +95,8 @@ private:
     // The PC's screen and the program's cursor when the last key was typed.
     std::optional<std::vector<PcCell>> screen_at_key_;
     TerminalPosition cursor_at_key_;
+    // The character typed last, until the next look at the program's screen.
+    std::optional<TypedKey> typed_;
     // The hardware cursor's row when the copy key was read.
     int copy_row_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "apps/bridge/screen_mirror.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace apps::bridge {
@@ -7,6 +8,7 @@ namespace apps::bridge {
 namespace {
 constexpr uint8_t kBlank = ' ';
 constexpr uint8_t kBlankAttribute = 0x07;
+constexpr uint8_t kBackspace = 0x08;
 }  // namespace
 
 ScreenMirror::ScreenMirror(VideoCalls& video, int rows, int columns)
@@ -19,23 +21,31 @@ void ScreenMirror::clear() {
 
 void ScreenMirror::present(const std::vector<PcCell>& wanted, TerminalPosition cursor,
                            bool cursor_visible, const std::vector<TerminalScroll>& scrolls,
-                           const std::optional<CellRun>& first) {
+                           const std::optional<CellRun>& first, const TerminalWrites& writes,
+                           const std::optional<TypedKey>& typed) {
     // Others move the hardware cursor too (a screen reader reviewing the
     // screen): where it is now is not known.
     cursor_row_ = cursor_column_ = -1;
-    // Consecutive moves of one band are one move.
-    std::vector<TerminalScroll> merged;
-    for (const TerminalScroll& scroll : scrolls) {
-        if (!merged.empty() && merged.back().top == scroll.top &&
-            merged.back().bottom == scroll.bottom)
-            merged.back().lines += scroll.lines;
-        else
-            merged.push_back(scroll);
+    before_ = shown_;
+    scrolled_in_.assign(static_cast<size_t>(rows_), 0);
+    if (writes.cleared) {
+        blank(0, rows_ - 1);
+    } else {
+        // Consecutive moves of one band are one move.
+        std::vector<TerminalScroll> merged;
+        for (const TerminalScroll& scroll : scrolls) {
+            if (!merged.empty() && merged.back().top == scroll.top &&
+                merged.back().bottom == scroll.bottom)
+                merged.back().lines += scroll.lines;
+            else
+                merged.push_back(scroll);
+        }
+        for (const TerminalScroll& scroll : merged) scroll_if_it_helps(scroll, wanted);
     }
-    for (const TerminalScroll& scroll : merged) scroll_if_it_helps(scroll, wanted);
 
+    if (typed) write_echo(wanted, *typed);
     if (first) {
-        write_changes(wanted, first->row, first->column, first->end);
+        write_run(wanted, first->row, first->column, first->end);
         for (size_t at = 0; at < shown_.size(); ++at) {
             if (shown_[at] == wanted[at] || shown_[at].character != wanted[at].character) continue;
             video_.put(static_cast<int>(at) / columns_, static_cast<int>(at) % columns_,
@@ -43,7 +53,7 @@ void ScreenMirror::present(const std::vector<PcCell>& wanted, TerminalPosition c
             shown_[at] = wanted[at];
         }
     }
-    for (int row = 0; row < rows_; ++row) write_changes(wanted, row, 0, columns_);
+    for (int row = 0; row < rows_; ++row) write_row(wanted, writes, row, typed);
 
     move_cursor(cursor.row, cursor.column);
     if (cursor_visible_ != int{cursor_visible}) {
@@ -52,8 +62,120 @@ void ScreenMirror::present(const std::vector<PcCell>& wanted, TerminalPosition c
     }
 }
 
-void ScreenMirror::write_changes(const std::vector<PcCell>& wanted, int row, int column,
-                                 int end) {
+void ScreenMirror::blank(int top, int bottom) {
+    video_.scroll(top, bottom, 0, kBlankAttribute);
+    std::fill(shown_.begin() + top * columns_, shown_.begin() + (bottom + 1) * columns_,
+              PcCell{kBlank, kBlankAttribute});
+}
+
+void ScreenMirror::write_echo(const std::vector<PcCell>& wanted, const TypedKey& typed) {
+    if (typed.at.row < 0 || typed.at.row >= rows_ || typed.at.column < 0 ||
+        typed.at.column >= columns_)
+        return;
+    const size_t at = static_cast<size_t>(typed.at.row * columns_ + typed.at.column);
+    if (wanted[at].character == typed.character && shown_[at] != wanted[at]) {
+        write_run(wanted, typed.at.row, typed.at.column, typed.at.column + 1, false);
+        return;
+    }
+    for (size_t cell = shown_.size(); cell-- > 0;) {
+        if (shown_[cell] != wanted[cell] || wanted[cell].character != kBlank) continue;
+        const int row = static_cast<int>(cell) / columns_, column = static_cast<int>(cell) % columns_;
+        write_run(wanted, row, column, column + 1, false);
+        return;
+    }
+}
+
+void ScreenMirror::write_row(const std::vector<PcCell>& wanted, const TerminalWrites& writes,
+                             int row, const std::optional<TypedKey>& typed) {
+    const size_t base = static_cast<size_t>(row * columns_);
+    auto same = [&](int column) { return shown_[base + column] == wanted[base + column]; };
+    auto text = [&](const std::vector<PcCell>& screen, int column) {
+        return screen[base + column].character != kBlank;
+    };
+    // The word before the echo of a typed character is not the program's.
+    auto echo = [&](int column) {
+        return typed && typed->at.row == row && typed->at.column == column;
+    };
+    if (scrolled_in_[static_cast<size_t>(row)] &&
+        std::equal(wanted.begin() + static_cast<std::ptrdiff_t>(base),
+                   wanted.begin() + static_cast<std::ptrdiff_t>(base) + columns_,
+                   before_.begin() + static_cast<std::ptrdiff_t>(base))) {
+        for (int column = 0; column < columns_; ++column) {
+            if (same(column)) continue;
+            video_.put(row, column, wanted[base + column]);
+            shown_[base + column] = wanted[base + column];
+        }
+        return;
+    }
+    int first_text = columns_, last_text = -1;
+    bool changed = false, was_blank = true;
+    for (int column = 0; column < columns_; ++column) {
+        if (!same(column)) changed = true;
+        if (text(shown_, column)) was_blank = false;
+        if (!text(wanted, column)) continue;
+        first_text = std::min(first_text, column);
+        last_text = column;
+    }
+    if (!changed) return;
+    if (last_text < 0) {
+        write_blanks(wanted, row, 0, columns_);
+        return;
+    }
+
+    bool rewritten = !writes.cells.empty();
+    bool text_changed = false;
+    for (int column = first_text; column <= last_text; ++column) {
+        if (!same(column)) text_changed = true;
+        if (rewritten && !writes.cells[base + column]) rewritten = false;
+    }
+    if (was_blank || (rewritten && text_changed)) {
+        write_blanks(wanted, row, 0, first_text);
+        write_run(wanted, row, first_text, last_text + 1);
+        write_blanks(wanted, row, last_text + 1, columns_);
+        return;
+    }
+
+    for (int column = 0; column < columns_;) {
+        if (same(column)) {
+            ++column;
+            continue;
+        }
+        // The whole words the change touches: for a blank that changed, the
+        // words on both sides of it (a mark taken out of "[*]"), unless
+        // Backspace rubbed it out (the screen reader has said what went).
+        int start = column, end = column + 1;
+        while (start > 0 && text(wanted, start - 1) && !echo(start - 1)) --start;
+        while (end < columns_ && text(wanted, end)) ++end;
+        const bool rubbed_out = typed && typed->character == kBackspace;
+        const bool lone_blank = !text(wanted, column) &&
+                                (rubbed_out || start == column || end == column + 1);
+        if (lone_blank) {
+            end = column + 1;
+            while (end < columns_ && !same(end) && !text(wanted, end)) ++end;
+            write_blanks(wanted, row, column, end);
+            column = end;
+            continue;
+        }
+        write_run(wanted, row, start, end);
+        column = end + 1;
+    }
+}
+
+void ScreenMirror::write_run(const std::vector<PcCell>& wanted, int row, int column, int end,
+                             bool close_word) {
+    if (close_word && end < columns_ &&
+        wanted[static_cast<size_t>(row * columns_ + end)].character == kBlank)
+        ++end;
+    for (; column < end; ++column) {
+        const size_t at = static_cast<size_t>(row * columns_ + column);
+        move_cursor(row, column);
+        video_.write(wanted[at], 1);
+        shown_[at] = wanted[at];
+    }
+}
+
+void ScreenMirror::write_blanks(const std::vector<PcCell>& wanted, int row, int column,
+                                int end) {
     while (column < end) {
         size_t at = static_cast<size_t>(row * columns_ + column);
         if (shown_[at] == wanted[at]) {
@@ -61,11 +183,9 @@ void ScreenMirror::write_changes(const std::vector<PcCell>& wanted, int row, int
             continue;
         }
         int count = 1;
-        if (wanted[at].character == kBlank) {
-            while (column + count < end && wanted[at + count] == wanted[at] &&
-                   shown_[at + count] != wanted[at])
-                ++count;
-        }
+        while (column + count < end && wanted[at + count] == wanted[at] &&
+               shown_[at + count] != wanted[at])
+            ++count;
         move_cursor(row, column);
         video_.write(wanted[at], count);
         for (int i = 0; i < count; ++i) shown_[at + i] = wanted[at];
@@ -76,13 +196,20 @@ void ScreenMirror::write_changes(const std::vector<PcCell>& wanted, int row, int
 void ScreenMirror::scroll_if_it_helps(const TerminalScroll& scroll,
                                       const std::vector<PcCell>& wanted) {
     int height = scroll.bottom - scroll.top + 1;
-    if (scroll.lines == 0 || std::abs(scroll.lines) >= height) return;
+    if (scroll.lines == 0) return;
+    if (std::abs(scroll.lines) >= height) {
+        blank(scroll.top, scroll.bottom);
+        return;
+    }
     std::vector<PcCell> after = scrolled(scroll);
     if (matches(after, wanted, scroll.top, scroll.bottom) <=
         matches(shown_, wanted, scroll.top, scroll.bottom))
         return;
     video_.scroll(scroll.top, scroll.bottom, scroll.lines, kBlankAttribute);
     shown_ = std::move(after);
+    const int in = std::abs(scroll.lines);
+    const int first_in = scroll.lines > 0 ? scroll.bottom - in + 1 : scroll.top;
+    for (int row = first_in; row < first_in + in; ++row) scrolled_in_[static_cast<size_t>(row)] = 1;
 }
 
 std::vector<PcCell> ScreenMirror::scrolled(const TerminalScroll& scroll) const {

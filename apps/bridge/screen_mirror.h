@@ -1,11 +1,28 @@
 #pragma once
 // Brings the PC's display to a wanted screen through the video BIOS, as a
-// BIOS-based terminal program does: a band that moved is scrolled, then
-// each changed cell is written in screen order, the cursor set to it first
-// (function 02h, then 09h, which leaves the cursor where it was), so that a
-// screen reader's video hook hears new text in reading order and a word's
-// letters at consecutive columns. Only runs of blanks are written with one
-// call: a run of letters would hide the columns between them.
+// BIOS-based terminal program does, writing what the program printed, not
+// only the cells that differ: a screen reader's video hook hears it, so a
+// letter that happens to equal the cell under it must still be written.
+// A band that moved is scrolled (a move of its whole height, or an erased
+// screen, blanks it), and then, in screen order:
+// - a row that was blank and gets text, and a row whose text the program
+//   wrote whole, is written whole, from its first character to its last;
+// - elsewhere each changed run is widened to the whole words it touches;
+// - a row that comes out as it was is not written at all, however often
+//   the program wrote it.
+// Each cell is written with its own call, the cursor set to it first
+// (function 02h, then 09h, which leaves the cursor where it was), so that
+// the hook hears a run's letters at consecutive columns, blanks and all;
+// the blank after a run's last word is written too, which ends that word
+// at once rather than when the screen has been quiet a while. Only blanks
+// past a row's text are written with one call. After a typed key a screen
+// reader takes the first character written as the key's echo, which its
+// keyboard echo has said: the echo (the character where the cursor was) is
+// written first and alone, not widened to the word before it; when there
+// is none, an unchanged blank is written first in its place, so that what
+// the program did write is heard whole. A row that scrolled in and comes
+// out as the row that was there before (a status line drawn again under
+// text that scrolled) is put into video memory unheard.
 
 #include <cstdint>
 #include <optional>
@@ -27,6 +44,13 @@ struct CellRun {
     int column = 0;
     int end = 0;
     friend bool operator==(const CellRun&, const CellRun&) = default;
+};
+
+// A key that typed a character (or Backspace), and where the program's
+// cursor was then.
+struct TypedKey {
+    TerminalPosition at;
+    uint8_t character = 0;
 };
 
 // Where the mirror's calls go: INT 10h on the virtual PC, or a recorder.
@@ -54,10 +78,14 @@ public:
     // `first` run (a menu's bar that moved), its changed cells are written
     // before any other, and the others whose character stays and only
     // whose colours change are put into video memory unheard: the bar is
-    // what a screen reader's echo says, not the row it left.
+    // what a screen reader's echo says, not the row it left. `writes` are
+    // the cells the program wrote since the last call; none known when
+    // empty. `typed` is the key typed since the last call, if any.
     void present(const std::vector<PcCell>& wanted, TerminalPosition cursor, bool cursor_visible,
                  const std::vector<TerminalScroll>& scrolls,
-                 const std::optional<CellRun>& first = std::nullopt);
+                 const std::optional<CellRun>& first = std::nullopt,
+                 const TerminalWrites& writes = {},
+                 const std::optional<TypedKey>& typed = std::nullopt);
 
     const std::vector<PcCell>& shown() const { return shown_; }
 
@@ -67,13 +95,28 @@ private:
     int matches(const std::vector<PcCell>& screen, const std::vector<PcCell>& wanted, int top,
                 int bottom) const;
     void move_cursor(int row, int column);
-    // Writes the changed cells of `row` from `column` to `end` - 1.
-    void write_changes(const std::vector<PcCell>& wanted, int row, int column, int end);
+    void blank(int top, int bottom);
+    // Brings `row` to what is wanted, as the rules above say.
+    void write_row(const std::vector<PcCell>& wanted, const TerminalWrites& writes, int row,
+                   const std::optional<TypedKey>& typed);
+    // What a screen reader takes as a typed key's echo goes first.
+    void write_echo(const std::vector<PcCell>& wanted, const TypedKey& typed);
+    // Writes cells `column` to `end` - 1 of `row`, each with its own call,
+    // and then, with `close_word`, the blank at `end`, if there is one, that
+    // ends the last word.
+    void write_run(const std::vector<PcCell>& wanted, int row, int column, int end,
+                   bool close_word = true);
+    // Writes the changed cells from `column` to `end` - 1 that are blanks,
+    // a run of one kind with one call.
+    void write_blanks(const std::vector<PcCell>& wanted, int row, int column, int end);
 
     VideoCalls& video_;
     int rows_;
     int columns_;
     std::vector<PcCell> shown_;
+    // The screen before this call's moves, and the rows they brought in.
+    std::vector<PcCell> before_;
+    std::vector<uint8_t> scrolled_in_;
     // Where the hardware cursor is; -1 before the first move.
     int cursor_row_ = -1;
     int cursor_column_ = -1;

@@ -58,6 +58,14 @@ struct TerminalCallbacks {
         self->history_.push_back(std::move(line));
         return 1;
     }
+    static int damage(VTermRect rect, void* user) {
+        auto* self = static_cast<TerminalScreen*>(user);
+        if (rect.start_row <= 0 && rect.start_col <= 0 && rect.end_row >= self->rows_ &&
+            rect.end_col >= self->columns_)
+            self->writes_.cleared = true;
+        self->mark_written(rect.start_row, rect.end_row, rect.start_col, rect.end_col);
+        return 1;
+    }
     static int moverect(VTermRect dest, VTermRect src, void* user) {
         auto* self = static_cast<TerminalScreen*>(user);
         bool whole_width = src.start_col == 0 && src.end_col == self->columns_ &&
@@ -67,10 +75,15 @@ struct TerminalCallbacks {
             int top = std::min(src.start_row, dest.start_row);
             int bottom = std::max(src.end_row, dest.end_row) - 1;
             self->scrolls_.push_back({top, bottom, lines});
+            // What was written moves with the rows; the rows it leaves are
+            // erased, which libvterm reports as damage.
+            self->move_written(dest.start_row, src.start_row, dest.end_row - dest.start_row);
+            return 1;
         }
-        // 0: libvterm also reports the moved cells as damaged, which this
-        // screen does not use; the mirror compares cells itself.
-        return 0;
+        // Part of a row moved (characters inserted or deleted): the cells
+        // it lands on count as written.
+        self->mark_written(dest.start_row, dest.end_row, dest.start_col, dest.end_col);
+        return 1;
     }
     static int settermprop(VTermProp prop, VTermValue* value, void* user) {
         if (prop == VTERM_PROP_CURSORVISIBLE)
@@ -82,6 +95,7 @@ struct TerminalCallbacks {
     }
     static constexpr VTermScreenCallbacks screen() {
         VTermScreenCallbacks c{};
+        c.damage = damage;
         c.moverect = moverect;
         c.settermprop = settermprop;
         c.sb_pushline = sb_pushline;
@@ -94,6 +108,7 @@ TerminalScreen::TerminalScreen(int rows, int columns)
       columns_(columns),
       vterm_(vterm_new(rows, columns)),
       screen_(vterm_obtain_screen(vterm_)) {
+    writes_.cells.assign(static_cast<size_t>(rows * columns), 0);
     vterm_set_utf8(vterm_, 1);
     vterm_output_set_callback(vterm_, TerminalCallbacks::output, this);
     static constexpr VTermScreenCallbacks callbacks = TerminalCallbacks::screen();
@@ -140,6 +155,34 @@ std::vector<TerminalScroll> TerminalScreen::take_scrolls() {
     std::vector<TerminalScroll> taken;
     taken.swap(scrolls_);
     return taken;
+}
+
+TerminalWrites TerminalScreen::take_writes() {
+    TerminalWrites taken{std::vector<uint8_t>(writes_.cells.size(), 0), false};
+    std::swap(taken, writes_);
+    return taken;
+}
+
+void TerminalScreen::mark_written(int top, int bottom, int left, int right) {
+    top = std::max(top, 0);
+    bottom = std::min(bottom, rows_);
+    left = std::max(left, 0);
+    right = std::min(right, columns_);
+    for (int row = top; row < bottom; ++row)
+        for (int column = left; column < right; ++column)
+            writes_.cells[static_cast<size_t>(row * columns_ + column)] = 1;
+}
+
+void TerminalScreen::move_written(int to, int from, int height) {
+    auto row_at = [&](int row) {
+        return writes_.cells.begin() + static_cast<std::ptrdiff_t>(row * columns_);
+    };
+    // Upward moves copy from the top, downward ones from the bottom, so that
+    // no row is overwritten before it is copied.
+    for (int i = 0; i < height; ++i) {
+        const int k = to < from ? i : height - 1 - i;
+        std::copy(row_at(from + k), row_at(from + k) + columns_, row_at(to + k));
+    }
 }
 
 void TerminalScreen::key(TerminalKeyName key, int modifiers) {

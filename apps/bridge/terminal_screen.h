@@ -53,6 +53,15 @@ struct TerminalScroll {
     friend bool operator==(TerminalScroll, TerminalScroll) = default;
 };
 
+// The cells the program wrote since the last look (printed, erased, or
+// moved into by a move of part of a row), where they are now, and whether
+// it erased the whole screen meanwhile (a clear, a switch to or from the
+// alternate screen): what is on the screen then is new, whatever was there.
+struct TerminalWrites {
+    std::vector<uint8_t> cells;  // rows x columns, row by row; 1 written
+    bool cleared = false;
+};
+
 // Modifier bits as libvterm has them.
 namespace modifier {
 constexpr int kShift = 1;
@@ -103,6 +112,7 @@ public:
 
     // The vertical moves of whole-width bands since the last call, in order.
     std::vector<TerminalScroll> take_scrolls();
+    TerminalWrites take_writes();
 
     void key(TerminalKeyName key, int modifiers);
     void character(char32_t c, int modifiers);
@@ -113,6 +123,11 @@ public:
 private:
     friend struct TerminalCallbacks;  // libvterm's callbacks, in the .cpp
 
+    // Rows [top, bottom) and columns [left, right) were written.
+    void mark_written(int top, int bottom, int left, int right);
+    // `height` whole rows moved from `from` to `to` with what was written.
+    void move_written(int to, int from, int height);
+
     int rows_;
     int columns_;
     VTerm* vterm_;
@@ -120,6 +135,7 @@ private:
     SequenceGuard guard_;
     bool cursor_visible_ = true;
     std::vector<TerminalScroll> scrolls_;
+    TerminalWrites writes_;
     std::deque<std::vector<TerminalCell>> history_;
     std::string to_program_;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,7 @@ TEST_F(MirrorTest, ChangedCellsAreWrittenInScreenOrderEachAtItsOwnCursor) {
                                 "cursor 2 9",
                                 "write o 1E x1",
                                 "cursor 2 10",
+                                "write   07 x1",
                                 "show cursor",
                             }));
 
@@ -92,10 +95,20 @@ TEST_F(MirrorTest, ChangedCellsAreWrittenInScreenOrderEachAtItsOwnCursor) {
     mirror.present(screen, {2, 10}, true, {});
     EXPECT_EQ(video.take(), (std::vector<std::string>{"cursor 2 10"}));
 
+    // A change inside a word: the whole word, the letters that stayed too.
     put(screen, 2, 9, "!");
     mirror.present(screen, {3, 0}, false, {});
-    EXPECT_EQ(video.take(), (std::vector<std::string>{"cursor 2 9", "write ! 07 x1", "cursor 3 0",
-                                                      "hide cursor"}));
+    std::vector<std::string> expected;
+    for (int i = 0; i < 5; ++i) {
+        expected.push_back("cursor 2 " + std::to_string(5 + i));
+        expected.push_back(std::string("write ") + "hell!"[i] + (i < 4 ? " 1E x1" : " 07 x1"));
+    }
+    // The blank after it ends the word.
+    expected.push_back("cursor 2 10");
+    expected.push_back("write   07 x1");
+    expected.push_back("cursor 3 0");
+    expected.push_back("hide cursor");
+    EXPECT_EQ(video.take(), expected);
     EXPECT_EQ(mirror.shown(), screen);
 }
 
@@ -122,8 +135,9 @@ TEST_F(MirrorTest, ABandThatMovedIsScrolledAndOnlyTheNewLineWritten) {
     std::vector<std::string> calls = video.take();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls[0], "scroll 0-24 by 2");
-    // "line 25" and "line 26" on the blank rows that came in: six letters each.
-    EXPECT_EQ(calls.size(), 1u + 2 * 2 * 6 + 1) << "more than the two new lines were written";
+    // "line 25" and "line 26" on the blank rows that came in, whole: seven
+    // cells each and the blank after them, where the cursor stays.
+    EXPECT_EQ(calls.size(), 1u + 2 * 2 * 8) << "more than the two new lines were written";
     EXPECT_EQ(mirror.shown(), moved);
 
     // A move whose band was then redrawn from scratch is not worth a scroll.
@@ -150,15 +164,15 @@ TEST_F(MirrorTest, ABarThatMovedIsWrittenFirstAndTheColoursItLeftArePutUnheard) 
     put(screen, 11, 2, "two", 0x70);
     mirror.present(screen, {10, 10}, false, {}, CellRun{10, 9, 13});
     std::vector<std::string> expected;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         expected.push_back("cursor 10 " + std::to_string(9 + i));
-        expected.push_back(std::string("write ") + "<No>"[i] + " 1F x1");
+        expected.push_back(std::string("write ") + "<No> "[i] + (i < 4 ? " 1F x1" : " 07 x1"));
     }
     for (int i = 0; i < 5; ++i)
         expected.push_back("put 10 " + std::to_string(2 + i) + " " + "<Yes>"[i] + " 70");
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         expected.push_back("cursor 11 " + std::to_string(2 + i));
-        expected.push_back(std::string("write ") + "two"[i] + " 70 x1");
+        expected.push_back(std::string("write ") + "two "[i] + (i < 3 ? " 70 x1" : " 07 x1"));
     }
     expected.push_back("cursor 10 10");
     EXPECT_EQ(video.take(), expected);
@@ -169,9 +183,155 @@ TEST_F(MirrorTest, ABarThatMovedIsWrittenFirstAndTheColoursItLeftArePutUnheard) 
     put(screen, 10, 9, "<No>", 0x70);
     mirror.present(screen, {10, 3}, false, {});
     std::vector<std::string> calls = video.take();
-    ASSERT_EQ(calls.size(), 2u * 9 + 1);
+    ASSERT_EQ(calls.size(), 2u * 11 + 1);
     EXPECT_EQ(calls[1], "write < 1F x1");
-    EXPECT_EQ(calls[17], "write > 70 x1");
+    EXPECT_EQ(calls[19], "write > 70 x1");
+}
+
+// What a screen reader's video hook hears of the calls: the characters of
+// each run of writes at consecutive columns of a row, one piece a run.
+class Hearer : public VideoCalls {
+public:
+    void set_cursor(int row, int column) override {
+        row_ = row;
+        column_ = column;
+    }
+    void write(PcCell cell, int count) override {
+        if (pieces.empty() || row_ != last_row_ || column_ != last_column_ + 1)
+            pieces.emplace_back();
+        pieces.back() += std::string(static_cast<size_t>(count), static_cast<char>(cell.character));
+        last_row_ = row_;
+        last_column_ = column_ + count - 1;
+    }
+    void scroll(int, int, int, uint8_t) override { last_row_ = -1; }
+    void show_cursor(bool) override {}
+    void put(int, int, PcCell) override {}
+    std::vector<std::string> take() {
+        last_row_ = -1;
+        std::vector<std::string> taken;
+        taken.swap(pieces);
+        return taken;
+    }
+    std::vector<std::string> pieces;
+
+private:
+    int row_ = 0, column_ = 0, last_row_ = -1, last_column_ = -1;
+};
+
+class HeardTest : public ::testing::Test {
+protected:
+    HeardTest() : mirror(video, kRows, kColumns) {
+        mirror.clear();
+        video.take();
+    }
+    static TerminalWrites rows_written(std::initializer_list<int> rows) {
+        TerminalWrites writes{std::vector<uint8_t>(kRows * kColumns, 0), false};
+        for (int row : rows)
+            std::fill_n(writes.cells.begin() + row * kColumns, kColumns, uint8_t{1});
+        return writes;
+    }
+    Hearer video;
+    ScreenMirror mirror;
+};
+
+std::vector<PcCell> entries(int first, int count) {
+    std::vector<PcCell> screen = blank_screen();
+    for (int i = 0; i < count; ++i)
+        put(screen, i, 0, "Entry " + std::to_string(first + i) + ": the quick brown fox");
+    return screen;
+}
+
+TEST_F(HeardTest, LinesThatScrollInAreHeardWholeThoughLettersEqualTheCellsTheyLandOn) {
+    mirror.present(entries(1, 25), {24, 0}, true, {});
+    video.take();
+    // One line up: "Entry 26" lands where "Entry 25" was; its letters
+    // but the digit are those of the line it replaces.
+    mirror.present(entries(2, 25), {24, 0}, true, {{0, 24, 1}});
+    EXPECT_EQ(video.take(), (std::vector<std::string>{"Entry 26: the quick brown fox "}));
+
+    // The same lines printed again, fifty of them: the screen comes out as
+    // it was, and every line on it is heard.
+    mirror.present(entries(2, 25), {24, 0}, true, {{0, 24, 25}, {0, 24, 25}});
+    std::vector<std::string> heard = video.take();
+    ASSERT_EQ(heard.size(), 25u);
+    EXPECT_EQ(heard.front(), "Entry 2: the quick brown fox ");
+    EXPECT_EQ(heard.back(), "Entry 26: the quick brown fox ");
+}
+
+TEST_F(HeardTest, ARowComesOutAsItWasIsNotHeardARowRewrittenWholeIsHeardWhole) {
+    std::vector<PcCell> screen = blank_screen();
+    put(screen, 0, 0, "first line");
+    put(screen, 24, 0, "lines 1-24 of 50 (48%)");
+    mirror.present(screen, {24, 0}, true, {});
+    video.take();
+
+    // A status line the program wrote again with the same text.
+    mirror.present(screen, {24, 0}, true, {}, std::nullopt, rows_written({24}));
+    EXPECT_TRUE(video.take().empty());
+
+    // Written again with other figures: the whole line, not the figures.
+    put(screen, 24, 0, "lines 2-25 of 50 (50%)");
+    mirror.present(screen, {24, 0}, true, {}, std::nullopt, rows_written({24}));
+    EXPECT_EQ(video.take(), (std::vector<std::string>{"lines 2-25 of 50 (50%) "}));
+
+    // A change the program made inside a row: the words it touches, whole.
+    put(screen, 0, 0, "first lane");
+    mirror.present(screen, {24, 0}, true, {});
+    EXPECT_EQ(video.take(), (std::vector<std::string>{"lane "}));
+    put(screen, 0, 0, "First lane");
+    mirror.present(screen, {24, 0}, true, {}, std::nullopt, rows_written({}));
+    EXPECT_EQ(video.take(), (std::vector<std::string>{"First "}));
+}
+
+TEST_F(HeardTest, AnErasedScreenIsHeardWholeThoughItComesOutTheSame) {
+    std::vector<PcCell> screen = blank_screen();
+    put(screen, 3, 4, "Setup");
+    put(screen, 5, 4, "Meters   Display options");
+    mirror.present(screen, {0, 0}, true, {});
+    video.take();
+    mirror.present(screen, {0, 0}, true, {}, std::nullopt, TerminalWrites{{}, true});
+    EXPECT_EQ(video.take(), (std::vector<std::string>{"Setup ", "Meters   Display options "}));
+}
+
+TEST_F(HeardTest, AfterATypedKeyTheFirstWriteIsItsEchoOrAnUnchangedBlank) {
+    std::vector<PcCell> screen = blank_screen();
+    put(screen, 0, 0, "$ ca");
+    put(screen, 3, 0, "[ ] banana");
+    mirror.present(screen, {0, 4}, true, {});
+    video.take();
+    // The program's echo of "t", alone: the screen reader skips it.
+    put(screen, 0, 4, "t");
+    mirror.present(screen, {0, 5}, true, {}, std::nullopt, {}, TypedKey{{0, 4}, 't'});
+    EXPECT_EQ(video.take(), (std::vector<std::string>{"t"}));
+    // Typed in the middle: the echo, then the rest of the line as it moved,
+    // not the letter before the echo.
+    put(screen, 0, 2, "coat");
+    mirror.present(screen, {0, 4}, true, {}, std::nullopt, {}, TypedKey{{0, 3}, 'o'});
+    EXPECT_EQ(video.take(), (std::vector<std::string>{"oat "}));
+
+    // Space ticks a box: no echo, so a blank that stays goes first and the
+    // mark is heard with its brackets.
+    put(screen, 3, 1, "*");
+    mirror.present(screen, {3, 1}, true, {}, std::nullopt, {}, TypedKey{{3, 1}, ' '});
+    EXPECT_EQ(video.take(), (std::vector<std::string>{" ", "[*] "}));
+    // Taken out again without a key: the brackets round the blank.
+    put(screen, 3, 1, " ");
+    mirror.present(screen, {3, 1}, true, {});
+    EXPECT_EQ(video.take(), (std::vector<std::string>{"[ ] "}));
+}
+
+TEST_F(HeardTest, AStatusLineDrawnAgainUnderScrolledTextIsNotHeard) {
+    std::vector<PcCell> screen = blank_screen();
+    for (int row = 0; row < 24; ++row) put(screen, row, 0, "line " + std::to_string(row + 1));
+    put(screen, 24, 0, ":");
+    mirror.present(screen, {24, 1}, true, {});
+    video.take();
+    // The pager scrolls one line: the new line lands on row 23 and the
+    // prompt is written again on the row that came in.
+    for (int row = 0; row < 24; ++row) put(screen, row, 0, "line " + std::to_string(row + 2));
+    mirror.present(screen, {24, 1}, true, {{0, 24, 1}}, std::nullopt, rows_written({23, 24}));
+    EXPECT_EQ(video.take(), (std::vector<std::string>{"line 25 "}));
+    EXPECT_EQ(mirror.shown(), screen);
 }
 
 }  // namespace

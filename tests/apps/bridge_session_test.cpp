@@ -158,9 +158,10 @@ TEST(BridgeSession, MirrorsAProgramsScreenIntoVideoMemoryAndEndsWithItsStatus) {
                                   << writes[i].column;
         }
     }
-    // Only changed cells: the blanks that were blanks already are not
-    // written, those in colour are.
-    EXPECT_EQ(written, "plainbold redcaf\x82white on bluethere");
+    // Each line's text whole, the blanks between its words too, so a
+    // screen reader hears the words side by side, and the blank after it,
+    // which ends its last word; nothing further.
+    EXPECT_EQ(written, "plain bold red caf\x82 white on blue there ");
 }
 
 TEST(BridgeSession, KeysReachTheProgramAsItsCursorKeyModeWants) {

@@ -185,6 +185,38 @@ TEST(BridgeTerminal, ScreenCellsCursorAndScrollsFollowTheProgramsOutput) {
     EXPECT_EQ(terminal.take_input(), "\x1b[25;1R");
 }
 
+TEST(BridgeTerminal, WhatTheProgramWroteIsKnownWhereItIsNow) {
+    TerminalScreen terminal(25, 80);
+    terminal.take_writes();
+    auto written = [](const TerminalWrites& writes, int row, int column) {
+        return writes.cells[static_cast<size_t>(row * 80 + column)] != 0;
+    };
+    // The same text over itself is written; the cells beside it are not.
+    terminal.feed("\x1b[3;5Hsame");
+    terminal.take_writes();
+    terminal.feed("\x1b[3;5Hsame");
+    TerminalWrites writes = terminal.take_writes();
+    EXPECT_FALSE(writes.cleared);
+    EXPECT_TRUE(written(writes, 2, 4) && written(writes, 2, 7));
+    EXPECT_FALSE(written(writes, 2, 3) || written(writes, 2, 8) || written(writes, 1, 4));
+
+    // Written, then moved up two lines with the screen: the marks move too,
+    // and the rows that came in at the bottom were erased, so written.
+    terminal.feed("\x1b[10;1Hten\x1b[25;1H\n\n");
+    writes = terminal.take_writes();
+    EXPECT_TRUE(written(writes, 7, 0));
+    EXPECT_FALSE(written(writes, 9, 0));
+    EXPECT_TRUE(written(writes, 23, 0) && written(writes, 24, 79));
+    EXPECT_FALSE(writes.cleared);
+
+    // An erased screen, and the switch to the alternate screen.
+    terminal.feed("\x1b[2J");
+    EXPECT_TRUE(terminal.take_writes().cleared);
+    terminal.feed("\x1b[?1049h");
+    EXPECT_TRUE(terminal.take_writes().cleared);
+    EXPECT_FALSE(terminal.take_writes().cleared);
+}
+
 // REP (CSI b) repeats the character printed last; before any, the
 // distribution's libvterm would loop without end.
 TEST(BridgeTerminal, ARepeatBeforeAnyCharacterEnds) {

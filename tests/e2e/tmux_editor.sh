@@ -33,7 +33,9 @@ twenty M-KP2
 check "twenty Alt+keypad 2 at full speed moved the editor's cursor twenty lines" \
     wait_for 20 screen_matches ' 21,1 +Top'
 
-wait_for 20 quiet_for_a_second
+# The screen's echo is over first: it is sent as fast as the synthesizer
+# takes it, which leaves pauses of over a second between its pieces.
+wait_for 40 quiet_for 2
 said_before=$(utterances "$TRANSCRIPT" | wc -l)
 # Keypad 2 alone is next line: with the PC cursor active it moves the
 # editor's cursor by a cursor key and reads the line it lands on.

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# What screen echo hears of real programs in the terminal bridge, in tmux,
+# speech to a transcript: the text as the program printed it, whole words
+# in order, not the cells that happened to differ from the PC's screen.
+# cat of fifty lines twice (the second time the screen comes out as it
+# was), less's Down, whiptail's Space in a check list, dd in vim.
+#
+#   tests/e2e/tmux_heard_as_printed.sh path/to/yaro
+set -u
+YARO=$(realpath "$1")
+[ -x "$YARO" ] || { echo "no yaro at $1"; exit 1; }
+. "$(dirname "$0")/lib.sh"
+require tmux bash
+
+# start NAME PROGRAM...: yaro on a fresh drive of its own making.
+start() {
+    local name=$1
+    shift
+    DRIVE=$WORK/$name
+    TRANSCRIPT=$WORK/$name.txt
+    tmux_ new-session -d -s e2e -x 80 -y 26 \
+        "env PS1='root@vm:/tmp/x# ' $YARO --drive $DRIVE --synth transcript:$TRANSCRIPT --keys fallback -- $*; echo \"yaro exited \$?\"; sleep 60"
+    wait_for 30 grep -q 'say "system ready' "$TRANSCRIPT"
+}
+mark() { lines_before=$(wc -l <"$TRANSCRIPT"); }
+said_since_mark() { tail -n +$((lines_before + 1)) "$TRANSCRIPT" >"$WORK/since"; utterances "$WORK/since"; }
+# What was said since the mark, its blanks taken out: the numbers' and
+# the symbols' readings put blanks of their own between the characters.
+heard_since_mark() { said_since_mark | tr -d ' \n'; }
+settled() { wait_for 60 quiet_for 2; }
+
+# --- cat of fifty lines, twice ----------------------------------------------
+# First after other lines of the same form, whose letters stand where the
+# new lines' letters land; then again, the screen coming out as it was.
+for i in $(seq 1 50); do echo "Entry $i: the quick brown fox jumps over the lazy dog"; done >"$WORK/fifty.txt"
+for i in $(seq 60 89); do echo "Entry $i: the quick brown fox jumps over the lazy dog"; done >"$WORK/other.txt"
+expected=""
+for i in $(seq 27 50); do expected="${expected}Entry$i:thequickbrownfoxjumpsoverthelazydog"; done
+start cat bash --norc --noprofile
+wait_for 20 screen_has 'root@vm'
+tmux_ send-keys -t e2e -l "clear; cat $WORK/other.txt"
+tmux_ send-keys -t e2e Enter
+settled
+for time in first second; do
+    tmux_ send-keys -t e2e -l "cat $WORK/fifty.txt"
+    settled
+    mark
+    tmux_ send-keys -t e2e Enter
+    sleep 1
+    settled
+    heard=$(heard_since_mark)
+    check "cat of fifty lines, the $time time: the lines on the screen are heard word for word" \
+        test "${heard#*"$expected"}" != "$heard"
+    [ "${heard#*"$expected"}" != "$heard" ] || echo "heard: $(said_since_mark | head -30 | tr '\n' '|')"
+done
+tmux_ kill-session -t e2e
+
+# --- less: Down --------------------------------------------------------------
+seq 1 100 | sed 's/^/page line /' >"$WORK/hundred.txt"
+start less less "$WORK/hundred.txt"
+wait_for 20 screen_has 'page line 24'
+settled
+tmux_ send-keys -t e2e Down
+settled
+mark
+tmux_ send-keys -t e2e Down
+sleep 1
+settled
+check "less, Down: the line that came in is heard whole" \
+    test "$(said_since_mark | head -1 | sed 's/^ *//; s/ *$//')" = "page line   twenty 6"
+check "less, Down: the status line, drawn again the same, is heard once (the reading after the key)" \
+    test "$(said_since_mark | grep -c '^ *: *$')" -eq 1
+said_since_mark | grep -q . || echo "heard nothing"
+tmux_ kill-session -t e2e
+
+# --- whiptail: Space in a check list -------------------------------------------
+start whiptail whiptail --checklist Fruit 15 40 5 1 apple off 2 banana off 3 cherry off
+wait_for 20 screen_has 'apple'
+settled
+for mark_is in on off; do
+    mark
+    tmux_ send-keys -t e2e Space
+    sleep 1
+    settled
+    check "whiptail, Space: the box ticked $mark_is is heard with its brackets" \
+        test "$(heard_since_mark)" = "$([ $mark_is = on ] && echo '[*]' || echo '[]')"
+    echo "heard: $(said_since_mark | tr '\n' '|')"
+done
+tmux_ kill-session -t e2e
+
+# --- vim: dd ------------------------------------------------------------------
+start vim vim -u NONE -n "$WORK/hundred.txt"
+wait_for 20 screen_has 'page line 24'
+settled
+tmux_ send-keys -t e2e d
+settled
+mark
+tmux_ send-keys -t e2e d
+sleep 1
+settled
+check "vim, dd: the keyboard's echo, then the line that came in at the foot, whole" \
+    test "$(said_since_mark | sed 's/^ *//; s/ *$//' | tr '\n' '|')" = "d|page line   twenty 5|"
+echo "heard: $(said_since_mark | tr '\n' '|')"
+tmux_ kill-session -t e2e
+
+tally
