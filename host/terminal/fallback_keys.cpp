@@ -207,18 +207,6 @@ KeyEvents typed_character(char32_t character, bool alt) {
     return out;
 }
 
-KeyEvents FallbackDecoder::feed(std::string_view bytes) {
-    KeyEvents out;
-    for (const InputToken& token : tokens_.feed(bytes)) decode(token, out);
-    return out;
-}
-
-KeyEvents FallbackDecoder::flush_escape() {
-    KeyEvents out;
-    for (const InputToken& token : tokens_.flush_escape()) decode(token, out);
-    return out;
-}
-
 void FallbackDecoder::decode(const InputToken& token, KeyEvents& out) {
     if (token.kind == InputToken::Kind::kCsi && token.final == '~') {
         std::vector<CsiParameter> p = csi_parameters(token.parameters);
@@ -344,7 +332,7 @@ KeyEvents FallbackDecoder::key_of(const InputToken& token) {
         }
         for (const CsiTildeKey& k : kCsiTildeKeys) {
             if (!p.empty() && k.number == p[0].value) {
-                if (m.ctrl && m.alt && k.key == "End") {
+                if (is_quit_chord(k.key, m.ctrl, m.alt)) {
                     out.push_back(KeyEvent::quit());
                     return out;
                 }
@@ -362,7 +350,7 @@ KeyEvents FallbackDecoder::key_of(const InputToken& token) {
     }
     for (const CsiLetterKey& k : kCsiLetterKeys) {
         if (k.final == token.final) {
-            if (m.ctrl && m.alt && k.key == "End") {
+            if (is_quit_chord(k.key, m.ctrl, m.alt)) {
                 out.push_back(KeyEvent::quit());
                 return out;
             }

@@ -25,23 +25,17 @@
 
 namespace host {
 
-class FallbackDecoder {
+class FallbackDecoder : public TokenDecoder {
 public:
-    KeyEvents feed(std::string_view bytes);
-    // After a moment with an ESC waiting: it was the Esc key.
-    KeyEvents flush_escape();
-    bool escape_waiting() const { return tokens_.escape_waiting(); }
-
     bool yaro_latched() const { return yaro_latched_; }
     bool pc_key_pending() const { return pc_key_pending_; }
 
 private:
-    void decode(const InputToken& token, KeyEvents& out);
+    void decode(const InputToken& token, KeyEvents& out) override;
     // One key of the terminal, as PC key events, before the latches act.
     KeyEvents key_of(const InputToken& token);
     KeyEvents pc_key(const InputToken& token);
 
-    InputTokenizer tokens_;
     bool yaro_latched_ = false;
     bool pc_key_pending_ = false;
     bool pasting_ = false;

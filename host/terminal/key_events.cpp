@@ -62,4 +62,8 @@ std::string describe(const KeyEvents& events) {
     return text;
 }
 
+bool is_quit_chord(std::string_view key_name, bool ctrl, bool alt) {
+    return ctrl && alt && key_name == "End";
+}
+
 }  // namespace host

@@ -45,6 +45,10 @@ void tap(KeyEvents& out, pc::KeyCode key, std::initializer_list<std::string_view
 // typed with Alt and the keypad digits.
 void type_character(KeyEvents& out, uint8_t code);
 
+// Ctrl+Alt+End, the chord that ends yaro in either key scheme: the key by
+// its name in pc/key_names, with the modifiers held.
+bool is_quit_chord(std::string_view key_name, bool ctrl, bool alt);
+
 // A one-line description, for tests and traces: "+KP0 -KP0 =0x0082 quit".
 std::string describe(const KeyEvents& events);
 

@@ -139,18 +139,6 @@ std::optional<pc::KeyCode> key_for_letter(char final) {
 
 }  // namespace
 
-KeyEvents KittyDecoder::feed(std::string_view bytes) {
-    KeyEvents out;
-    for (const InputToken& token : tokens_.feed(bytes)) decode(token, out);
-    return out;
-}
-
-KeyEvents KittyDecoder::flush_escape() {
-    KeyEvents out;
-    for (const InputToken& token : tokens_.flush_escape()) decode(token, out);
-    return out;
-}
-
 KeyEvents KittyDecoder::release_all() {
     KeyEvents out;
     for (auto [scan, extended] : held_)
@@ -207,7 +195,7 @@ void KittyDecoder::key_event(pc::KeyCode code, int event_type, int modifiers, Ke
         return;
     }
     if (event_type == kRepeat || held_.count(id)) return;
-    if (pc::name_of(code) == "End" && (bits & kCtrlBit) && (bits & kAltBit)) {
+    if (is_quit_chord(pc::name_of(code), (bits & kCtrlBit) != 0, (bits & kAltBit) != 0)) {
         out.push_back(KeyEvent::quit());
         return;
     }

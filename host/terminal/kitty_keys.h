@@ -20,19 +20,15 @@ namespace host {
 // (4), every key as an escape code (8).
 constexpr int kKittyFlags = 1 | 2 | 4 | 8;
 
-class KittyDecoder {
+class KittyDecoder : public TokenDecoder {
 public:
-    KeyEvents feed(std::string_view bytes);
-    KeyEvents flush_escape();
-    bool escape_waiting() const { return tokens_.escape_waiting(); }
     // Everything held comes up: when yaro ends or the terminal loses track.
     KeyEvents release_all();
 
 private:
-    void decode(const InputToken& token, KeyEvents& out);
+    void decode(const InputToken& token, KeyEvents& out) override;
     void key_event(pc::KeyCode code, int event_type, int modifiers, KeyEvents& out);
 
-    InputTokenizer tokens_;
     // Held keys, by make code and prefix.
     std::set<std::pair<uint8_t, bool>> held_;
 };

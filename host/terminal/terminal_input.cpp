@@ -140,4 +140,16 @@ std::vector<CsiParameter> csi_parameters(std::string_view text) {
     return out;
 }
 
+KeyEvents TokenDecoder::feed(std::string_view bytes) {
+    KeyEvents out;
+    for (const InputToken& token : tokens_.feed(bytes)) decode(token, out);
+    return out;
+}
+
+KeyEvents TokenDecoder::flush_escape() {
+    KeyEvents out;
+    for (const InputToken& token : tokens_.flush_escape()) decode(token, out);
+    return out;
+}
+
 }  // namespace host

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/terminal/key_events.h"
+
 namespace host {
 
 constexpr char32_t kEscape = 0x1B;
@@ -38,6 +40,24 @@ private:
     size_t take(std::vector<InputToken>& out, size_t at) const;
 
     std::string pending_;
+};
+
+// What both key schemes do with the terminal's bytes: cut them into tokens
+// and decode each in turn into PC key events.
+class TokenDecoder {
+public:
+    KeyEvents feed(std::string_view bytes);
+    // After a moment with an ESC waiting: it was the Esc key.
+    KeyEvents flush_escape();
+    bool escape_waiting() const { return tokens_.escape_waiting(); }
+
+protected:
+    TokenDecoder() = default;
+    ~TokenDecoder() = default;
+    virtual void decode(const InputToken& token, KeyEvents& out) = 0;
+
+private:
+    InputTokenizer tokens_;
 };
 
 // "1;5" -> {1, 5}; "1;1:3" -> {1, 1} with the sub-parameters in `sub`.
