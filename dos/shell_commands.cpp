@@ -175,6 +175,10 @@ void Shell::cmd_type(const std::string& arguments, char) {
     auto handle = static_cast<uint16_t>(file.value);
     std::vector<uint8_t> buffer(kCopyChunk);
     for (;;) {
+        // DOS looks for Ctrl+C as it writes to the console, so a long file
+        // can be stopped.
+        rt_->key_waiting();
+        if (break_pending_) break;
         Result got = rt_->read(handle, buffer);
         if (!got.ok() || got.value == 0) break;
         auto end = std::find(buffer.begin(), buffer.begin() + got.value, kEndOfFile);

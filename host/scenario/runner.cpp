@@ -89,6 +89,7 @@ Tally ScenarioRunner::run() {
     machine.set_idle_handler(this);
     Watchdog watchdog(limits_.without_control, [this] { end_without_control(); });
     watchdog_ = &watchdog;
+    last_idle_ = Clock::now();
 
     log_.event(0, "scenario " + file_name_);
     const std::vector<Step>& steps = scenario_.steps;
@@ -123,9 +124,23 @@ Tally ScenarioRunner::run() {
     return tally_;
 }
 
+void ScenarioRunner::on_busy(pc::Machine&) {
+    const Clock::time_point real_now = Clock::now();
+    watchdog_->check_in(real_now);
+    if (real_now - last_idle_ < limits_.without_idle) return;
+    const std::string program = guest_->foreground_program();
+    fail(current_line_, "the machine has reached no idle point for " +
+                            seconds(limits_.without_idle) + " of real time (" +
+                            (program.empty() ? std::string("the foreground program") : program) +
+                            " runs without waiting); the scenario stops here");
+    given_up_ = true;
+    throw pc::MachineStop();
+}
+
 void ScenarioRunner::on_idle(pc::Machine& machine) {
     const Clock::time_point real_now = Clock::now();
     watchdog_->check_in(real_now);
+    last_idle_ = real_now;
     idle_time_.store(machine.now(), std::memory_order_relaxed);
     if (real_now - line_started_ >= limits_.line) {
         // Everything after this line would wait as long: the scenario ends.

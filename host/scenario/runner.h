@@ -49,6 +49,10 @@ struct RunnerLimits {
     // twice the machine's five minutes, for a program of the host in the
     // bridge, whose time on the PC follows the real clock.
     std::chrono::steady_clock::duration line = std::chrono::minutes(10);
+    // No idle point for this much real time, the machine still running its
+    // programs (one that loops with a key typed ahead, whose look at the
+    // keyboard always finds that key): the line fails and ends its scenario.
+    std::chrono::steady_clock::duration without_idle = std::chrono::seconds(60);
     // No idle point for this much real time: the runner cannot get its
     // thread back, so it names the line and ends the process with status 1.
     std::chrono::steady_clock::duration without_control = std::chrono::minutes(10);
@@ -63,6 +67,8 @@ public:
     Tally run();
 
     void on_idle(pc::Machine& machine) override;
+    // Between idle points: the limit of real time without one.
+    void on_busy(pc::Machine& machine) override;
 
 private:
     // What the current action still has to do, one piece at an idle point.
@@ -114,6 +120,7 @@ private:
     // The line whose tasks are queued; the watchdog's thread reads it.
     std::atomic<int> current_line_ = 0;
     std::chrono::steady_clock::time_point line_started_;  // in real time
+    std::chrono::steady_clock::time_point last_idle_;     // in real time
     // The machine's time at the last idle point, for the watchdog's thread.
     std::atomic<pc::Clocks> idle_time_ = 0;
     std::deque<Task> tasks_;

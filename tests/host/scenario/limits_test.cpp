@@ -74,6 +74,29 @@ TEST(ScenarioLimits, ABatchThatNeverWaitsIsNotSettledByItsLooksAtTheKeyboard) {
     }
 }
 
+TEST(ScenarioLimits, AKeyTypedIntoAnEndlessBatchEndsTheScenarioWithoutIdlePoints) {
+    // The loop's look for Ctrl+C finds the x from then on, and the machine
+    // never idles again: after the limit of real time without an idle point
+    // the line fails and the scenario stops (the prompt is not looked for).
+    Scenario scenario = parse_scenario(
+        "file LOOP.BAT \"@ECHO OFF\\r\\n:A\\r\\nGOTO A\\r\\n\"\n"
+        "run \"LOOP\"\n"
+        "type \"x\"\n"
+        "expect prompt\n");
+    std::ostringstream out;
+    EventLog log(out, true);
+    RunnerLimits limits;
+    limits.settle = 40 * pc::kClocksPerTick;
+    limits.without_idle = std::chrono::milliseconds(300);
+    Tally tally = ScenarioRunner(scenario, "test.scn", log, dos_guest(false), limits).run();
+    EXPECT_EQ(tally.passed, 0);
+    EXPECT_EQ(tally.failed, 2) << out.str();
+    EXPECT_NE(out.str().find("FAIL test.scn:3: the machine has reached no idle point for 0.3 s of "
+                             "real time (COMMAND runs without waiting); the scenario stops here"),
+              std::string::npos)
+        << out.str();
+}
+
 TEST(ScenarioLimits, AnEndlessBatchFailsAtTheUsualLimit) {
     Scenario scenario = parse_scenario(
         "file LOOP.BAT \"@ECHO OFF\\r\\n:A\\r\\nGOTO A\\r\\n\"\n"
