@@ -6,14 +6,14 @@
 #include <string_view>
 
 #include "controller/core/resident.h"
+#include "controller/menus/config_menu.h"
 #include "controller/menus/frames_menu.h"
 #include "controller/menus/macros_menu.h"
 #include "controller/menus/menu_engine.h"
 #include "controller/menus/placemarkers.h"
-#include "controller/menus/spoken_menus.h"
 #include "controller/menus/search_menus.h"
+#include "controller/menus/spoken_menus.h"
 #include "controller/menus/voice_menus.h"
-#include "controller/settings/config_menu.h"
 #include "controller/speech/synth_protocol.h"
 #include "controller/text/speak_text.h"
 

@@ -1,5 +1,5 @@
 #include "controller/machine/beeps.h"
-#include "controller/settings/config_menu.h"
+#include "controller/menus/config_menu.h"
 
 #include <array>
 
