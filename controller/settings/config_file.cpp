@@ -79,12 +79,9 @@ void register_macros(Resident& resident) {
 
 // While the menus run, the PC cursor is active for reading them and the
 // user's own choice of active cursor waits in the menu-time setting, which
-// the idle-time worker puts back when the menus close. A file saved from
-// the menus holds that choice, and one loaded there sets it.
-uint8_t users_active_cursor(const Resident& resident) {
-    return resident.idle.menu_open ? resident.idle.menu_yaro_active : resident.settings.general.yaro_active;
-}
-
+// the idle-time worker puts back when the menus close. A file loaded there
+// sets that choice, so the menus go on reading with the PC cursor. A file
+// saved there holds the settings as they are, the PC cursor among them.
 void keep_pc_cursor_for_the_menus(Resident& resident) {
     if (!resident.idle.menu_open) return;
     GeneralSettings& general = resident.settings.general;
@@ -140,7 +137,6 @@ void config_image(const Resident& resident, ConfigImage& image) {
     *at++ = kConfigHeaderEnd;
     std::span<const uint8_t> block = bytes_of(resident.settings);
     std::copy(block.begin(), block.end(), at);
-    at[offsetof(GeneralSettings, yaro_active)] = users_active_cursor(resident);
 }
 
 uint8_t config_save(Resident& resident, const char* name) {
