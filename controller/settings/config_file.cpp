@@ -33,9 +33,10 @@ std::span<const uint8_t> bytes_of(const T& record) {
 
 bool has_header(std::span<const uint8_t> file) {
     if (file.size() < kHeaderEndOffset) return false;
+    auto same = [](char expected, uint8_t got) { return static_cast<uint8_t>(expected) == got; };
     auto text_at = [&](size_t offset, std::string_view text) {
-        return std::equal(text.begin(), text.end(), file.begin() + static_cast<std::ptrdiff_t>(offset),
-                          [](char expected, uint8_t got) { return static_cast<uint8_t>(expected) == got; });
+        const auto from = file.begin() + static_cast<std::ptrdiff_t>(offset);
+        return std::equal(text.begin(), text.end(), from, same);
     };
     return text_at(0, kConfigHeader) && text_at(kVersionOffset, kConfigVersion);
 }
