@@ -1,5 +1,9 @@
-# Helpers for the end-to-end tests that run yaro in tmux: a tmux server of
-# the test's own, waiting for the screen, and a tally of checks.
+# Helpers for the end-to-end tests that run yaro in tmux: the yaro under
+# test (the script's first argument), a tmux server of the test's own,
+# waiting for the screen, and a tally of checks.
+
+YARO=$(realpath "${1:-}" 2>/dev/null)
+[ -x "$YARO" ] || { echo "no yaro at ${1:-}"; exit 1; }
 
 passed=0
 failed=0

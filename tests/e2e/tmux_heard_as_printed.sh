@@ -7,8 +7,6 @@
 #
 #   tests/e2e/tmux_heard_as_printed.sh path/to/yaro
 set -u
-YARO=$(realpath "$1")
-[ -x "$YARO" ] || { echo "no yaro at $1"; exit 1; }
 . "$(dirname "$0")/lib.sh"
 require tmux bash
 

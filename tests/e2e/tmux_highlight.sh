@@ -9,8 +9,6 @@
 #
 #   tests/e2e/tmux_highlight.sh path/to/yaro
 set -u
-YARO=$(realpath "$1")
-[ -x "$YARO" ] || { echo "no yaro at $1"; exit 1; }
 . "$(dirname "$0")/lib.sh"
 require tmux dialog whiptail mc
 

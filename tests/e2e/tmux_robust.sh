@@ -5,8 +5,6 @@
 #
 #   tests/e2e/tmux_robust.sh path/to/yaro
 set -u
-YARO=$(realpath "$1")
-[ -x "$YARO" ] || { echo "no yaro at $1"; exit 1; }
 . "$(dirname "$0")/lib.sh"
 require tmux
 

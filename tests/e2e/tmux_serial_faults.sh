@@ -8,8 +8,6 @@
 #
 #   tests/e2e/tmux_serial_faults.sh path/to/yaro
 set -u
-YARO=$(realpath "$1")
-[ -x "$YARO" ] || { echo "no yaro at $1"; exit 1; }
 . "$(dirname "$0")/lib.sh"
 require tmux python3
 

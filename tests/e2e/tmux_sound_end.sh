@@ -9,8 +9,6 @@
 #
 #   tests/e2e/tmux_sound_end.sh path/to/yaro
 set -u
-YARO=$(realpath "$1")
-[ -x "$YARO" ] || { echo "no yaro at $1"; exit 1; }
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/sound.sh"
 require tmux bash
