@@ -32,6 +32,8 @@ constexpr size_t kBytesBetweenKeyChecks = 64 * 1024;
 constexpr auto kLongestFlood = std::chrono::milliseconds(50);
 // Output this soon after the last is taken with it into one screen.
 constexpr auto kAnswerPiece = std::chrono::milliseconds(2);
+// How often the host is asked whether the program waits for input.
+constexpr auto kProgramAskInterval = std::chrono::microseconds(500);
 // Typed bytes the terminal could not take yet are tried again this soon.
 constexpr auto kInputRetry = std::chrono::milliseconds(1);
 constexpr uint16_t kHiddenCursor = 0x2000;  // start line with bit 5: no cursor
@@ -349,7 +351,16 @@ std::u32string BridgeSession::line_in_row(int row) const {
 }
 
 bool BridgeSession::key_waiting_for_program() {
-    // Between the program's answers the bridge waits for the user's keys.
+    // Between the program's answers the bridge waits for the user's keys,
+    // once the program itself waits for them: not while it still works, or
+    // sleeps before it answers. The host is asked a few times a
+    // millisecond at most.
+    const Clock::time_point now = Clock::now();
+    if (now - program_asked_ >= kProgramAskInterval) {
+        program_asked_ = now;
+        program_waits_ = process_->waits_for_input();
+    }
+    if (!program_waits_) return key_waiting();
     pc::Machine::KeyWait waiting(machine_);
     return key_waiting();
 }

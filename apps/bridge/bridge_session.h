@@ -72,7 +72,8 @@ private:
     std::u32string line_in_row(int row) const;
 
     bool key_waiting();
-    // The same, as the wait for a key of a session with nothing to show.
+    // The same, as the wait for a key of a session with nothing to show:
+    // a wait for a key only while the program waits for input too.
     bool key_waiting_for_program();
     // The next key without taking it; none when no key is waiting.
     std::optional<pc::KeyWord> peek_key();
@@ -88,6 +89,10 @@ private:
     mutable StandIns stand_ins_;
     std::unique_ptr<PtyProcess> process_;
     std::chrono::steady_clock::time_point last_output_;
+    // When the host was last asked whether the program waits for input,
+    // and its answer.
+    std::chrono::steady_clock::time_point program_asked_;
+    bool program_waits_ = true;
     // The moment the bridge stops waiting for the program, while it waits.
     std::optional<std::chrono::steady_clock::time_point> wake_at_;
     bool track_highlight_ = true;

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "apps/bridge/input_wait.h"
+
 extern char** environ;
 
 namespace apps::bridge {
@@ -172,6 +174,10 @@ std::optional<int> PtyProcess::exit_status() {
     else
         status_ = 1;
     return status_;
+}
+
+bool PtyProcess::waits_for_input() const {
+    return status_ || terminal_waits_for_input(pid_, master_);
 }
 
 }  // namespace apps::bridge

@@ -55,6 +55,9 @@ public:
 
     // The program's exit status once it has ended (128 + n for a signal n).
     std::optional<int> exit_status();
+    // Whether the programs on the terminal wait for what is typed
+    // (terminal_waits_for_input).
+    bool waits_for_input() const;
 
 private:
     PtyProcess(int master, pid_t pid);

@@ -43,5 +43,17 @@ TEST(HostPrograms, BridgeRunsAHostProgramOnlyWhenAllowed) {
     EXPECT_EQ(without.passed, 2);
 }
 
+TEST(HostPrograms, TheLineWaitsForAHostProgramThatHasNotAnsweredYet) {
+    // The program sleeps before it prints and then reads: only the read is
+    // a wait for a key, so the line settles with the answer on the screen.
+    std::string events;
+    Tally tally = run_text(
+        "run \"BRIDGE /bin/sh -c \\\"sleep 2; echo late; read x\\\"\"\n"
+        "expect screen 0 0 \"late\"\n",
+        true, events);
+    EXPECT_EQ(tally.failed, 0) << events;
+    EXPECT_EQ(tally.passed, 1);
+}
+
 }  // namespace
 }  // namespace host
