@@ -17,7 +17,11 @@ cmake --install "$BUILD" --prefix "$PREFIX" >/dev/null || fail "cmake --install 
 page=$(find "$PREFIX" -path '*/man1/yaro.1' | head -1)
 [ -n "$page" ] || fail "no manual page yaro.1 under DIR"
 text=$(MANWIDTH=80 man -l "$page" 2>/dev/null)
-for section in NAME SYNOPSIS OPTIONS KEYS FILES 'EXIT STATUS'; do
+# A section for each task of the user's, then the reference.
+for section in NAME SYNOPSIS 'STARTING AND QUITTING' 'STOPPING SPEECH' 'READING THE SCREEN' \
+    "EDITING AND THE TERMINAL'S KEYS" 'THE MENUS' SEARCH FRAMES 'THE MONITOR' MACROS PLACEMARKERS \
+    'COPY AND SCROLLBACK' 'SETTINGS THAT LAST' 'WHEN SPEECH GOES WRONG' OPTIONS KEYS FILES \
+    'EXIT STATUS'; do
     grep -q "^$section" <<<"$text" || fail "the manual page has no $section section"
 done
 for option in $("$YARO" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u) \
