@@ -1,7 +1,8 @@
 #pragma once
 // The reading commands: character, word and line on the active cursor, the
-// parts of a line before and after it, the first and last screen rows, the
-// movements that go with them, and say all. With the YARO cursor active the
+// parts of a line before and after it, the first and last screen rows; the
+// movements that go with them (cursor_moves.h), say all (say_all.h) and the
+// editing keys (editing_keys.h). With the YARO cursor active the
 // movements move the review cursor inside the review window; with the PC
 // cursor they move the application's cursor with cursor keys. A composite
 // command ("prior line ") puts its movement at the head of the BIOS buffer
@@ -9,6 +10,10 @@
 // buffer is empty and no route is moving the cursor.
 
 #include <cstdint>
+
+#include "controller/review/cursor_moves.h"
+#include "controller/review/editing_keys.h"
+#include "controller/review/say_all.h"
 
 namespace controller {
 
@@ -47,8 +52,6 @@ inline void clear_wraps(ReadingState& reading) {
 // in progress. True when it was put there.
 bool pending_command_pump(Resident& resident);
 void set_pending_command(Resident& resident, uint8_t command);
-// Say all is reading: a key read meanwhile does not end the mute.
-bool say_all_holds_mute(Resident& resident);
 
 // Command handlers, by command number.
 void prior_character(Resident& resident);            // 0x12
@@ -66,18 +69,5 @@ void say_up_to_cursor(Resident& resident);           // 0x13
 void say_from_cursor(Resident& resident);            // 0x39
 void read_line_one(Resident& resident);              // 0x2B
 void read_line_twenty_five(Resident& resident);      // 0x2C
-void say_all(Resident& resident);                    // 0x55
-void character_left(Resident& resident);             // 0x4F
-void character_right(Resident& resident);            // 0x51
-void word_left(Resident& resident);                  // 0x4B
-void word_right(Resident& resident);                 // 0x4D
-void line_up(Resident& resident);                    // 0x47
-void line_down(Resident& resident);                  // 0x49
-void start_of_line(Resident& resident);              // 0x0B
-void end_of_line(Resident& resident);                // 0x0A
-void page_up(Resident& resident);                    // 0x0C
-void page_down(Resident& resident);                  // 0x0D
-void backspace_key(Resident& resident);              // 0x18
-void delete_key(Resident& resident);                 // 0x31
 
 }  // namespace controller

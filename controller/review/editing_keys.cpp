@@ -1,0 +1,62 @@
+#include "controller/review/editing_keys.h"
+
+#include <algorithm>
+#include <span>
+#include <string_view>
+
+#include "controller/commands/command_numbers.h"
+#include "controller/commands/command_opening.h"
+#include "controller/core/resident.h"
+#include "controller/keyboard/key_map.h"
+#include "controller/machine/machine_routines.h"
+#include "controller/review/menu_reading.h"
+#include "controller/review/reading.h"
+#include "controller/review/reading_steps.h"
+#include "controller/review/routing.h"
+#include "controller/review/screen_model.h"
+#include "controller/review/word_class.h"
+#include "controller/speech/synth_protocol.h"
+#include "controller/text/char_class.h"
+#include "controller/text/speak_text.h"
+#include "pc/scan_codes.h"
+
+namespace controller {
+
+namespace {
+
+constexpr AppKey kDelete{0, pc::scan_code::kDelete};
+
+constexpr AppKey kBackspace{8, pc::scan_code::kBackspace};
+
+int keyboard_interruptable(const Resident& resident) {
+    return resident.settings.general.interruptable_keyboard.get();
+}
+
+}  // namespace
+
+void backspace_key(Resident& resident) {
+    if (command_opening(resident, command::kBackspace)) return;
+    // The application's cursor is kept as when the YARO cursor takes the
+    // hardware cursor; the hardware cursor itself stays where it is.
+    take_hw_cursor(resident);
+    clear_spelling(resident.text);
+    pc_cursor_read(resident, 0);
+    const ScreenModel& screen = resident.screen;
+    const ScreenPosition at = active_position(resident);
+    // At the top left there is no cell to the left on the page.
+    if (screen.pc_row != 0 || screen.pc_col != 0) {
+        uint32_t cell = page_cell(resident, at.page, screen.pc_row, screen.pc_col) - 2;
+        speak_one_cell(resident, cell, kChannelKeyboard, keyboard_interruptable(resident), false);
+    }
+    key_for_application(resident, kBackspace);
+}
+
+void delete_key(Resident& resident) {
+    if (command_opening(resident, command::kDelete)) return;
+    // The application gets Delete first; say character then reads the
+    // character that moved under the cursor.
+    key_insert(resident, kInsertAtHead, kCommandMarker, command::kSayCharacter);
+    key_for_application(resident, kDelete);
+}
+
+}  // namespace controller

@@ -1,0 +1,51 @@
+#include "controller/review/reading_steps.h"
+
+#include <algorithm>
+#include <span>
+#include <string_view>
+
+#include "controller/commands/command_numbers.h"
+#include "controller/commands/command_opening.h"
+#include "controller/core/resident.h"
+#include "controller/keyboard/key_map.h"
+#include "controller/machine/machine_routines.h"
+#include "controller/review/menu_reading.h"
+#include "controller/review/routing.h"
+#include "controller/review/screen_model.h"
+#include "controller/review/word_class.h"
+#include "controller/speech/synth_protocol.h"
+#include "controller/text/char_class.h"
+#include "controller/text/speak_text.h"
+#include "pc/scan_codes.h"
+
+namespace controller {
+
+int speech_pad_interruptable(const Resident& resident) {
+    return resident.settings.general.interruptable_speech_pad.get();
+}
+
+void speak_fixed(Resident& resident, std::string_view text) {
+    speak_raw(resident, text.data(), static_cast<int>(text.size()) - 1, kChannelSpeechPad,
+              speech_pad_interruptable(resident));
+}
+
+void key_for_application(Resident& resident, AppKey key) {
+    key_insert(resident, kInsertAtHead, key.character, key.scan);
+}
+
+// One screen cell as a character: its name, a phonetic word, " graphic ".
+void speak_one_cell(Resident& resident, uint32_t cell, int channel, int interruptable,
+                    bool announce_graphic) {
+    TextState& text = resident.text;
+    set_memory_range(text.range, resident.machine.memory, cell, cell, kStridePlain);
+    if (announce_graphic) text.graphic_announce_flag = kFlagOn;
+    speak_text(resident, channel, interruptable);
+    text.graphic_announce_flag = 0;
+    text.range.text_stride = kStrideCells;
+}
+
+uint8_t attribute_at(const Resident& resident, uint32_t cell) {
+    return resident.machine.memory.read8(cell + 1);
+}
+
+}  // namespace controller

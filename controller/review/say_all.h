@@ -1,0 +1,15 @@
+#pragma once
+// Say all: line after line from the active cursor down, each the pending
+// command of the last, until a key or the end of the window stops it.
+
+namespace controller {
+
+struct Resident;
+
+// Say all is reading: a key read meanwhile does not end the mute.
+bool say_all_holds_mute(Resident& resident);
+
+// Command handlers, by command number.
+void say_all(Resident& resident);  // 0x55
+
+}  // namespace controller
