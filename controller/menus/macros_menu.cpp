@@ -13,6 +13,7 @@
 #include "controller/machine/machine_routines.h"
 #include "controller/menus/macro_editor.h"
 #include "controller/menus/menu_engine.h"
+#include "controller/menus/spoken_menus.h"
 #include "controller/review/menu_reading.h"
 #include "pc/scan_codes.h"
 
@@ -218,11 +219,20 @@ struct KeyList {
 
 int identify(Resident& resident) {
     KeyList list{resident};
+    // The name last spoken by the spoken menus; -1 before the first.
+    int said = -1;
     for (;;) {
         list.follow();
         list.lay_out();
         menu_redraw(resident, kRedrawItems | kRedrawHelp);
         menu_highlight(resident, 1);
+        if (list.current != said) {
+            if (said < 0)
+                spoken_menu_entered(resident);
+            else
+                spoken_menu_moved(resident);
+            said = list.current;
+        }
         uint8_t scan = 0;
         const uint8_t character = menu_read_key(resident, scan);
         if (character == kNoKey && scan == kNoKey) continue;
