@@ -131,7 +131,8 @@ int interactive_main(std::span<const std::string_view> args, std::ostream& out, 
         screen.run_ahead_until([&dos] { return dos.at_prompt(); });
         screen.show_until_first_key(speech->description());
         // Said before yaro ends, so that ending it by a key is heard.
-        screen.set_on_quit([&speech, &machine] { speech->say("quitting yaro", machine.clock.now()); });
+        screen.set_on_quit(
+            [&speech, &machine] { speech->say_last("quitting yaro", machine.clock.now()); });
         if (!speech->no_sound().empty()) screen.set_standing_mark(kNoSoundMark);
         speech->on_failure([&screen](const std::string&) { screen.set_standing_mark(kNoSoundMark); });
         machine.set_idle_handler(&screen);

@@ -111,8 +111,16 @@ void SpeechOutput::say(const std::string& text, pc::Clocks now) {
     if (serial_) serial_->say(text);
 }
 
+void SpeechOutput::say_last(const std::string& text, pc::Clocks now) {
+    for (const std::unique_ptr<synth::Sink>& sink : sinks_) sink->silence(synth::Silence{now});
+    say(text, now);
+    last_words_ = true;
+}
+
 void SpeechOutput::end_with_the_process() {
-    if (espeak_) espeak_->end_with_the_process();
+    if (!espeak_) return;
+    if (last_words_) espeak_->wait_until_done();
+    espeak_->end_with_the_process();
 }
 
 SpeechOutput::~SpeechOutput() {

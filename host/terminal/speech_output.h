@@ -47,8 +47,12 @@ public:
     // when it happens; the caption line says so until the next utterance.
     const std::string& failure() const { return failure_; }
     void on_failure(std::function<void(const std::string&)> told) { on_failure_ = std::move(told); }
+    // The host's last words, as yaro ends at the user's asking: what is
+    // being said stops, and these are said and heard to their end.
+    void say_last(const std::string& text, pc::Clocks now);
     // yaro is ending: speech stops with the process, at once, and closing
-    // waits for no sound to play out.
+    // waits for no sound to play out; only the last words, if any, are
+    // waited for.
     void end_with_the_process();
 
 private:
@@ -58,6 +62,7 @@ private:
     synth::CaptionSink captions_;
     std::vector<std::unique_ptr<synth::Sink>> sinks_;
     synth::EspeakSink* espeak_ = nullptr;  // one of sinks_, when espeak-ng speaks
+    bool last_words_ = false;
     std::unique_ptr<synth::Synthesizer> model_;
     std::unique_ptr<synth::HostSerialLine> serial_;
     pc::Machine* machine_ = nullptr;  // where the serial line is a host waker
