@@ -6,7 +6,8 @@
 // keys into command tokens (kCommandMarker, command number) in the BIOS
 // buffer. INT 16h runs the tokens it meets there, speaks the keys the
 // application receives, and uses the application's waiting time for the
-// background work of the other subsystems.
+// background work of the other subsystems. One file each: hardware_hook,
+// service_hook, word_echo (the keyboard echo), key_insertion.
 
 #include <array>
 #include <cstdint>
