@@ -563,7 +563,8 @@ void Kernel::fn_make_directory(Call& call) {
     if (path.error) return call.fail(error::kPathNotFound);
     if (path.components.empty() || device_named(path.components) != Device::kFile)
         return call.fail(error::kAccessDenied);
-    if (!directory_fits(path.components, path.components.size())) return call.fail(error::kPathNotFound);
+    if (!directory_fits(path.components, path.components.size()))
+        return call.fail(error::kPathNotFound);
     std::optional<fs::path> host = drive_.place(path.components);
     if (!host) return call.fail(error::kPathNotFound);
     if (::mkdir(host->c_str(), 0777) != 0) return call.fail(error_from_errno(errno, error::kAccessDenied));

@@ -193,7 +193,8 @@ DosPath parse_dos_path(std::string_view name, std::string_view current, bool all
         }
         result.components.push_back(*component);
     }
-    if (!result.components.empty() && !directory_fits(result.components, result.components.size() - 1)) {
+    const size_t directories = result.components.empty() ? 0 : result.components.size() - 1;
+    if (!directory_fits(result.components, directories)) {
         result.error = error::kPathNotFound;
         result.too_long = true;
     }

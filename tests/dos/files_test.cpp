@@ -125,8 +125,9 @@ TEST_F(DosTest, ADirectoryPathIsAtMostSixtyThreeCharacters) {
         errors.push_back(rt.change_directory(deepest + "\\E").error);
         return 0;
     });
-    EXPECT_EQ(errors, (std::vector<uint16_t>{0, dos::error::kPathNotFound, dos::error::kFileNotFound,
-                                             dos::error::kPathNotFound, 0}));
+    EXPECT_EQ(errors, (std::vector<uint16_t>{0, dos::error::kPathNotFound,
+                                             dos::error::kFileNotFound, dos::error::kPathNotFound,
+                                             0}));
 }
 
 void set_mtime(const fs::path& path, std::time_t when) {

@@ -116,7 +116,8 @@ TEST(ScenarioLimits, AChordOfAHundredThousandKeysIsTakenKeyAfterKey) {
     // and the line is read in one pass: the chord settles like a short one.
     std::string chord = "Shift";
     for (int key = 1; key < 100000; ++key) chord += "+Shift";
-    Outcome outcome = run_text("press " + chord + "+a\nexpect prompt\nrun \"\"\nexpect prompt\n", false);
+    Outcome outcome =
+        run_text("press " + chord + "+a\nexpect prompt\nrun \"\"\nexpect prompt\n", false);
     EXPECT_EQ(outcome.tally.failed, 0) << outcome.output.substr(0, 2000);
     EXPECT_EQ(outcome.tally.passed, 2);
 }
