@@ -350,6 +350,30 @@ TEST_F(FrontEndTest, TheQuitKeyActsAtOnceBehindKeysNoProgramReads) {
     EXPECT_LT(Clock::now() - typed, std::chrono::milliseconds(200));
 }
 
+TEST_F(FrontEndTest, AMachineThatNeverIdlesStillGetsTheKeysTheScreenAndTheQuitKey) {
+    // A program that only ever makes interrupts: no idle point, no time.
+    pc::FarPtr nothing = code_.add("test INT 60h", [] {}, pc::NativeExit::kIret);
+    machine_.cpu.set_vector(0x60, nothing);
+    auto run_busy_until = [&](const std::function<bool()>& done) {
+        auto deadline = Clock::now() + std::chrono::seconds(1);
+        while (Clock::now() < deadline && !done()) {
+            for (int i = 0; i < 10000; ++i) machine_.cpu.interrupt(0x60);
+            read_screen();
+        }
+        return done();
+    };
+    start(KeyProtocol::kFallback);
+    const pc::Clocks from = machine_.now();
+    machine_.memory.write8(pc::linear(pc::kColourVideoSegment, 0), 'Q');
+    type("a");
+    EXPECT_TRUE(run_busy_until([&] { return scan_codes_.size() >= 2; }));
+    EXPECT_EQ(scan_codes_, (std::vector<uint8_t>{0x1E, 0x9E}));
+    EXPECT_NE(raw_output_.find('Q'), std::string::npos) << "the screen was not drawn";
+    type("\x1bOoq");
+    EXPECT_THROW(run_busy_until([] { return false; }), pc::MachineStop);
+    EXPECT_EQ(machine_.now(), from) << "time moved without an idle point";
+}
+
 TEST_F(FrontEndTest, TheSessionsEndStopsTheMachineWithItsStatus) {
     start(KeyProtocol::kFallback);
     front_end_->end_session(7);
