@@ -145,7 +145,7 @@ int BridgeSession::run(const std::vector<std::string>& argv, std::string& error)
         // The keyboard is asked between reads even while output streams, so
         // a key (Ctrl+C) reaches a program that prints without end.
         bool output = pump();
-        if (key_waiting_for_program()) {
+        if (key_waiting_for_program(!output && program_waits_for_input())) {
             pc::KeyWord key = read_key();
             if (copy_key(key)) continue;
             if (review_.take(key, terminal_.history_lines(), kRows)) {
@@ -350,17 +350,28 @@ std::u32string BridgeSession::line_in_row(int row) const {
     return line;
 }
 
-bool BridgeSession::key_waiting_for_program() {
-    // Between the program's answers the bridge waits for the user's keys,
-    // once the program itself waits for them: not while it still works, or
-    // sleeps before it answers. The host is asked a few times a
-    // millisecond at most.
+bool BridgeSession::program_waits_for_input() {
+    // A host that sleeps on the program's terminal keeps the PC to real
+    // time and makes nothing of the kind of wait: it is not asked for it.
+    if (machine_.idle_handler_sleeps_on_host()) return true;
+    // The host is asked a few times a millisecond at most.
     const Clock::time_point now = Clock::now();
     if (now - program_asked_ >= kProgramAskInterval) {
         program_asked_ = now;
-        program_waits_ = process_->waits_for_input();
+        if (!process_->waits_for_input()) waiting_since_.reset();
+        else if (!waiting_since_) waiting_since_ = now;
     }
-    if (!program_waits_) return key_waiting();
+    // What it wrote just before it began to wait reaches the terminal a
+    // moment later: it has waited, with nothing more to show, as long as
+    // an answer's end is waited for.
+    return waiting_since_ && now - std::max(*waiting_since_, last_output_) >= config_.answer_quiet;
+}
+
+bool BridgeSession::key_waiting_for_program(bool program_waits) {
+    // Between the program's answers the bridge waits for the user's keys,
+    // once the program itself waits for them: not while it still works, or
+    // sleeps before it answers.
+    if (!program_waits) return key_waiting();
     pc::Machine::KeyWait waiting(machine_);
     return key_waiting();
 }

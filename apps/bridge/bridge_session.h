@@ -72,9 +72,13 @@ private:
     std::u32string line_in_row(int row) const;
 
     bool key_waiting();
-    // The same, as the wait for a key of a session with nothing to show:
-    // a wait for a key only while the program waits for input too.
-    bool key_waiting_for_program();
+    // The same, as the wait for a key of a session with nothing to show
+    // when the program waits for input too.
+    bool key_waiting_for_program(bool program_waits);
+    // Whether the host program waits for input (PtyProcess::waits_for_input,
+    // asked again at most every kProgramAskInterval) and has for the
+    // answer's quiet time, with no output since.
+    bool program_waits_for_input();
     // The next key without taking it; none when no key is waiting.
     std::optional<pc::KeyWord> peek_key();
     pc::KeyWord read_key();
@@ -90,9 +94,9 @@ private:
     std::unique_ptr<PtyProcess> process_;
     std::chrono::steady_clock::time_point last_output_;
     // When the host was last asked whether the program waits for input,
-    // and its answer.
+    // and since when it has been found waiting.
     std::chrono::steady_clock::time_point program_asked_;
-    bool program_waits_ = true;
+    std::optional<std::chrono::steady_clock::time_point> waiting_since_;
     // The moment the bridge stops waiting for the program, while it waits.
     std::optional<std::chrono::steady_clock::time_point> wake_at_;
     bool track_highlight_ = true;
