@@ -30,6 +30,8 @@ constexpr size_t kBytesBetweenKeyChecks = 64 * 1024;
 // A program that never stops printing still has its screen shown this
 // often.
 constexpr auto kLongestFlood = std::chrono::milliseconds(50);
+// A flood has rested once its output has been quiet this long.
+constexpr auto kFloodRest = std::chrono::milliseconds(20);
 // Output this soon after the last is taken with it into one screen.
 constexpr auto kAnswerPiece = std::chrono::milliseconds(2);
 // How often the host is asked whether the program waits for input.
@@ -126,7 +128,9 @@ BridgeSession::BridgeSession(pc::Machine& machine, const BridgeConfig& config)
       config_(config),
       video_(std::make_unique<BiosVideo>(machine)),
       terminal_(kRows, kColumns),
-      mirror_(*video_, kRows, kColumns) {}
+      mirror_(*video_, kRows, kColumns) {
+    mirror_.set_yield([this] { return yield_to_program(); });
+}
 
 BridgeSession::~BridgeSession() = default;
 
@@ -170,6 +174,11 @@ int BridgeSession::run(const std::vector<std::string>& argv, std::string& error)
             }
             continue;
         }
+        if (!mirror_.complete()) {
+            mirror();
+            continue;
+        }
+        if (!output && flooding_ && Clock::now() - last_output_ >= kFloodRest) end_flood();
         if (!output) wait_a_moment();
     }
     pump();
@@ -200,6 +209,7 @@ bool BridgeSession::pump() {
     if (!answers.empty()) process_->write(answers);
     if (total == 0) return false;
     last_output_ = Clock::now();
+    if (flood_limit_reached_) flooding_ = true;
     // The time goes by before the screen shows the output, as it would
     // while a program printed it: the PC never looks quiet for longer than
     // the bridge takes between two looks at the program.
@@ -233,6 +243,7 @@ size_t BridgeSession::take_output() {
     size_t total = 0;
     size_t unchecked = 0;
     const Clock::time_point start = Clock::now();
+    flood_limit_reached_ = false;
     for (;;) {
         size_t count = process_->read(piece);
         // An answer often comes in a few writes (a line cleared, then drawn):
@@ -246,12 +257,38 @@ size_t BridgeSession::take_output() {
         unchecked += count;
         if (unchecked < kBytesBetweenKeyChecks) continue;
         unchecked = 0;
-        if (key_waiting() || Clock::now() - start >= kLongestFlood) break;
+        if (key_waiting()) break;
+        if (Clock::now() - start >= kLongestFlood) {
+            flood_limit_reached_ = true;
+            break;
+        }
     }
     return total;
 }
 
+Yield BridgeSession::yield_to_program() {
+    // The BIOS's buffer itself, not the keyboard service: a screen reader's
+    // service would act on the keys (read what is pending) in the middle of
+    // the screen.
+    const pc::Memory& memory = machine_.memory;
+    if (pc::bios::read16(memory, pc::bios::kKeyboardHead) !=
+        pc::bios::read16(memory, pc::bios::kKeyboardTail))
+        return Yield::kUnheard;
+    if (process_->wait_for_output(std::chrono::nanoseconds{0})) return Yield::kLater;
+    return Yield::kGoOn;
+}
+
+void BridgeSession::end_flood() {
+    flooding_ = false;
+    if (review_.active()) return;
+    std::vector<PcCell> wanted = wanted_screen();
+    terminal_.take_writes();
+    mirror_.present(wanted, terminal_.cursor(), terminal_.cursor_visible(), terminal_.take_scrolls(),
+                    std::nullopt, TerminalWrites{{}, true});
+}
+
 void BridgeSession::mirror() {
+    if (flooding_) mirror_.next_unheard();
     std::vector<PcCell> wanted = wanted_screen();
     if (review_.active()) {
         // The history is read from its top row; the program's moves and
@@ -304,6 +341,7 @@ void BridgeSession::add_wakes(pc::HostWake& wake) const {
     for (int fd : {process_->output_descriptor(), process_->exit_descriptor()})
         if (fd >= 0) wake.descriptors.push_back(fd);
     if (wake_at_) wake.at(*wake_at_);
+    if (flooding_) wake.at(last_output_ + kFloodRest);
     if (process_->input_waiting()) wake.at(Clock::now() + kInputRetry);
 }
 

@@ -52,6 +52,11 @@ private:
     // until a key is pressed, or for at most kLongestFlood); the bytes read.
     size_t take_output();
     void mirror();
+    // Between two heard writes of the mirror: a key waiting makes the rest
+    // unheard, output waiting leaves it for the mirror of the new screen.
+    Yield yield_to_program();
+    // A flood has rested: its last screen is heard whole.
+    void end_flood();
     bool finished();
     void wait_for_answer();
     // An idle point of the PC's. A host that sleeps there wakes for the
@@ -104,6 +109,10 @@ private:
     // The PC's screen and the program's cursor when the last key was typed.
     std::optional<std::vector<PcCell>> screen_at_key_;
     TerminalPosition cursor_at_key_;
+    // Output kept coming for the longest time a read takes: the screens are
+    // put into video memory unheard until it rests.
+    bool flooding_ = false;
+    bool flood_limit_reached_ = false;
     // The character typed last, until the next look at the program's screen.
     std::optional<TypedKey> typed_;
     // The hardware cursor's row when the copy key was read.

@@ -9,6 +9,8 @@ namespace {
 constexpr uint8_t kBlank = ' ';
 constexpr uint8_t kBlankAttribute = 0x07;
 constexpr uint8_t kBackspace = 0x08;
+// How often a present() asks whether to go on.
+constexpr auto kYieldInterval = std::chrono::microseconds(500);
 }  // namespace
 
 ScreenMirror::ScreenMirror(VideoCalls& video, int rows, int columns)
@@ -28,6 +30,9 @@ void ScreenMirror::present(const std::vector<PcCell>& wanted, TerminalPosition c
     cursor_row_ = cursor_column_ = -1;
     before_ = shown_;
     scrolled_in_.assign(static_cast<size_t>(rows_), 0);
+    if (state_ == Yield::kLater) state_ = Yield::kGoOn;
+    // The first write asks, then one every interval.
+    asked_ = {};
     if (writes.cleared) {
         blank(0, rows_ - 1);
     } else {
@@ -43,6 +48,13 @@ void ScreenMirror::present(const std::vector<PcCell>& wanted, TerminalPosition c
         for (const TerminalScroll& scroll : merged) scroll_if_it_helps(scroll, wanted);
     }
 
+    // Text the program wrote that then moved with a scroll (a pager's new
+    // line, written on the bottom row before it scrolled up).
+    text_scrolled_ = false;
+    for (size_t at = 0; at < writes.cells.size(); ++at)
+        if (writes.cells[at] && !scrolled_in_[at / static_cast<size_t>(columns_)] &&
+            wanted[at].character != kBlank)
+            text_scrolled_ = true;
     if (typed) write_echo(wanted, *typed);
     if (first) {
         write_run(wanted, first->row, first->column, first->end);
@@ -53,13 +65,29 @@ void ScreenMirror::present(const std::vector<PcCell>& wanted, TerminalPosition c
             shown_[at] = wanted[at];
         }
     }
-    for (int row = 0; row < rows_; ++row) write_row(wanted, writes, row, typed);
+    for (int row = 0; row < rows_ && state_ != Yield::kLater; ++row)
+        write_row(wanted, writes, row, typed);
 
     move_cursor(cursor.row, cursor.column);
     if (cursor_visible_ != int{cursor_visible}) {
         video_.show_cursor(cursor_visible);
         cursor_visible_ = cursor_visible;
     }
+    if (state_ == Yield::kUnheard) state_ = Yield::kGoOn;
+}
+
+Yield ScreenMirror::may_write() {
+    if (state_ != Yield::kGoOn || !ask_) return state_;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - asked_ < kYieldInterval) return state_;
+    asked_ = now;
+    state_ = ask_();
+    return state_;
+}
+
+void ScreenMirror::put_cell(int row, int column, PcCell cell) {
+    video_.put(row, column, cell);
+    shown_[static_cast<size_t>(row * columns_ + column)] = cell;
 }
 
 void ScreenMirror::blank(int top, int bottom) {
@@ -72,15 +100,21 @@ void ScreenMirror::write_echo(const std::vector<PcCell>& wanted, const TypedKey&
     if (typed.at.row < 0 || typed.at.row >= rows_ || typed.at.column < 0 ||
         typed.at.column >= columns_)
         return;
+    // Written whatever the yield says: the screen reader skips one write
+    // after the key, and it must be this one.
+    auto write_one = [&](size_t at) {
+        move_cursor(static_cast<int>(at) / columns_, static_cast<int>(at) % columns_);
+        video_.write(wanted[at], 1);
+        shown_[at] = wanted[at];
+    };
     const size_t at = static_cast<size_t>(typed.at.row * columns_ + typed.at.column);
     if (wanted[at].character == typed.character && shown_[at] != wanted[at]) {
-        write_run(wanted, typed.at.row, typed.at.column, typed.at.column + 1, false);
+        write_one(at);
         return;
     }
     for (size_t cell = shown_.size(); cell-- > 0;) {
         if (shown_[cell] != wanted[cell] || wanted[cell].character != kBlank) continue;
-        const int row = static_cast<int>(cell) / columns_, column = static_cast<int>(cell) % columns_;
-        write_run(wanted, row, column, column + 1, false);
+        write_one(cell);
         return;
     }
 }
@@ -96,15 +130,12 @@ void ScreenMirror::write_row(const std::vector<PcCell>& wanted, const TerminalWr
     auto echo = [&](int column) {
         return typed && typed->at.row == row && typed->at.column == column;
     };
-    if (scrolled_in_[static_cast<size_t>(row)] &&
+    if (scrolled_in_[static_cast<size_t>(row)] && text_scrolled_ &&
         std::equal(wanted.begin() + static_cast<std::ptrdiff_t>(base),
                    wanted.begin() + static_cast<std::ptrdiff_t>(base) + columns_,
                    before_.begin() + static_cast<std::ptrdiff_t>(base))) {
-        for (int column = 0; column < columns_; ++column) {
-            if (same(column)) continue;
-            video_.put(row, column, wanted[base + column]);
-            shown_[base + column] = wanted[base + column];
-        }
+        for (int column = 0; column < columns_; ++column)
+            if (!same(column)) put_cell(row, column, wanted[base + column]);
         return;
     }
     int first_text = columns_, last_text = -1;
@@ -168,6 +199,12 @@ void ScreenMirror::write_run(const std::vector<PcCell>& wanted, int row, int col
         ++end;
     for (; column < end; ++column) {
         const size_t at = static_cast<size_t>(row * columns_ + column);
+        const Yield heard = may_write();
+        if (heard == Yield::kLater) return;
+        if (heard == Yield::kUnheard) {
+            if (shown_[at] != wanted[at]) put_cell(row, column, wanted[at]);
+            continue;
+        }
         move_cursor(row, column);
         video_.write(wanted[at], 1);
         shown_[at] = wanted[at];
@@ -186,6 +223,13 @@ void ScreenMirror::write_blanks(const std::vector<PcCell>& wanted, int row, int 
         while (column + count < end && wanted[at + count] == wanted[at] &&
                shown_[at + count] != wanted[at])
             ++count;
+        const Yield heard = may_write();
+        if (heard == Yield::kLater) return;
+        if (heard == Yield::kUnheard) {
+            for (int i = 0; i < count; ++i) put_cell(row, column + i, wanted[at]);
+            column += count;
+            continue;
+        }
         move_cursor(row, column);
         video_.write(wanted[at], count);
         for (int i = 0; i < count; ++i) shown_[at + i] = wanted[at];

@@ -21,10 +21,14 @@
 // written first and alone, not widened to the word before it; when there
 // is none, an unchanged blank is written first in its place, so that what
 // the program did write is heard whole. A row that scrolled in and comes
-// out as the row that was there before (a status line drawn again under
-// text that scrolled) is put into video memory unheard.
+// out as the row that was there before, under text the program wrote that
+// scrolled up (a pager's status line drawn again under its new line), is
+// put into video memory unheard; a shell's prompt drawn again after an
+// empty line is heard.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -52,6 +56,12 @@ struct TypedKey {
     TerminalPosition at;
     uint8_t character = 0;
 };
+
+// Asked between two heard writes: go on; stop and leave the rest for the
+// next call (the program has written more, so the rest may be out of date);
+// or put the rest into video memory unheard (a key was pressed: what is
+// left is no longer what the user wants to hear).
+enum class Yield : uint8_t { kGoOn, kLater, kUnheard };
 
 // Where the mirror's calls go: INT 10h on the virtual PC, or a recorder.
 class VideoCalls {
@@ -89,12 +99,23 @@ public:
 
     const std::vector<PcCell>& shown() const { return shown_; }
 
+    // Asked between heard writes, at most every kYieldInterval of real
+    // time; present() then returns false when it stopped for later.
+    void set_yield(std::function<Yield()> ask) { ask_ = std::move(ask); }
+    // The next present() writes nothing through the video BIOS but its
+    // moves: it puts the screen into video memory, unheard.
+    void next_unheard() { state_ = Yield::kUnheard; }
+    bool complete() const { return state_ != Yield::kLater; }
+
 private:
     void scroll_if_it_helps(const TerminalScroll& scroll, const std::vector<PcCell>& wanted);
     std::vector<PcCell> scrolled(const TerminalScroll& scroll) const;
     int matches(const std::vector<PcCell>& screen, const std::vector<PcCell>& wanted, int top,
                 int bottom) const;
     void move_cursor(int row, int column);
+    // Whether the next write is heard; kLater: none is made.
+    Yield may_write();
+    void put_cell(int row, int column, PcCell cell);
     void blank(int top, int bottom);
     // Brings `row` to what is wanted, as the rules above say.
     void write_row(const std::vector<PcCell>& wanted, const TerminalWrites& writes, int row,
@@ -117,6 +138,10 @@ private:
     // The screen before this call's moves, and the rows they brought in.
     std::vector<PcCell> before_;
     std::vector<uint8_t> scrolled_in_;
+    bool text_scrolled_ = false;
+    std::function<Yield()> ask_;
+    Yield state_ = Yield::kGoOn;
+    std::chrono::steady_clock::time_point asked_;
     // Where the hardware cursor is; -1 before the first move.
     int cursor_row_ = -1;
     int cursor_column_ = -1;

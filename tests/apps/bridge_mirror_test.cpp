@@ -332,6 +332,59 @@ TEST_F(HeardTest, AStatusLineDrawnAgainUnderScrolledTextIsNotHeard) {
     mirror.present(screen, {24, 1}, true, {{0, 24, 1}}, std::nullopt, rows_written({23, 24}));
     EXPECT_EQ(video.take(), (std::vector<std::string>{"line 25 "}));
     EXPECT_EQ(mirror.shown(), screen);
+
+    // A shell's prompt drawn again after Enter on an empty line: nothing
+    // the program wrote moved up, the prompt is new and heard.
+    put(screen, 24, 0, "$ ");
+    mirror.present(screen, {24, 2}, true, {});
+    video.take();
+    std::vector<PcCell> after(screen.begin() + kColumns, screen.end());
+    after.resize(screen.size());
+    put(after, 24, 0, "$ ");
+    mirror.present(after, {24, 2}, true, {{0, 24, 1}}, std::nullopt, rows_written({24}));
+    EXPECT_EQ(video.take(), (std::vector<std::string>{"$ "}));
+}
+
+TEST_F(HeardTest, AMirrorStopsForNewOutputAndGoesUnheardForAKey) {
+    std::vector<PcCell> screen = entries(1, 25);
+    Yield answer = Yield::kGoOn;
+    int asked = 0;
+    mirror.set_yield([&] {
+        ++asked;
+        return answer;
+    });
+    // New output: the rest waits for the next call, which writes it.
+    answer = Yield::kLater;
+    mirror.present(screen, {24, 0}, true, {});
+    EXPECT_FALSE(mirror.complete());
+    answer = Yield::kGoOn;
+    std::vector<std::string> first = video.take();
+    mirror.present(screen, {24, 0}, true, {});
+    EXPECT_TRUE(mirror.complete());
+    std::vector<std::string> rest = video.take();
+    ASSERT_FALSE(rest.empty());
+    EXPECT_EQ(rest.back(), "Entry 25: the quick brown fox ");
+    EXPECT_GT(asked, 0);
+    EXPECT_EQ(mirror.shown(), screen);
+
+    // A key: what is left goes into video memory unheard.
+    answer = Yield::kUnheard;
+    std::vector<PcCell> next = entries(30, 25);
+    mirror.present(next, {24, 0}, true, {{0, 24, 25}});
+    EXPECT_TRUE(mirror.complete());
+    EXPECT_EQ(mirror.shown(), next);
+    // And the next screen is heard again.
+    answer = Yield::kGoOn;
+    video.take();
+    put(next, 0, 0, "Entry 99");
+    mirror.present(next, {24, 0}, true, {});
+    EXPECT_EQ(video.take(), (std::vector<std::string>{"99: "}));
+
+    // A screen put unheard whatever the answer: a flood's.
+    mirror.next_unheard();
+    mirror.present(entries(60, 25), {24, 0}, true, {{0, 24, 25}});
+    EXPECT_TRUE(video.take().empty());
+    EXPECT_EQ(mirror.shown(), entries(60, 25));
 }
 
 }  // namespace

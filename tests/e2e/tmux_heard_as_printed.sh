@@ -3,19 +3,23 @@
 # speech to a transcript: the text as the program printed it, whole words
 # in order, not the cells that happened to differ from the PC's screen.
 # cat of fifty lines twice (the second time the screen comes out as it
-# was), less's Down, whiptail's Space in a check list, dd in vim.
+# was), the prompt in one piece, a key that drops the speech of a screen
+# it replaced, less's Down, whiptail's Space in a check list, dd in vim.
 #
 #   tests/e2e/tmux_heard_as_printed.sh path/to/yaro
 set -u
 . "$(dirname "$0")/lib.sh"
 require tmux bash
 
-# start NAME PROGRAM...: yaro on a fresh drive of its own making.
+# start NAME PROGRAM...: yaro on a fresh drive of its own making, or with
+# the AUTOEXEC.BAT line in $AUTOEXEC.
 start() {
     local name=$1
     shift
     DRIVE=$WORK/$name
     TRANSCRIPT=$WORK/$name.txt
+    mkdir -p "$DRIVE"
+    [ -n "${AUTOEXEC:-}" ] && printf '@ECHO OFF\r\n%s\r\nBRIDGE\r\n' "$AUTOEXEC" >"$DRIVE/AUTOEXEC.BAT"
     tmux_ new-session -d -s e2e -x 80 -y 26 \
         "env PS1='root@vm:/tmp/x# ' $YARO --drive $DRIVE --synth transcript:$TRANSCRIPT --keys fallback -- $*; echo \"yaro exited \$?\"; sleep 60"
     wait_for 30 grep -q 'say "system ready' "$TRANSCRIPT"
@@ -34,7 +38,9 @@ for i in $(seq 1 50); do echo "Entry $i: the quick brown fox jumps over the lazy
 for i in $(seq 60 89); do echo "Entry $i: the quick brown fox jumps over the lazy dog"; done >"$WORK/other.txt"
 expected=""
 for i in $(seq 27 50); do expected="${expected}Entry$i:thequickbrownfoxjumpsoverthelazydog"; done
-start cat bash --norc --noprofile
+# In normal mode: the emulation mode of a new drive's AUTOEXEC.BAT waits
+# for a quiet screen before it says a word still in its ring.
+AUTOEXEC='YARO DECTLK /M' start cat bash --norc --noprofile
 wait_for 20 screen_has 'root@vm'
 tmux_ send-keys -t e2e -l "clear; cat $WORK/other.txt"
 tmux_ send-keys -t e2e Enter
@@ -51,6 +57,35 @@ for time in first second; do
         test "${heard#*"$expected"}" != "$heard"
     [ "${heard#*"$expected"}" != "$heard" ] || echo "heard: $(said_since_mark | head -30 | tr '\n' '|')"
 done
+
+# The prompt after Enter: its words together, not its last ones after the
+# screen has been quiet a while (transcript times are in clock ticks).
+settled
+mark
+tmux_ send-keys -t e2e Enter
+sleep 1
+settled
+tail -n +$((lines_before + 1)) "$TRANSCRIPT" | grep ' say ' | grep -v 'say "enter' >"$WORK/prompt"
+prompt_together() {
+    [ "$(utterances "$WORK/prompt" | tr -d ' \n')" = "root@vm:/tmp/x#" ] &&
+        awk 'NR == 1 { first = $1 } { last = $1 } END { exit !(last - first <= 2) }' "$WORK/prompt"
+}
+check "the prompt is heard whole and in one piece" prompt_together
+prompt_together || cat "$WORK/prompt"
+
+# A key while the fifty lines are still being said: within a second
+# nothing more of them.
+tmux_ send-keys -t e2e -l "clear; cat $WORK/fifty.txt"
+settled
+tmux_ send-keys -t e2e Enter
+sleep 1
+tmux_ send-keys -t e2e -l "x"
+sleep 1
+mark
+sleep 2
+check "a key drops what was left to say of the screen before it" \
+    test -z "$(said_since_mark | grep -E 'Entry|quick|brown|lazy')"
+said_since_mark | grep -qE 'Entry|quick|brown|lazy' && said_since_mark | head -5
 tmux_ kill-session -t e2e
 
 # --- less: Down --------------------------------------------------------------
