@@ -6,6 +6,10 @@
 
 namespace controller {
 
+// The character of a command token in the BIOS buffer: its scan byte is the
+// command number.
+inline constexpr uint8_t kCommandMarker = 0xFF;
+
 inline constexpr int kCommandCount = 88;  // numbers 0..87; higher ones never occur
 
 namespace command {

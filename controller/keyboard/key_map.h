@@ -11,9 +11,9 @@
 #include <array>
 #include <cstdint>
 
-namespace controller {
+#include "controller/commands/command_numbers.h"
 
-inline constexpr uint8_t kCommandMarker = 0xFF;
+namespace controller {
 
 inline constexpr int kKeyMapRows = 0x58;  // scan codes 0x00..0x57
 inline constexpr int kKeyMapColumns = 7;

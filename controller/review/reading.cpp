@@ -7,7 +7,6 @@
 #include "controller/commands/command_numbers.h"
 #include "controller/commands/command_opening.h"
 #include "controller/core/resident.h"
-#include "controller/keyboard/key_map.h"
 #include "controller/machine/machine_routines.h"
 #include "controller/review/menu_reading.h"
 #include "controller/review/reading_steps.h"
