@@ -23,8 +23,7 @@ constexpr std::array<MenuItem, 2> kItems{{
     {1, 4, 'L', "Load configuration from a disk file"},
     {8, 4, 'S', "Save configuration to a disk file"},
 }};
-constexpr MenuRecord kConfigMenu{kTitle.data(), "Load   Save", static_cast<uint8_t>(kItems.size()),
-                                 kItems.data()};
+constexpr MenuRecord kConfigMenu = menu_record(kTitle.data(), "Load   Save", kItems);
 
 constexpr const char* kLoadPrompt = "enter file name to be loaded: ";
 constexpr const char* kSavePrompt = "enter file name to be saved: ";

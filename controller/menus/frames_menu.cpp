@@ -21,8 +21,8 @@ constexpr std::array<MenuItem, 4> kFramesItems{{
     {18, 5, 'Q', "Silence a frame"},
     {25, 6, 'R', "Revise the definition of a frame"},
 }};
-constexpr MenuRecord kFramesMenu{kFramesTitle.data(), "Speak  Activate  Quiet  Revise",
-                                 static_cast<uint8_t>(kFramesItems.size()), kFramesItems.data()};
+constexpr MenuRecord kFramesMenu =
+    menu_record(kFramesTitle.data(), "Speak  Activate  Quiet  Revise", kFramesItems);
 
 constexpr MenuTitle kActivateTitle = menu_title(5, " Activate a frame ", 6);
 constexpr MenuTitle kSilenceTitle = menu_title(6, " Silence a frame ", 6);
@@ -83,7 +83,8 @@ int silence_dialog(Resident& resident) {
 int revise_dialog(Resident& resident) {
     menu_set_title(resident, kReviseTitle.data());
     menu_redraw(resident, kRedrawTitle);
-    const AskedFrame asked = frame_ask(resident, kReviseHelp, kFieldDigits, false, 1, kUserFrameRange);
+    const AskedFrame asked =
+        frame_ask(resident, kReviseHelp, kFieldDigits, false, 1, kUserFrameRange);
     if (asked.kind == AskedFrame::kLeaveAll) return 1;
     if (asked.kind == AskedFrame::kBack) return 0;
 

@@ -35,8 +35,8 @@ constexpr std::array<MenuItem, 4> kItems{{
     {27, 8, 'I', "Identify defined macro keys"},
 }};
 
-constexpr MenuRecord kMacrosMenu{kMenuTitle.data(), "Revise  Duplicate  Erase  Identify",
-                                 static_cast<uint8_t>(kItems.size()), kItems.data()};
+constexpr MenuRecord kMacrosMenu =
+    menu_record(kMenuTitle.data(), "Revise  Duplicate  Erase  Identify", kItems);
 
 constexpr const char* kKeyPrompt = "Enter key: ";
 constexpr const char* kReviseHelp = "Enter the macro key to revise or define";

@@ -34,9 +34,9 @@ constexpr std::array<MenuItem, 8> kItems{{
     {59, 12, 'P', "Mark the place of the active cursor"},
 }};
 
-constexpr MenuRecord kMainMenu{
-    kTitle.data(), "Voice  Configfiles  Frames  Macro  Enhance  Search  Goto  Placemarkers",
-    static_cast<uint8_t>(kItems.size()), kItems.data()};
+constexpr MenuRecord kMainMenu =
+    menu_record(kTitle.data(),
+                "Voice  Configfiles  Frames  Macro  Enhance  Search  Goto  Placemarkers", kItems);
 
 // A main-menu choice: 0 to stay in the main menu, non-zero to leave all menus.
 using MenuAction = int (*)(Resident& resident);

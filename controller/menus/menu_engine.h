@@ -54,6 +54,15 @@ struct MenuRecord {
     const MenuItem* items = nullptr;
 };
 
+// A menu's record from its title, item line and items; the count is the
+// items'.
+template <size_t Count>
+constexpr MenuRecord menu_record(const char* title, const char* item_line,
+                                 const std::array<MenuItem, Count>& items) {
+    static_assert(Count <= 0xFF);
+    return {title, item_line, static_cast<uint8_t>(Count), items.data()};
+}
+
 // What the box shows now, shared by every menu, field and message.
 inline constexpr uint8_t kNoHotLetter = 0xFF;  // a field or adjuster is active
 struct MenuFrame {

@@ -23,9 +23,9 @@ constexpr std::array<MenuItem, 7> kUniversalItems{{
     {44, 6, 'F', "Limit the speaking of multiple identical characters"},
     {52, 8, 'A', "Spell Acronyms"},
 }};
-constexpr MenuRecord kUniversalMenu{
-    kUniversalTitle.data(), "Dictionary  Numbers  Symbols  Pause  Case  Filter  Acronyms",
-    static_cast<uint8_t>(kUniversalItems.size()), kUniversalItems.data()};
+constexpr MenuRecord kUniversalMenu =
+    menu_record(kUniversalTitle.data(),
+                "Dictionary  Numbers  Symbols  Pause  Case  Filter  Acronyms", kUniversalItems);
 
 constexpr MenuTitle kPauseTitle = menu_title(3, " Adjust Pause Length ", 5);
 constexpr MenuTitle kAcronymsTitle = menu_title(5, " Acronyms On/Off  ", 6);
@@ -39,9 +39,8 @@ constexpr std::array<MenuItem, 4> kDictionaryItems{{
     {10, 3, 'A', "Add a new word to the dictionary"},
     {15, 5, 'E', "Erase a word from the dictionary"},
 }};
-constexpr MenuRecord kDictionaryMenu{kDictionaryTitle.data(), "oN  ofF  Add  Erase",
-                                     static_cast<uint8_t>(kDictionaryItems.size()),
-                                     kDictionaryItems.data()};
+constexpr MenuRecord kDictionaryMenu =
+    menu_record(kDictionaryTitle.data(), "oN  ofF  Add  Erase", kDictionaryItems);
 
 constexpr MenuTitle kNumbersTitle = menu_title(5, " YARO Numbers Menu ", 5);
 constexpr std::array<MenuItem, 3> kNumbersItems{{
@@ -49,9 +48,8 @@ constexpr std::array<MenuItem, 3> kNumbersItems{{
     {9, 11, 'F', "Speak numbers as full numbers"},
     {22, 5, 'P', "Speak numbers in pairs"},
 }};
-constexpr MenuRecord kNumbersMenu{kNumbersTitle.data(), "Digits  Fullnumbers  Pairs",
-                                  static_cast<uint8_t>(kNumbersItems.size()),
-                                  kNumbersItems.data()};
+constexpr MenuRecord kNumbersMenu =
+    menu_record(kNumbersTitle.data(), "Digits  Fullnumbers  Pairs", kNumbersItems);
 
 constexpr MenuTitle kSymbolsTitle = menu_title(5, " YARO Symbols Menu ", 5);
 constexpr std::array<MenuItem, 4> kSymbolsItems{{
@@ -60,9 +58,8 @@ constexpr std::array<MenuItem, 4> kSymbolsItems{{
     {12, 4, 'S', "Speak only some symbols"},
     {18, 4, 'N', "Speak no symbols"},
 }};
-constexpr MenuRecord kSymbolsMenu{kSymbolsTitle.data(), "All  Most  Some  None",
-                                  static_cast<uint8_t>(kSymbolsItems.size()),
-                                  kSymbolsItems.data()};
+constexpr MenuRecord kSymbolsMenu =
+    menu_record(kSymbolsTitle.data(), "All  Most  Some  None", kSymbolsItems);
 
 constexpr MenuTitle kCaseTitle = menu_title(1, " Case Sensitivity On/Off  ", 2);
 constexpr std::array<MenuItem, 3> kCaseItems{{
@@ -70,8 +67,7 @@ constexpr std::array<MenuItem, 3> kCaseItems{{
     {8, 4, 'F', "Turn on case in full speech mode and spell mode"},
     {13, 3, 'O', "turn off case in full speech mode and spell mode"},
 }};
-constexpr MenuRecord kCaseMenu{kCaseTitle.data(), "Spell  Full Off",
-                               static_cast<uint8_t>(kCaseItems.size()), kCaseItems.data()};
+constexpr MenuRecord kCaseMenu = menu_record(kCaseTitle.data(), "Spell  Full Off", kCaseItems);
 
 constexpr MenuTitle kFilterTitle = menu_title(6, " YARO Filter Menu ", 5);
 constexpr std::array<MenuItem, 5> kFilterItems{{
@@ -81,8 +77,8 @@ constexpr std::array<MenuItem, 5> kFilterItems{{
     {10, 1, '6', "Speak multiple identical characters as six characters"},
     {13, 3, 'A', "Speak all multiple identical characters"},
 }};
-constexpr MenuRecord kFilterMenu{kFilterTitle.data(), "3  4  5  6  All",
-                                 static_cast<uint8_t>(kFilterItems.size()), kFilterItems.data()};
+constexpr MenuRecord kFilterMenu =
+    menu_record(kFilterTitle.data(), "3  4  5  6  All", kFilterItems);
 
 // The symbol level that goes with each letter of the Symbols menu.
 uint8_t symbol_level_for(uint8_t letter) {
@@ -197,7 +193,8 @@ int filter_menu(Resident& resident) {
                                 ? 'A'
                                 : static_cast<uint8_t>('0' + general.repeat_filter);
     return menu_once(resident, kFilterMenu, initial, [&](uint8_t letter) {
-        general.repeat_filter = letter == 'A' ? kRepeatFilterAll : static_cast<uint8_t>(letter - '0');
+        general.repeat_filter =
+            letter == 'A' ? kRepeatFilterAll : static_cast<uint8_t>(letter - '0');
     });
 }
 

@@ -24,9 +24,8 @@ constexpr std::array<MenuItem, 5> kVoiceItems{{
     {27, 9, 'P', "Adjust voice parameters for the speech pad"},
     {38, 9, 'U', "Dictionary, numbers, symbols, pause, case, filter, etc."},
 }};
-constexpr MenuRecord kVoiceMenu{kVoiceTitle.data(),
-                                "Global  Keyboard  Screen  speechPad  Universal",
-                                static_cast<uint8_t>(kVoiceItems.size()), kVoiceItems.data()};
+constexpr MenuRecord kVoiceMenu =
+    menu_record(kVoiceTitle.data(), "Global  Keyboard  Screen  speechPad  Universal", kVoiceItems);
 
 constexpr MenuTitle kGlobalTitle = menu_title(3, " YARO Global Echo Menu ", 3);
 constexpr std::array<MenuItem, 4> kGlobalItems{{
@@ -35,8 +34,8 @@ constexpr std::array<MenuItem, 4> kGlobalItems{{
     {15, 4, 'R', "Adjust overall rate of speech"},
     {21, 5, 'P', "Adjust overall pitch"},
 }};
-constexpr MenuRecord kGlobalMenu{kGlobalTitle.data(), "Echo  Volume  Rate  Pitch",
-                                 static_cast<uint8_t>(kGlobalItems.size()), kGlobalItems.data()};
+constexpr MenuRecord kGlobalMenu =
+    menu_record(kGlobalTitle.data(), "Echo  Volume  Rate  Pitch", kGlobalItems);
 
 constexpr MenuTitle kKeyboardTitle = menu_title(2, " YARO Keyboard Echo Menu ", 2);
 constexpr std::array<MenuItem, 7> kKeyboardItems{{
@@ -48,18 +47,17 @@ constexpr std::array<MenuItem, 7> kKeyboardItems{{
     {43, 6, 'L', "Turn keyboard labels on or off"},
     {51, 9, 'K', "Turn automatic key repeat on or off"},
 }};
-constexpr MenuRecord kKeyboardMenu{
-    kKeyboardTitle.data(), "Echo  Volume  Rate  Pitch  Interruptable  Labels  Keyrepeat",
-    static_cast<uint8_t>(kKeyboardItems.size()), kKeyboardItems.data()};
+constexpr MenuRecord kKeyboardMenu =
+    menu_record(kKeyboardTitle.data(),
+                "Echo  Volume  Rate  Pitch  Interruptable  Labels  Keyrepeat", kKeyboardItems);
 
 constexpr std::array<MenuItem, 3> kKeyboardEchoItems{{
     {1, 10, 'C', "Echo individual characters"},
     {13, 5, 'W', "Echo complete words"},
     {20, 3, 'F', "Turn off keyboard echoing"},
 }};
-constexpr MenuRecord kKeyboardEchoSubmenu{kKeyboardTitle.data(), "Characters  Words  ofF",
-                                          static_cast<uint8_t>(kKeyboardEchoItems.size()),
-                                          kKeyboardEchoItems.data()};
+constexpr MenuRecord kKeyboardEchoSubmenu =
+    menu_record(kKeyboardTitle.data(), "Characters  Words  ofF", kKeyboardEchoItems);
 
 constexpr MenuTitle kScreenTitle = menu_title(3, " YARO Screen Echo Menu ", 3);
 constexpr std::array<MenuItem, 4> kScreenItems{{
@@ -68,8 +66,8 @@ constexpr std::array<MenuItem, 4> kScreenItems{{
     {15, 4, 'R', "Adjust the rate of speech for screen echoing"},
     {21, 5, 'P', "Adjust the pitch for screen echoing"},
 }};
-constexpr MenuRecord kScreenMenu{kScreenTitle.data(), "Echo  Volume  Rate  Pitch",
-                                 static_cast<uint8_t>(kScreenItems.size()), kScreenItems.data()};
+constexpr MenuRecord kScreenMenu =
+    menu_record(kScreenTitle.data(), "Echo  Volume  Rate  Pitch", kScreenItems);
 
 constexpr MenuTitle kSpeechPadTitle = menu_title(1, " YARO Speech Pad Echo Menu ", 1);
 constexpr std::array<MenuItem, 4> kSpeechPadItems{{
@@ -78,9 +76,8 @@ constexpr std::array<MenuItem, 4> kSpeechPadItems{{
     {15, 5, 'P', "Adjust the pitch for the speech pad"},
     {22, 13, 'I', "Enable or disable interruptable speech for the speech pad"},
 }};
-constexpr MenuRecord kSpeechPadMenu{kSpeechPadTitle.data(), "Volume  Rate  Pitch  Interruptable",
-                                    static_cast<uint8_t>(kSpeechPadItems.size()),
-                                    kSpeechPadItems.data()};
+constexpr MenuRecord kSpeechPadMenu =
+    menu_record(kSpeechPadTitle.data(), "Volume  Rate  Pitch  Interruptable", kSpeechPadItems);
 
 // ---- two-choice dialogs
 
