@@ -1,5 +1,10 @@
 // Files by handle (the job file table in each PSP, the system file table in
-// the kernel), drives and directories.
+// the kernel). Device control is in device_control.cpp, drives and
+// directories in drives_and_directories.cpp.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -7,11 +12,7 @@
 #include <string_view>
 #include <system_error>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-
+#include "dos/host_entries.h"
 #include "dos/kernel.h"
 #include "dos/psp.h"
 
@@ -20,44 +21,12 @@ namespace dos {
 namespace fs = std::filesystem;
 
 namespace {
-// Device information words (44h 00h).
-constexpr uint16_t kConsoleInfo = 0x80D3;  // device, stdin, stdout, special (INT 29h), not EOF
-constexpr uint16_t kNullInfo = 0x8084;     // device, NUL
-constexpr uint16_t kFileNotWritten = 0x0040;
-
-constexpr uint16_t kSectorBytes = 512;
-constexpr uint16_t kSectorsPerCluster = 8;
-constexpr uint32_t kClusterBytes = uint32_t{kSectorBytes} * kSectorsPerCluster;
-constexpr uint16_t kMaxClusters = 0xFFFF;
 constexpr uint16_t kNameBufferBytes = 128;
-constexpr uint16_t kDirectoryBufferBytes = 64;
-
-
-bool is_host_directory(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_directory(fs::symlink_status(path, ec));
-}
 
 bool read_only(const fs::path& path) {
     std::error_code ec;
     fs::perms perms = fs::symlink_status(path, ec).permissions();
     return !ec && (perms & fs::perms::owner_write) == fs::perms::none;
-}
-
-uint16_t error_from_errno(int code, uint16_t otherwise) {
-    switch (code) {
-        case ENOENT: return error::kFileNotFound;
-        case ENOTDIR: return error::kPathNotFound;
-        case EMFILE:
-        case ENFILE: return error::kTooManyOpenFiles;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-        case EISDIR:
-        case EEXIST:
-        case ENOTEMPTY: return error::kAccessDenied;
-        default: return otherwise;
-    }
 }
 
 uint8_t attributes_of(const fs::path& path) {
@@ -75,23 +44,28 @@ DosPath Kernel::resolve(std::string_view name, bool allow_wildcards) const {
 DosPath Kernel::resolve_file(std::string_view name) const {
     DosPath path = resolve(name);
     // "A.TXT\" names a directory, never the file A.TXT.
-    if (!path.error && !name.empty() && (name.back() == '\\' || name.back() == '/')) path.error = error::kPathNotFound;
+    if (!path.error && !name.empty() && (name.back() == '\\' || name.back() == '/'))
+        path.error = error::kPathNotFound;
     return path;
 }
 
-std::string Kernel::read_name(pc::FarPtr at) const { return memory().read_string(at.linear(), kNameBufferBytes); }
+std::string Kernel::read_name(pc::FarPtr at) const {
+    return memory().read_string(at.linear(), kNameBufferBytes);
+}
 
 Device Kernel::device_named(const std::vector<std::string>& components) const {
     if (components.empty() || !is_device_name(components.back())) return Device::kFile;
     // Of the devices only the console has anything behind it.
-    return components.back().substr(0, components.back().find('.')) == "CON" ? Device::kConsole : Device::kNull;
+    return components.back().substr(0, components.back().find('.')) == "CON" ? Device::kConsole
+                                                                             : Device::kNull;
 }
 
 namespace {
 // The error DOS gives for a missing entry: file not found when its directory
 // exists, path not found when it does not.
 uint16_t missing_error(const HostDrive& drive, const std::vector<std::string>& components) {
-    std::vector<std::string> parent(components.begin(), components.end() - (components.empty() ? 0 : 1));
+    std::vector<std::string> parent(components.begin(),
+                                    components.end() - (components.empty() ? 0 : 1));
     std::optional<fs::path> directory = drive.find(parent);
     return directory && is_host_directory(*directory) ? error::kFileNotFound : error::kPathNotFound;
 }
@@ -170,7 +144,8 @@ void Kernel::inherit_handles(uint16_t parent, uint16_t child) {
             if (entry >= 0 && (files_[static_cast<size_t>(entry)].mode & kNoInherit)) entry = -1;
         }
         if (entry >= 0) ++files_[static_cast<size_t>(entry)].references;
-        memory().write8(table.linear() + handle, entry >= 0 ? static_cast<uint8_t>(entry) : psp::kClosedHandle);
+        memory().write8(table.linear() + handle,
+                        entry >= 0 ? static_cast<uint8_t>(entry) : psp::kClosedHandle);
     }
 }
 
@@ -219,7 +194,8 @@ void Kernel::fn_open(Call& call) {
     OpenFile& file = opening.file;
     if (file.device == Device::kFile) {
         std::optional<fs::path> host = drive_.find(path.components);
-        if (!host || path.components.empty()) return call.fail(missing_error(drive_, path.components));
+        if (!host || path.components.empty())
+            return call.fail(missing_error(drive_, path.components));
         if (is_host_directory(*host)) return call.fail(error::kAccessDenied);
         if (access != kAccessRead && read_only(*host)) return call.fail(error::kAccessDenied);
         int flags = access == kAccessRead ? O_RDONLY : access == kAccessWrite ? O_WRONLY : O_RDWR;
@@ -236,8 +212,10 @@ void Kernel::fn_open(Call& call) {
 void Kernel::create_file(Call& call, bool must_be_new) {
     uint8_t attributes = call.in.cl();
     DosPath path = resolve_file(read_name(call.ds_dx()));
-    if (path.error) return call.fail(path.error == error::kFileNotFound ? error::kPathNotFound : path.error);
-    if (attributes & (attribute::kDirectory | attribute::kVolume)) return call.fail(error::kAccessDenied);
+    if (path.error)
+        return call.fail(path.error == error::kFileNotFound ? error::kPathNotFound : path.error);
+    if (attributes & (attribute::kDirectory | attribute::kVolume))
+        return call.fail(error::kAccessDenied);
     uint16_t psp = current_psp();
     Opening opening = start_opening(*this, psp, path, kAccessReadWrite);
     if (!opening.has_slots()) return call.fail(error::kTooManyOpenFiles);
@@ -248,7 +226,8 @@ void Kernel::create_file(Call& call, bool must_be_new) {
         std::error_code ec;
         bool exists = fs::exists(fs::symlink_status(*host, ec));
         if (exists && must_be_new) return call.fail(error::kFileExists);
-        if (exists && (is_host_directory(*host) || read_only(*host))) return call.fail(error::kAccessDenied);
+        if (exists && (is_host_directory(*host) || read_only(*host)))
+            return call.fail(error::kAccessDenied);
         int fd = ::open(host->c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0) return call.fail(error_from_errno(errno, error::kAccessDenied));
         if (attributes & attribute::kReadOnly) ::fchmod(fd, 0444);
@@ -261,8 +240,12 @@ void Kernel::create_file(Call& call, bool must_be_new) {
     call.out.ax = static_cast<uint16_t>(opening.handle);
 }
 
-void Kernel::fn_create(Call& call) { create_file(call, false); }
-void Kernel::fn_create_new(Call& call) { create_file(call, true); }
+void Kernel::fn_create(Call& call) {
+    create_file(call, false);
+}
+void Kernel::fn_create_new(Call& call) {
+    create_file(call, true);
+}
 
 void Kernel::fn_close(Call& call) {
     uint16_t psp = current_psp();
@@ -322,7 +305,8 @@ void Kernel::fn_write(Call& call) {
     if (count == 0) {
         // A write of nothing sets the file's size to the current position.
         off_t position = ::lseek(file->fd, 0, SEEK_CUR);
-        if (position < 0 || ::ftruncate(file->fd, position) != 0) return call.fail(error::kAccessDenied);
+        if (position < 0 || ::ftruncate(file->fd, position) != 0)
+            return call.fail(error::kAccessDenied);
         call.out.ax = 0;
         return;
     }
@@ -366,7 +350,8 @@ void Kernel::fn_delete(Call& call) {
     std::optional<fs::path> host = drive_.find(path.components);
     if (!host || path.components.empty()) return call.fail(missing_error(drive_, path.components));
     if (is_host_directory(*host) || read_only(*host)) return call.fail(error::kAccessDenied);
-    if (::unlink(host->c_str()) != 0) return call.fail(error_from_errno(errno, error::kAccessDenied));
+    if (::unlink(host->c_str()) != 0)
+        return call.fail(error_from_errno(errno, error::kAccessDenied));
 }
 
 void Kernel::fn_attributes(Call& call) {
@@ -385,8 +370,9 @@ void Kernel::fn_attributes(Call& call) {
         return call.fail(error::kAccessDenied);
     // Of the attributes, the host keeps read-only; the others are accepted.
     std::error_code ec;
-    fs::permissions(*host, fs::perms::owner_write,
-                    (wanted & attribute::kReadOnly) ? fs::perm_options::remove : fs::perm_options::add, ec);
+    fs::permissions(
+        *host, fs::perms::owner_write,
+        (wanted & attribute::kReadOnly) ? fs::perm_options::remove : fs::perm_options::add, ec);
     if (ec) call.fail(error::kAccessDenied);
 }
 
@@ -394,17 +380,21 @@ void Kernel::fn_rename(Call& call) {
     DosPath from = resolve_file(read_name(call.ds_dx()));
     if (from.error) return call.fail(from.error);
     DosPath to = resolve_file(read_name({call.in.es, call.in.di}));
-    if (to.error) return call.fail(to.error == error::kFileNotFound ? error::kPathNotFound : to.error);
-    if (device_named(from.components) != Device::kFile || device_named(to.components) != Device::kFile)
+    if (to.error)
+        return call.fail(to.error == error::kFileNotFound ? error::kPathNotFound : to.error);
+    if (device_named(from.components) != Device::kFile ||
+        device_named(to.components) != Device::kFile)
         return call.fail(error::kAccessDenied);
     std::optional<fs::path> source = drive_.find(from.components);
-    if (!source || from.components.empty()) return call.fail(missing_error(drive_, from.components));
+    if (!source || from.components.empty())
+        return call.fail(missing_error(drive_, from.components));
     std::optional<fs::path> target = drive_.place(to.components);
     if (!target) return call.fail(error::kPathNotFound);
     std::error_code ec;
     if (fs::exists(fs::symlink_status(*target, ec))) return call.fail(error::kAccessDenied);
     // A directory is renamed only within its parent, as DOS allows.
-    if (is_host_directory(*source) && source->parent_path() != target->parent_path()) return call.fail(error::kAccessDenied);
+    if (is_host_directory(*source) && source->parent_path() != target->parent_path())
+        return call.fail(error::kAccessDenied);
     if (::renameat2(AT_FDCWD, source->c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) != 0)
         return call.fail(error_from_errno(errno, error::kAccessDenied));
 }
@@ -457,52 +447,7 @@ void Kernel::fn_file_time(Call& call) {
     file->written = false;
 }
 
-// ---- device control, duplicates ----
-
-void Kernel::fn_ioctl(Call& call) {
-    uint8_t function = call.in.al();
-    if (function == 0x08 || function == 0x09) {
-        uint8_t drive = call.in.bl();
-        if (drive != 0 && drive != kDriveC + 1) return call.fail(error::kInvalidDrive);
-        call.out.ax = function == 0x08 ? 1 : 0;  // fixed, local
-        call.out.dx = 0;
-        return;
-    }
-    OpenFile* file = open_file(call.in.bx);
-    if (!file) return call.fail(error::kInvalidHandle);
-    switch (function) {
-        case 0x00: {
-            uint16_t info = file->device == Device::kConsole ? kConsoleInfo
-                            : file->device == Device::kNull  ? kNullInfo
-                                                              : static_cast<uint16_t>(kDriveC | (file->written ? 0 : kFileNotWritten));
-            call.out.dx = info;
-            call.out.ax = info;
-            return;
-        }
-        case 0x01:
-            if (file->device == Device::kFile) return call.fail(error::kInvalidFunction);
-            return;
-        case 0x06: {
-            bool ready = false;
-            if (file->device == Device::kConsole) {
-                pc::Cpu& cpu = machine_.cpu;
-                pc::Registers saved = cpu.regs;
-                cpu.regs.set_ah(0x01);
-                cpu.interrupt(0x16);
-                ready = !cpu.regs.test(pc::flag::kZero) || !console_input_.empty();
-                cpu.regs = saved;
-            } else if (file->device == Device::kFile) {
-                struct stat status {};
-                off_t position = ::lseek(file->fd, 0, SEEK_CUR);
-                ready = ::fstat(file->fd, &status) == 0 && position < status.st_size;
-            }
-            call.out.set_al(ready ? 0xFF : 0x00);
-            return;
-        }
-        case 0x07: call.out.set_al(0xFF); return;
-        default: return call.fail(error::kInvalidFunction);
-    }
-}
+// ---- duplicates ----
 
 void Kernel::fn_duplicate(Call& call) {
     uint16_t psp = current_psp();
@@ -520,96 +465,13 @@ void Kernel::fn_force_duplicate(Call& call) {
     int entry = handle_slot(psp, call.in.bx);
     if (entry < 0) return call.fail(error::kInvalidHandle);
     uint16_t onto = call.in.cx;
-    if (onto >= memory().read16(pc::linear(psp, psp::kHandleCount))) return call.fail(error::kInvalidHandle);
+    if (onto >= memory().read16(pc::linear(psp, psp::kHandleCount)))
+        return call.fail(error::kInvalidHandle);
     if (onto == call.in.bx) return;
     int previous = handle_slot(psp, onto);
     ++files_[static_cast<size_t>(entry)].references;
     set_handle(psp, onto, static_cast<uint8_t>(entry));
     if (previous >= 0) release_entry(previous);
-}
-
-// ---- drives and directories ----
-
-void Kernel::fn_select_drive(Call& call) {
-    // Only C: exists; choosing another leaves C: current, as DOS leaves the
-    // current drive when the new one is invalid.
-    call.out.set_al(kLastDrive);
-}
-
-void Kernel::fn_current_drive(Call& call) { call.out.set_al(kDriveC); }
-
-void Kernel::fn_disk_free(Call& call) {
-    uint8_t drive = call.in.dl();
-    if (drive != 0 && drive != kDriveC + 1) {
-        call.out.ax = 0xFFFF;
-        return;
-    }
-    struct statvfs status {};
-    uint64_t free_bytes = 0, total_bytes = 0;
-    if (::statvfs(drive_.root().c_str(), &status) == 0) {
-        free_bytes = uint64_t{status.f_bavail} * status.f_frsize;
-        total_bytes = uint64_t{status.f_blocks} * status.f_frsize;
-    }
-    // DOS's figures cap at 65535 clusters, which also keeps DIR's free count
-    // the same from one run to the next on any roomy host.
-    call.out.ax = kSectorsPerCluster;
-    call.out.cx = kSectorBytes;
-    call.out.bx = static_cast<uint16_t>(std::min<uint64_t>(free_bytes / kClusterBytes, kMaxClusters));
-    call.out.dx = static_cast<uint16_t>(std::min<uint64_t>(total_bytes / kClusterBytes, kMaxClusters));
-}
-
-void Kernel::fn_make_directory(Call& call) {
-    DosPath path = resolve(read_name(call.ds_dx()));
-    if (path.error) return call.fail(error::kPathNotFound);
-    if (path.components.empty() || device_named(path.components) != Device::kFile)
-        return call.fail(error::kAccessDenied);
-    if (!directory_fits(path.components, path.components.size()))
-        return call.fail(error::kPathNotFound);
-    std::optional<fs::path> host = drive_.place(path.components);
-    if (!host) return call.fail(error::kPathNotFound);
-    if (::mkdir(host->c_str(), 0777) != 0) return call.fail(error_from_errno(errno, error::kAccessDenied));
-}
-
-void Kernel::fn_remove_directory(Call& call) {
-    DosPath path = resolve(read_name(call.ds_dx()));
-    if (path.error) return call.fail(error::kPathNotFound);
-    if (path.components.empty()) return call.fail(error::kAccessDenied);
-    std::optional<fs::path> host = drive_.find(path.components);
-    if (!host || !is_host_directory(*host)) return call.fail(error::kPathNotFound);
-    std::string current = current_directory();
-    if (current == path.text().substr(2) || current.rfind(path.text().substr(2) + "\\", 0) == 0)
-        return call.fail(error::kRemoveCurrentDirectory);
-    if (::rmdir(host->c_str()) != 0) return call.fail(error_from_errno(errno, error::kAccessDenied));
-}
-
-void Kernel::fn_change_directory(Call& call) {
-    DosPath path = resolve(read_name(call.ds_dx()));
-    if (path.error) return call.fail(error::kPathNotFound);
-    if (!path.components.empty()) {
-        std::optional<fs::path> host = drive_.find(path.components);
-        if (!host || !is_host_directory(*host)) return call.fail(error::kPathNotFound);
-    }
-    std::string text = path.text().substr(2);
-    if (text.size() + 2 >= cds::kPathBytes) return call.fail(error::kPathNotFound);
-    set_current_directory(text);
-}
-
-void Kernel::fn_get_directory(Call& call) {
-    uint8_t drive = call.in.dl();
-    if (drive != 0 && drive != kDriveC + 1) return call.fail(error::kInvalidDrive);
-    std::string current = current_directory().substr(1);
-    pc::FarPtr buffer{call.in.ds, call.in.si};
-    memory().fill(buffer.linear(), kDirectoryBufferBytes, 0);
-    memory().write_string(buffer.linear(), current);
-    call.out.ax = 0x0100;
-}
-
-void Kernel::fn_truename(Call& call) {
-    DosPath path = resolve(read_name({call.in.ds, call.in.si}), true);
-    if (path.error) return call.fail(path.error);
-    std::string text = path.text();
-    if (device_named(path.components) != Device::kFile) text = "C:/" + path.components.back();
-    memory().write_string(pc::linear(call.in.es, call.in.di), text);
 }
 
 }  // namespace dos
