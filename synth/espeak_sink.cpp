@@ -2,39 +2,29 @@
 
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
-#include <fcntl.h>
-#include <pcaudiolib/audio.h>
-#include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <optional>
+#include <thread>
 
+#include "synth/sound_device.h"
 #include "synth/speakable_text.h"
 
 namespace synth {
 
 namespace {
 
-// espeak-ng keeps one state per process, and its callback has no user data.
+// espeak-ng keeps one state per process.
 std::atomic<bool> g_open{false};
-std::mutex g_handler_mutex;
-EspeakSink::SampleHandler g_handler;
-// Utterances are numbered; a silence stops every one numbered up to the
-// last so far. espeak-ng's own cancel may let a rendering run on to its
-// end, so the callback also refuses the samples of a silenced utterance.
-std::atomic<uintptr_t> g_last_utterance{0};
-std::atomic<uintptr_t> g_silenced_through{0};
 
-int on_synth(short* wav, int count, espeak_EVENT* events) {
-    uintptr_t utterance = events ? reinterpret_cast<uintptr_t>(events->user_data) : 0;
-    if (utterance != 0 && utterance <= g_silenced_through) return 1;  // abort this rendering
-    std::lock_guard lock(g_handler_mutex);
-    if (wav != nullptr && count > 0 && g_handler)
-        g_handler(std::span<const int16_t>(reinterpret_cast<const int16_t*>(wav),
-                                           static_cast<size_t>(count)));
-    return 0;
-}
+struct Request {
+    std::string text;
+    VoiceLevels levels;
+    uint64_t number;  // utterances are numbered from 1 upwards
+};
 
 std::string status_message(espeak_ng_STATUS status) {
     char text[256] = {};
@@ -42,77 +32,95 @@ std::string status_message(espeak_ng_STATUS status) {
     return text;
 }
 
-// The audio libraries behind espeak-ng print their complaints (no sound
-// card, no sound server) on stderr; the caller gets the reason as a
-// result instead, and the terminal stays clean.
-class QuietStderr {
-public:
-    QuietStderr() : saved_(dup(STDERR_FILENO)) {
-        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (null >= 0) {
-            dup2(null, STDERR_FILENO);
-            close(null);
-        }
-    }
-    ~QuietStderr() {
-        if (saved_ < 0) return;
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-
-private:
-    int saved_;
-};
-
 // espeak-ng is set up once a process and never taken down: ending it and
-// starting it again leaves its threads waiting for each other.
-struct Engine {
-    espeak_ng_STATUS status = ENS_OK;
-    // The output mode espeak-ng was last set up in. Setting up playback a
-    // second time makes it open its audio device again over the one it
-    // still holds ("Entity exists"), after which it plays nothing; so
-    // playback is set up once a process, and never again after a capture.
-    std::optional<bool> playback;
-    bool played = false;
-};
-
-Engine& engine() {
-    static Engine* const the_engine = [] {
-        auto* e = new Engine;
-        QuietStderr quiet;
+// starting it again leaves it waiting for itself. It renders on the
+// caller's thread (the sink's own) and hands every piece to the callback.
+espeak_ng_STATUS engine_status() {
+    static const espeak_ng_STATUS status = [] {
         espeak_ng_InitializePath(nullptr);
         espeak_ng_ERROR_CONTEXT context = nullptr;
-        e->status = espeak_ng_Initialize(&context);
+        espeak_ng_STATUS result = espeak_ng_Initialize(&context);
         espeak_ng_ClearErrorContext(&context);
-        if (e->status == ENS_OK) espeak_SetSynthCallback(on_synth);
-        return e;
+        if (result == ENS_OK)
+            result = espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr);
+        return result;
     }();
-    return *the_engine;
-}
-
-// Whether an audio device opens, asked of the audio library espeak-ng
-// plays through, with espeak-ng's own format (16-bit mono at its sample
-// rate) and the library's own choice of device (the sound server, else
-// ALSA's default). espeak-ng opens its device only when it first speaks
-// and reports nothing back when that fails, so the device is opened here
-// once and closed again, leaving espeak-ng untouched. Empty when it opens.
-std::string probe_audio(int sample_rate) {
-    QuietStderr quiet;
-    audio_object* device = create_audio_device_object(nullptr, "yaro", "speech");
-    if (device == nullptr) return "no audio device";
-    std::string error;
-    int status = audio_object_open(device, AUDIO_OBJECT_FORMAT_S16LE, static_cast<uint32_t>(sample_rate), 1);
-    if (status != 0)
-        error = std::string("no audio device: ") + audio_object_strerror(device, status);
-    else
-        audio_object_close(device);
-    audio_object_destroy(device);
-    return error;
+    return status;
 }
 
 }  // namespace
+
+struct EspeakSink::State {
+    SampleHandler on_samples;             // when captured
+    std::unique_ptr<SoundDevice> device;  // when played
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Request> queue;
+    uint64_t last = 0;       // the number of the last utterance queued
+    uint64_t rendering = 0;  // the one being rendered, 0 for none
+    bool stopping = false;
+    // Every utterance up to this one is silenced: its pieces are refused
+    // and its rendering stops at the next.
+    std::atomic<uint64_t> silenced_through{0};
+    // A capture's handler and a silence exclude each other, so that no
+    // piece of a silenced utterance reaches the handler after the silence.
+    std::mutex handler_mutex;
+    std::optional<VoiceLevels> applied;  // the sink's thread only
+    std::thread speaker;
+
+    void run();
+    void apply(const VoiceLevels& levels);
+    // espeak-ng's callback, which has no user data: it runs on the sink's
+    // thread, inside the rendering that thread started.
+    static int on_synth(short* wav, int count, espeak_EVENT* events);
+    static thread_local State* speaking;
+};
+
+thread_local EspeakSink::State* EspeakSink::State::speaking = nullptr;
+
+int EspeakSink::State::on_synth(short* wav, int count, espeak_EVENT*) {
+    State* state = speaking;
+    if (state == nullptr) return 0;
+    const uint64_t number = state->rendering;
+    if (number <= state->silenced_through) return 1;  // stop this rendering
+    if (wav == nullptr || count <= 0) return 0;
+    std::span<const int16_t> samples(reinterpret_cast<const int16_t*>(wav),
+                                     static_cast<size_t>(count));
+    if (state->device) return state->device->play(number, samples) ? 0 : 1;
+    std::lock_guard lock(state->handler_mutex);
+    if (number <= state->silenced_through) return 1;
+    if (state->on_samples) state->on_samples(samples);
+    return 0;
+}
+
+void EspeakSink::State::apply(const VoiceLevels& levels) {
+    if (applied == levels) return;
+    espeak_SetParameter(espeakVOLUME, levels.volume, 0);
+    espeak_SetParameter(espeakPITCH, levels.pitch, 0);
+    espeak_SetParameter(espeakRATE, levels.fast ? kEspeakFastRate : kEspeakNormalRate, 0);
+    applied = levels;
+}
+
+void EspeakSink::State::run() {
+    speaking = this;
+    for (;;) {
+        Request request;
+        {
+            std::unique_lock lock(mutex);
+            rendering = 0;
+            changed.notify_all();
+            changed.wait(lock, [&] { return stopping || !queue.empty(); });
+            if (stopping) return;
+            request = std::move(queue.front());
+            queue.pop_front();
+            if (request.number <= silenced_through) continue;
+            rendering = request.number;
+        }
+        apply(request.levels);
+        espeak_Synth(request.text.c_str(), request.text.size() + 1, 0, POS_CHARACTER, 0,
+                     espeakCHARS_UTF8, nullptr, nullptr);
+    }
+}
 
 std::unique_ptr<EspeakSink> EspeakSink::open_playback(std::string& error, Options options) {
     return open(true, nullptr, error, std::move(options));
@@ -134,77 +142,77 @@ std::unique_ptr<EspeakSink> EspeakSink::open(bool playback, SampleHandler on_sam
         g_open = false;
         return nullptr;
     };
-    Engine& e = engine();
-    if (e.status != ENS_OK)
-        return fail("espeak-ng cannot load its data: " + status_message(e.status));
-    if (playback && e.played && e.playback != true)
-        return fail("espeak-ng cannot return to the audio device once it has been captured");
-    if (playback) {
-        std::string audio = probe_audio(espeak_ng_GetSampleRate());
-        if (!audio.empty()) return fail(audio);
-    }
-    // Without ENOUTPUT_MODE_SYNCHRONOUS espeak-ng speaks on its own thread;
-    // without ENOUTPUT_MODE_SPEAK_AUDIO it hands the samples to the callback.
-    QuietStderr quiet;
-    if (e.playback != playback) {
-        auto mode = static_cast<espeak_ng_OUTPUT_MODE>(playback ? ENOUTPUT_MODE_SPEAK_AUDIO : 0);
-        espeak_ng_STATUS status = espeak_ng_InitializeOutput(mode, 0, nullptr);
-        if (status != ENS_OK) return fail("espeak-ng output: " + status_message(status));
-        e.playback = playback;
-        e.played = e.played || playback;
-    }
-    espeak_ng_STATUS status = espeak_ng_SetVoiceByName(options.voice.c_str());
+    espeak_ng_STATUS status = engine_status();
+    if (status != ENS_OK) return fail("espeak-ng cannot load its data: " + status_message(status));
+    status = espeak_ng_SetVoiceByName(options.voice.c_str());
     if (status != ENS_OK)
         return fail("espeak-ng has no voice " + options.voice + ": " + status_message(status));
-    {
-        std::lock_guard lock(g_handler_mutex);
-        g_handler = std::move(on_samples);
+    const int rate = espeak_ng_GetSampleRate();
+    auto state = std::make_shared<State>();
+    if (playback) {
+        std::string why;
+        state->device = SoundDevice::open(rate, why);
+        if (!state->device) return fail(why);
     }
-    return std::unique_ptr<EspeakSink>(
-        new EspeakSink(espeak_ng_GetSampleRate(), std::move(options)));
+    state->on_samples = std::move(on_samples);
+    espeak_SetSynthCallback(State::on_synth);
+    state->speaker = std::thread([state] { state->run(); });
+    return std::unique_ptr<EspeakSink>(new EspeakSink(rate, std::move(state)));
 }
 
 EspeakSink::~EspeakSink() {
-    // The sound ends with the process, and espeak-ng stays taken.
-    if (ending_) return;
-    silence(Silence{});
-    espeak_Synchronize();
-    {
-        std::lock_guard lock(g_handler_mutex);
-        g_handler = nullptr;
+    if (ending_) {
+        // The sound ends with the process, and espeak-ng stays taken.
+        SoundDevice::abandon(std::move(state_->device));
+        state_->speaker.detach();
+        return;
     }
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->stopping = true;
+        state_->queue.clear();
+        state_->silenced_through = state_->last;
+    }
+    state_->changed.notify_all();
+    if (state_->device) state_->device->drop(state_->last);
+    state_->speaker.join();
+    state_->device.reset();
     g_open = false;
-}
-
-void EspeakSink::apply(const VoiceLevels& levels) {
-    // Parameters go into espeak-ng's queue in order with the text, so each
-    // utterance gets the values set before it and not those of a later one.
-    if (applied_ == levels) return;
-    espeak_SetParameter(espeakVOLUME, levels.volume, 0);
-    espeak_SetParameter(espeakPITCH, levels.pitch, 0);
-    espeak_SetParameter(espeakRATE, levels.fast ? kEspeakFastRate : kEspeakNormalRate, 0);
-    applied_ = levels;
 }
 
 void EspeakSink::utterance(const Utterance& spoken) {
     if (ending_) return;
-    apply(voice_levels(spoken.voice));
-    std::string text = speakable_text(spoken.text);
-    void* number = reinterpret_cast<void*>(++g_last_utterance);
-    espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr,
-                 number);
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->queue.push_back(
+            Request{speakable_text(spoken.text), voice_levels(spoken.voice), ++state_->last});
+    }
+    state_->changed.notify_all();
 }
 
 void EspeakSink::silence(const Silence&) {
     if (ending_) return;
-    g_silenced_through = g_last_utterance.load();
-    espeak_Cancel();
-    // The cancel drops queued parameter changes with the text.
-    applied_.reset();
+    uint64_t through = 0;
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->queue.clear();
+        through = state_->last;
+        state_->silenced_through = through;
+    }
+    if (state_->device) {
+        state_->device->drop(through);
+    } else {
+        // A piece being handed to the capture's handler is through with it.
+        std::lock_guard lock(state_->handler_mutex);
+    }
 }
 
 void EspeakSink::wait_until_done() {
-    espeak_Synchronize();
+    {
+        std::unique_lock lock(state_->mutex);
+        state_->changed.wait(lock, [&] { return state_->queue.empty() && state_->rendering == 0; });
+    }
+    if (state_->device) state_->device->wait_until_handed_over();
 }
 
 }  // namespace synth

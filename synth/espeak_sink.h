@@ -6,14 +6,19 @@
 // ready for text, and is left alone. A silence (Ctrl-X) stops the sound at
 // once and drops whatever was queued behind it.
 //
-// espeak-ng queues the text and speaks on a thread of its own, so the
-// machine never waits for speech. The library has one state per process:
-// one sink can be open at a time.
+// No call into the sink waits for sound: an utterance is queued for a
+// thread of the sink's own, which renders it with espeak-ng (in its
+// retrieval mode) and hands the samples to a sound device of its own
+// (sound_device.h) or to the capture's handler; a silence empties that
+// queue, stops the rendering at its next piece and drops what the device
+// was given. espeak-ng's own playback, whose cancel waits while the sound
+// server plays out what it holds (seconds on a server with a long
+// latency), is not used. The library has one state per process: one sink
+// can be open at a time.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 
@@ -27,7 +32,7 @@ constexpr int kEspeakFastRate = 260;
 
 class EspeakSink : public Sink {
   public:
-    // Samples as espeak-ng renders them, on its own thread.
+    // Samples as espeak-ng renders them, on the sink's thread.
     using SampleHandler = std::function<void(std::span<const int16_t> samples)>;
 
     struct Options {
@@ -49,27 +54,24 @@ class EspeakSink : public Sink {
     void silence(const Silence& silence) override;
 
     // For a process about to end: what is being said stops with it. The
-    // sink says nothing more and closing it waits for nothing, where
-    // espeak-ng's own cancel, which a silence and the close use, waits
-    // while the audio device plays out what it was given (over a second
-    // on a sound server with a long latency). No other sink opens in this
-    // process afterwards.
+    // sink says nothing more and closing it waits for nothing: its threads
+    // end with the process. No other sink opens in this process afterwards.
     void end_with_the_process() { ending_ = true; }
 
     int sample_rate() const { return sample_rate_; }
-    // Blocks until everything queued has been spoken or cut off.
+    // Blocks until everything queued has been rendered or cut off, and
+    // handed to the sound device when there is one.
     void wait_until_done();
 
   private:
-    EspeakSink(int sample_rate, Options options)
-        : sample_rate_(sample_rate), options_(std::move(options)) {}
+    struct State;
+    EspeakSink(int sample_rate, std::shared_ptr<State> state)
+        : sample_rate_(sample_rate), state_(std::move(state)) {}
     static std::unique_ptr<EspeakSink> open(bool playback, SampleHandler on_samples,
                                             std::string& error, Options options);
-    void apply(const VoiceLevels& levels);
 
     int sample_rate_;
-    Options options_;
-    std::optional<VoiceLevels> applied_;
+    std::shared_ptr<State> state_;
     bool ending_ = false;
 };
 
