@@ -212,7 +212,7 @@ void EspeakSink::wait_until_done() {
         std::unique_lock lock(state_->mutex);
         state_->changed.wait(lock, [&] { return state_->queue.empty() && state_->rendering == 0; });
     }
-    if (state_->device) state_->device->wait_until_handed_over();
+    if (state_->device) state_->device->wait_until_played();
 }
 
 }  // namespace synth

@@ -60,7 +60,7 @@ class EspeakSink : public Sink {
 
     int sample_rate() const { return sample_rate_; }
     // Blocks until everything queued has been rendered or cut off, and
-    // handed to the sound device when there is one.
+    // played when there is a sound device.
     void wait_until_done();
 
   private:

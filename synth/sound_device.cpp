@@ -55,8 +55,10 @@ struct SoundDevice::State {
     std::deque<Chunk> queue;
     size_t queued = 0;  // samples in the queue not yet handed over
     uint64_t dropped_through = 0;
-    bool flush = false;    // the device's own buffer is to be dropped
-    bool writing = false;  // a piece is being handed over
+    bool flush = false;         // the device's own buffer is to be dropped
+    bool writing = false;       // a piece is being handed over
+    uint64_t drains_asked = 0;  // waits for the device to play out what it holds
+    uint64_t drains_done = 0;
     bool stopping = false;
     std::thread writer;
 
@@ -70,7 +72,9 @@ void SoundDevice::State::run() {
             std::unique_lock lock(mutex);
             writing = false;
             changed.notify_all();
-            changed.wait(lock, [&] { return stopping || flush || !queue.empty(); });
+            changed.wait(lock, [&] {
+                return stopping || flush || !queue.empty() || drains_asked > drains_done;
+            });
             if (flush) {
                 flush = false;
                 lock.unlock();
@@ -78,6 +82,14 @@ void SoundDevice::State::run() {
                 continue;
             }
             if (stopping) break;
+            if (queue.empty()) {
+                const uint64_t asked = drains_asked;
+                lock.unlock();
+                audio_object_drain(device);
+                lock.lock();
+                drains_done = asked;
+                continue;
+            }
             Chunk& front = queue.front();
             size_t count = std::min(piece, front.samples.size() - front.played);
             samples.assign(
@@ -162,9 +174,12 @@ void SoundDevice::drop(uint64_t through) {
     state_->changed.notify_all();
 }
 
-void SoundDevice::wait_until_handed_over() {
+void SoundDevice::wait_until_played() {
     std::unique_lock lock(state_->mutex);
     state_->changed.wait(lock, [&] { return state_->queue.empty() && !state_->writing; });
+    const uint64_t asked = ++state_->drains_asked;
+    state_->changed.notify_all();
+    state_->changed.wait(lock, [&] { return state_->drains_done >= asked || state_->stopping; });
 }
 
 }  // namespace synth

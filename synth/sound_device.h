@@ -31,8 +31,9 @@ public:
     // Forgets every take up to `through`: queued, held by the device, or
     // handed over later. Never waits for sound.
     void drop(uint64_t through);
-    // Blocks until everything queued has been handed to the device.
-    void wait_until_handed_over();
+    // Blocks until everything queued has been played: for the last words
+    // of a process, and for tests.
+    void wait_until_played();
 
     // For a process about to end: the device's thread is left to end with
     // it, and nothing waits for it.

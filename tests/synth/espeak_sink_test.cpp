@@ -194,6 +194,30 @@ TEST_F(EspeakSinkTest, SilenceCutsALongUtteranceShort) {
     EXPECT_GT(render(said("again")).size(), 0u);
 }
 
+TEST_F(EspeakSinkTest, AfterASilenceOnlyTheNewUtteranceIsRendered) {
+    // As typing does: a key's echo cuts off what was being said and what
+    // was queued behind it, and is said itself, whole.
+    const size_t again = render(said("again")).size();
+    std::string text;
+    for (int i = 0; i < 6; ++i) text += "This is sentence number " + std::to_string(i) + ". ";
+    for (int key = 0; key < 5; ++key) {
+        size_t start = recorder_.size();
+        sink_->utterance(said(text));
+        sink_->utterance(said(text));
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (recorder_.size() == start && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        sink_->silence(Silence{});
+        size_t at_silence = recorder_.size();
+        sink_->utterance(said("again"));
+        sink_->wait_until_done();
+        // Give or take the few milliseconds of lead-in espeak-ng renders
+        // after a rendering it stopped; a piece of the old text is more.
+        const double heard = double(recorder_.size() - at_silence);
+        EXPECT_NEAR(heard, double(again), sink_->sample_rate() / 50.0) << "key " << key;
+    }
+}
+
 TEST(EspeakPlayback, OpensOnTheAudioDeviceOrSaysThereIsNone) {
     std::string error;
     std::unique_ptr<EspeakSink> sink = EspeakSink::open_playback(error, {});
