@@ -20,10 +20,10 @@
 
 #include "apps/bridge/bridge_program.h"
 #include "dos/dos.h"
+#include "host/key_names.h"
 #include "host/programs.h"
 #include "host/scenario/temporary_drive.h"
 #include "pc/fault.h"
-#include "pc/key_names.h"
 #include "pc/key_ring.h"
 #include "synth/synthesizer.h"
 
@@ -95,17 +95,17 @@ class Typist : public pc::IdleHandler {
 public:
     Typist(dos::Dos& dos, const std::string& line, bool& bridge_done)
         : dos_(dos), bridge_done_(bridge_done) {
-        keys_.push_back({*pc::key_by_name("KP0"), true});
-        keys_.push_back({*pc::key_by_name("0"), true});
-        keys_.push_back({*pc::key_by_name("0"), false});
-        keys_.push_back({*pc::key_by_name("KP0"), false});
+        keys_.push_back({*host::key_by_name("KP0"), true});
+        keys_.push_back({*host::key_by_name("0"), true});
+        keys_.push_back({*host::key_by_name("0"), false});
+        keys_.push_back({*host::key_by_name("KP0"), false});
         tap("Esc");
         for (char c : line) {
-            pc::TypedKey typed = *pc::key_for_char(c);
-            if (typed.shift) keys_.push_back({*pc::key_by_name("Shift"), true});
+            host::TypedKey typed = *host::key_for_char(c);
+            if (typed.shift) keys_.push_back({*host::key_by_name("Shift"), true});
             keys_.push_back({typed.key, true});
             keys_.push_back({typed.key, false});
-            if (typed.shift) keys_.push_back({*pc::key_by_name("Shift"), false});
+            if (typed.shift) keys_.push_back({*host::key_by_name("Shift"), false});
         }
         tap("Enter");
     }
@@ -126,8 +126,8 @@ public:
 
 private:
     void tap(const char* name) {
-        keys_.push_back({*pc::key_by_name(name), true});
-        keys_.push_back({*pc::key_by_name(name), false});
+        keys_.push_back({*host::key_by_name(name), true});
+        keys_.push_back({*host::key_by_name(name), false});
     }
     dos::Dos& dos_;
     bool& bridge_done_;

@@ -8,8 +8,8 @@
 
 #include "dos/errors.h"
 #include "dos/files.h"
+#include "host/key_names.h"
 #include "pc/cp437.h"
-#include "pc/key_names.h"
 
 namespace host {
 
@@ -146,7 +146,7 @@ public:
 
     pc::KeyCode single_key() {
         std::string name = word("a key");
-        std::optional<pc::KeyCode> key = pc::key_by_name(name);
+        std::optional<pc::KeyCode> key = host::key_by_name(name);
         if (!key) throw BadLine{"unknown key \"" + name + "\""};
         return *key;
     }
@@ -172,10 +172,10 @@ private:
 };
 
 std::vector<KeyChord> keys_for_text(std::string_view text) {
-    static const pc::KeyCode kShift = *pc::key_by_name("Shift");
+    static const pc::KeyCode kShift = *host::key_by_name("Shift");
     std::vector<KeyChord> keys;
     for (char c : text) {
-        std::optional<pc::TypedKey> typed = pc::key_for_char(c);
+        std::optional<host::TypedKey> typed = host::key_for_char(c);
         if (!typed) {
             char shown[8];
             std::snprintf(shown, sizeof shown, "\\x%02X", static_cast<unsigned char>(c));
@@ -317,7 +317,7 @@ Action parse_action(Cursor& in) {
     if (verb == "run") {
         std::string line = in.string("a command line");
         std::vector<KeyChord> keys = keys_for_text(line);
-        keys.push_back({*pc::key_by_name("Enter")});
+        keys.push_back({*host::key_by_name("Enter")});
         return action::Run{line, std::move(keys)};
     }
     if (verb == "press") {
@@ -374,7 +374,8 @@ std::optional<std::string> unescape(std::string_view text, std::string& error) {
             size_t start = i;
             while (i < text.size() && static_cast<unsigned char>(text[i]) >= 0x80) ++i;
             pc::Cp437Failure failure;
-            std::optional<std::string> bytes = pc::cp437_from_utf8(text.substr(start, i - start), &failure);
+            std::optional<std::string> bytes =
+                pc::cp437_from_utf8(text.substr(start, i - start), &failure);
             if (!bytes) {
                 error = failure.kind == pc::Cp437Failure::Kind::kMalformed
                             ? "a string holds malformed UTF-8"
@@ -470,10 +471,10 @@ std::optional<KeyChord> parse_chord(std::string_view text, std::string& error) {
         // The longest key name from `start` that ends at a '+' or the end;
         // no longer one is looked for, so a chord costs its length.
         std::optional<pc::KeyCode> key;
-        size_t end = std::min(text.size(), start + pc::longest_key_name());
+        size_t end = std::min(text.size(), start + host::longest_key_name());
         for (; end > start; --end) {
             if (end != text.size() && text[end] != '+') continue;
-            key = pc::key_by_name(text.substr(start, end - start));
+            key = host::key_by_name(text.substr(start, end - start));
             if (key) break;
         }
         if (!key) {

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "pc/key_names.h"
+#include "host/key_names.h"
 
 namespace host {
 
@@ -18,7 +18,7 @@ constexpr std::array<std::string_view, 7> kModifiers{"Shift", "RShift", "Ctrl", 
 
 bool is_one_of(pc::KeyCode key, std::span<const std::string_view> names) {
     return std::any_of(names.begin(), names.end(), [&](std::string_view name) {
-        std::optional<pc::KeyCode> code = pc::key_by_name(name);
+        std::optional<pc::KeyCode> code = host::key_by_name(name);
         return code && *code == key;
     });
 }
@@ -43,7 +43,8 @@ KeyEvents EditingKeys::filter(const KeyEvents& events) {
         const pc::KeyCode code = event.key;
         if (event.kind == KeyEvent::Kind::kPress) {
             if (is_one_of(code, kModifiers)) {
-                if (std::find(held_.begin(), held_.end(), code) == held_.end()) held_.push_back(code);
+                if (std::find(held_.begin(), held_.end(), code) == held_.end())
+                    held_.push_back(code);
             } else if (is_editing_key(code) && held_.empty()) {
                 if (std::find(wrapped_.begin(), wrapped_.end(), code) == wrapped_.end()) {
                     out.push_back(KeyEvent::press(alt));

@@ -3,8 +3,8 @@
 #include <array>
 #include <optional>
 
+#include "host/key_names.h"
 #include "pc/cp437.h"
-#include "pc/key_names.h"
 
 namespace host {
 
@@ -130,7 +130,7 @@ void modified_character(KeyEvents& out, int code, Modifiers m) {
             break;
     }
     if (code <= 0x20 || code >= 0x7F) return;
-    if (std::optional<pc::TypedKey> typed = pc::key_for_char(static_cast<char>(code)))
+    if (std::optional<host::TypedKey> typed = host::key_for_char(static_cast<char>(code)))
         tap_with(out, typed->key, {m.shift || typed->shift, m.alt, m.ctrl});
 }
 
@@ -197,7 +197,8 @@ KeyEvents typed_character(char32_t character, bool alt) {
         return out;
     }
     if (character < 0x80) {
-        if (std::optional<pc::TypedKey> typed = pc::key_for_char(static_cast<char>(character))) {
+        if (std::optional<host::TypedKey> typed =
+                host::key_for_char(static_cast<char>(character))) {
             tap_with(out, typed->key, {typed->shift, alt, false});
             return out;
         }

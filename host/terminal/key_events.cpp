@@ -4,12 +4,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "pc/key_names.h"
+#include "host/key_names.h"
 
 namespace host {
 
 pc::KeyCode key(std::string_view name) {
-    std::optional<pc::KeyCode> code = pc::key_by_name(name);
+    std::optional<pc::KeyCode> code = host::key_by_name(name);
     if (!code) throw std::logic_error("no key named " + std::string(name));
     return *code;
 }
@@ -24,7 +24,7 @@ void tap(KeyEvents& out, pc::KeyCode code, std::initializer_list<std::string_vie
 
 void type_character(KeyEvents& out, uint8_t code) {
     if (code < 0x80) {
-        if (std::optional<pc::TypedKey> typed = pc::key_for_char(static_cast<char>(code))) {
+        if (std::optional<host::TypedKey> typed = host::key_for_char(static_cast<char>(code))) {
             if (typed->shift)
                 tap(out, typed->key, {"Shift"});
             else
@@ -42,11 +42,11 @@ std::string describe(const KeyEvents& events) {
         switch (event.kind) {
             case KeyEvent::Kind::kPress:
                 text += '+';
-                text += pc::name_of(event.key);
+                text += host::name_of(event.key);
                 break;
             case KeyEvent::Kind::kRelease:
                 text += '-';
-                text += pc::name_of(event.key);
+                text += host::name_of(event.key);
                 break;
             case KeyEvent::Kind::kStore: {
                 char word[16];

@@ -3,8 +3,8 @@
 #include <array>
 #include <optional>
 
+#include "host/key_names.h"
 #include "host/terminal/fallback_keys.h"
-#include "pc/key_names.h"
 
 namespace host {
 
@@ -115,10 +115,10 @@ constexpr std::array<LetterKey, 11> kLetterKeys{{
 
 std::optional<pc::KeyCode> key_for_code(int code) {
     for (const KittyKey& k : kKittyKeys)
-        if (k.code == code) return pc::key_by_name(k.key);
+        if (k.code == code) return host::key_by_name(k.key);
     // A character key: the key that types it unshifted on a US layout.
     if (code > 0x20 && code < 0x7F) {
-        if (std::optional<pc::TypedKey> typed = pc::key_for_char(static_cast<char>(code));
+        if (std::optional<host::TypedKey> typed = host::key_for_char(static_cast<char>(code));
             typed && !typed->shift)
             return typed->key;
     }
@@ -127,13 +127,13 @@ std::optional<pc::KeyCode> key_for_code(int code) {
 
 std::optional<pc::KeyCode> key_for_tilde(int number) {
     for (const TildeKey& k : kTildeKeys)
-        if (k.number == number) return pc::key_by_name(k.key);
+        if (k.number == number) return host::key_by_name(k.key);
     return std::nullopt;
 }
 
 std::optional<pc::KeyCode> key_for_letter(char final) {
     for (const LetterKey& k : kLetterKeys)
-        if (k.final == final) return pc::key_by_name(k.key);
+        if (k.final == final) return host::key_by_name(k.key);
     return std::nullopt;
 }
 
@@ -195,7 +195,7 @@ void KittyDecoder::key_event(pc::KeyCode code, int event_type, int modifiers, Ke
         return;
     }
     if (event_type == kRepeat || held_.count(id)) return;
-    if (is_quit_chord(pc::name_of(code), (bits & kCtrlBit) != 0, (bits & kAltBit) != 0)) {
+    if (is_quit_chord(host::name_of(code), (bits & kCtrlBit) != 0, (bits & kAltBit) != 0)) {
         out.push_back(KeyEvent::quit());
         return;
     }

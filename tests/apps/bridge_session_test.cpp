@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "host/key_names.h"
 #include "pc/bios_data.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
-#include "pc/key_names.h"
 #include "pc/post.h"
 
 namespace apps::bridge {
@@ -69,7 +69,7 @@ public:
     }
 
     void tap(const char* key_name) {
-        pc::KeyCode key = *pc::key_by_name(key_name);
+        pc::KeyCode key = *host::key_by_name(key_name);
         machine.keyboard.press(key);
         machine.keyboard.release(key);
     }
@@ -234,11 +234,13 @@ TEST(BridgeSession, KeysTypedAheadGoOnOnceTheProgramHasAnsweredTheLastOne) {
     bool typed = false;
     pc.step = [&] {
         if (typed || !pc.shows("ready")) return;
-        for (const char* key : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}) pc.tap(key);
+        for (const char* key : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"})
+            pc.tap(key);
         typed = true;
     };
     int status = pc.run(
-        {"/bin/sh", "-c", "stty raw -echo; printf 'ready\\r\\n'; dd bs=1 count=12 2>/dev/null; printf '\\r\\nend'"});
+        {"/bin/sh", "-c",
+         "stty raw -echo; printf 'ready\\r\\n'; dd bs=1 count=12 2>/dev/null; printf '\\r\\nend'"});
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(pc.shows("abcdefghijkl")) << pc.screen_text();
     EXPECT_TRUE(pc.shows("end")) << pc.screen_text();

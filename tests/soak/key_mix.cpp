@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-#include "pc/key_names.h"
+#include "host/key_names.h"
 #include "pc/scan_codes.h"
 
 namespace soak {
@@ -166,13 +166,18 @@ Action leave_menu(int attempt) {
                 .chord(std::array{kLeftCtrl, kLeftShift}, plain(sc::kEsc))
                 .done();
         case 2: return Builder("Alt+X (menu)").chord(std::array{kLeftAlt}, plain(sc::kX)).done();
-        case 3: return Builder("Alt+Esc (menu)").chord(std::array{kLeftAlt}, plain(sc::kEsc)).done();
+        case 3:
+            return Builder("Alt+Esc (menu)").chord(std::array{kLeftAlt}, plain(sc::kEsc)).done();
         default: return Builder("Up (menu)").tap(grey(sc::kUp)).done();
     }
 }
 
 Action leave_help_mode() {
-    return Builder("YARO+1 (help mode)").press(kYaroKey).tap(plain(sc::k1)).release(kYaroKey).done();
+    return Builder("YARO+1 (help mode)")
+        .press(kYaroKey)
+        .tap(plain(sc::k1))
+        .release(kYaroKey)
+        .done();
 }
 
 uint64_t Random::next() {
@@ -191,7 +196,7 @@ std::span<const pc::KeyCode> every_key() {
 }
 
 std::string key_name(pc::KeyCode key) {
-    std::string_view name = pc::name_of(key);
+    std::string_view name = host::name_of(key);
     if (!name.empty()) return std::string(name);
     char text[16];
     std::snprintf(text, sizeof text, "%s%02X", key.extended ? "E0 " : "", key.scan);
@@ -211,14 +216,26 @@ Action KeyMix::next(const Situation& situation) {
         erase.tap(plain(sc::kEsc)).wait(18).tap(plain(sc::kEsc)).wait(18).tap(plain(sc::kEsc));
         action = erase.done();
     } else if (situation.help_mode && random_.chance(15)) {
-        action = Builder("YARO+1 (help mode)").press(kYaroKey).tap(plain(sc::k1)).release(kYaroKey).done();
+        action = Builder("YARO+1 (help mode)")
+                     .press(kYaroKey)
+                     .tap(plain(sc::k1))
+                     .release(kYaroKey)
+                     .done();
     } else if (situation.macro_definition && random_.chance(10)) {
-        action = Builder("YARO+2 (macro key)").press(kYaroKey).tap(plain(sc::k2)).release(kYaroKey).done();
+        action = Builder("YARO+2 (macro key)")
+                     .press(kYaroKey)
+                     .tap(plain(sc::k2))
+                     .release(kYaroKey)
+                     .done();
     } else if (situation.home_row_layer && random_.chance(8)) {
         // The layers take letters and the keypad for commands: back to typing.
-        action = Builder("Shift+Space (home row off)").chord(std::array{kLeftShift}, plain(sc::kSpace)).done();
+        action = Builder("Shift+Space (home row off)")
+                     .chord(std::array{kLeftShift}, plain(sc::kSpace))
+                     .done();
     } else if (situation.keypad_layer && random_.chance(8)) {
-        action = Builder("Shift+Num Lock (keypad layer off)").chord(std::array{kRightShift}, plain(sc::kNumLock)).done();
+        action = Builder("Shift+Num Lock (keypad layer off)")
+                     .chord(std::array{kRightShift}, plain(sc::kNumLock))
+                     .done();
     } else if (situation.menu_open && random_.chance(65)) {
         action = menu_action(situation);
     } else {
@@ -354,7 +371,9 @@ Action KeyMix::application_action() {
             pc::KeyCode shift = shift_key(r);
             return Builder("Shift+Space").chord(std::array{shift}, plain(sc::kSpace)).done();
         }
-        pc::KeyCode key = plain(kind == 0 ? sc::kCapsLock : kind == 1 ? sc::kNumLock : sc::kScrollLock);
+        pc::KeyCode key = plain(kind == 0   ? sc::kCapsLock
+                                : kind == 1 ? sc::kNumLock
+                                            : sc::kScrollLock);
         return Builder(named("lock", key)).tap(key).done();
     }
     if (roll < 810) {
@@ -390,12 +409,19 @@ Action KeyMix::application_action() {
         switch (r.below(7)) {
             case 0: return Builder("Pause").tap(kPause).done();
             case 1: return Builder("Print Screen").tap(grey(sc::kPrintScreen)).done();
-            case 2: return Builder("Alt+Print Screen").chord(std::array{alt}, grey(sc::kPrintScreen)).done();
-            case 3: return Builder("Ctrl+Break").chord(std::array{ctrl}, plain(sc::kScrollLock)).done();
+            case 2:
+                return Builder("Alt+Print Screen")
+                    .chord(std::array{alt}, grey(sc::kPrintScreen))
+                    .done();
+            case 3:
+                return Builder("Ctrl+Break").chord(std::array{ctrl}, plain(sc::kScrollLock)).done();
             case 4: return Builder("Ctrl+C").chord(std::array{ctrl}, plain(sc::kC)).done();
-            case 5: return Builder("Ctrl+Num Lock").chord(std::array{ctrl}, plain(sc::kNumLock)).done();
+            case 5:
+                return Builder("Ctrl+Num Lock").chord(std::array{ctrl}, plain(sc::kNumLock)).done();
             default:
-                return Builder("Ctrl+Alt+Del").chord(std::array{ctrl, alt}, grey(sc::kDelete)).done();
+                return Builder("Ctrl+Alt+Del")
+                    .chord(std::array{ctrl, alt}, grey(sc::kDelete))
+                    .done();
         }
     }
     if (roll < 904) return Builder("Esc").tap(plain(sc::kEsc)).done();

@@ -4,13 +4,13 @@
 
 #include <functional>
 
-#include "pc/key_names.h"
+#include "host/key_names.h"
 
 namespace host {
 namespace {
 
 pc::KeyCode key(std::string_view name) {
-    std::optional<pc::KeyCode> code = pc::key_by_name(name);
+    std::optional<pc::KeyCode> code = host::key_by_name(name);
     EXPECT_TRUE(code) << name;
     return code.value_or(pc::KeyCode{});
 }
@@ -37,11 +37,13 @@ TEST(ScenarioParser, ActionsAndTheirArguments) {
     EXPECT_EQ(parsed_as<action::Machine>("machine cga").setup.machine.video,
               pc::VideoAdapter::kCga);
     EXPECT_EQ(parsed_as<action::Machine>("machine").setup.synth_port, 1);
-    EXPECT_EQ(parsed_as<action::Machine>("machine").setup.synth_fault, synth::SynthesizerFault::kNone);
+    EXPECT_EQ(parsed_as<action::Machine>("machine").setup.synth_fault,
+              synth::SynthesizerFault::kNone);
     EXPECT_EQ(parsed_as<action::Machine>("machine synth-fault never-xon").setup.synth_fault,
               synth::SynthesizerFault::kNeverXon);
-    EXPECT_EQ(parsed_as<action::Machine>("machine synth-buffer 64 synth-fault FLOOD").setup.synth_fault,
-              synth::SynthesizerFault::kFlood);
+    EXPECT_EQ(
+        parsed_as<action::Machine>("machine synth-buffer 64 synth-fault FLOOD").setup.synth_fault,
+        synth::SynthesizerFault::kFlood);
 
     const auto file = parsed_as<action::File>(R"(file c:\sub\notes.txt "one\r\ntwo")");
     EXPECT_EQ(file.path, "C:\\SUB\\NOTES.TXT");

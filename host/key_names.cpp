@@ -1,4 +1,4 @@
-#include "pc/key_names.h"
+#include "host/key_names.h"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,12 @@
 
 #include "pc/scan_codes.h"
 
-namespace pc {
+namespace host {
 
 namespace {
+
+using pc::KeyCode;
+namespace scan_code = pc::scan_code;
 
 constexpr KeyCode plain(uint8_t scan) { return {scan, false, false}; }
 constexpr KeyCode grey(uint8_t scan) { return {scan, true, false}; }
@@ -131,7 +134,8 @@ constexpr std::array<ShiftedChar, 21> kShifted{{
 bool same_name(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }
@@ -180,4 +184,4 @@ std::optional<TypedKey> key_for_char(char c) {
     return std::nullopt;
 }
 
-}  // namespace pc
+}  // namespace host

@@ -8,25 +8,25 @@
 
 #include "pc/keyboard_controller.h"
 
-namespace pc {
+namespace host {
 
 struct KeyName {
     std::string_view name;
-    KeyCode code;
+    pc::KeyCode code;
 };
 
 // Case does not matter: "esc", "Esc" and "ESC" are the same key.
-std::optional<KeyCode> key_by_name(std::string_view name);
-std::string_view name_of(KeyCode code);
+std::optional<pc::KeyCode> key_by_name(std::string_view name);
+std::string_view name_of(pc::KeyCode code);
 // The number of characters of the longest name key_by_name knows.
 size_t longest_key_name();
 
 struct TypedKey {
-    KeyCode key;
+    pc::KeyCode key;
     bool shift;
 };
 // The key that types `c` on a US layout (Enter for '\n' and '\r', Tab,
 // Backspace for '\b', Esc for 0x1B); nothing for other control characters.
 std::optional<TypedKey> key_for_char(char c);
 
-}  // namespace pc
+}  // namespace host
