@@ -3,9 +3,13 @@
 #include <libspeechd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string_view>
+#include <thread>
 
 #include "synth/speakable_text.h"
 
@@ -13,6 +17,19 @@ namespace synth {
 
 struct SpeechdSink::Connection {
     SPDConnection* spd;
+};
+
+struct SpeechdSink::Requests {
+    struct Request {
+        bool cancel = false;  // else the text is said in the levels
+        VoiceLevels levels;
+        std::string text;
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Request> queue;
+    bool stopping = false;
+    std::thread sender;
 };
 
 namespace {
@@ -83,10 +100,41 @@ std::unique_ptr<SpeechdSink> SpeechdSink::open(std::string& error, Options optio
 }
 
 SpeechdSink::SpeechdSink(std::unique_ptr<Connection> connection, Options options)
-    : connection_(std::move(connection)), options_(std::move(options)) {}
+    : connection_(std::move(connection)),
+      options_(std::move(options)),
+      requests_(std::make_unique<Requests>()) {
+    requests_->sender = std::thread([this] { run(); });
+}
 
 SpeechdSink::~SpeechdSink() {
+    // What was queued is sent first, as it would have been at once.
+    {
+        std::lock_guard lock(requests_->mutex);
+        requests_->stopping = true;
+    }
+    requests_->changed.notify_all();
+    requests_->sender.join();
     spd_close(connection_->spd);
+}
+
+void SpeechdSink::run() {
+    for (;;) {
+        Requests::Request request;
+        {
+            std::unique_lock lock(requests_->mutex);
+            requests_->changed.wait(
+                lock, [&] { return requests_->stopping || !requests_->queue.empty(); });
+            if (requests_->queue.empty()) return;
+            request = std::move(requests_->queue.front());
+            requests_->queue.pop_front();
+        }
+        if (request.cancel) {
+            spd_cancel(connection_->spd);
+            continue;
+        }
+        apply(request.levels);
+        spd_say(connection_->spd, SPD_TEXT, request.text.c_str());
+    }
 }
 
 int SpeechdSink::dispatcher_volume(const VoiceLevels& levels) {
@@ -111,13 +159,21 @@ void SpeechdSink::apply(const VoiceLevels& levels) {
 }
 
 void SpeechdSink::utterance(const Utterance& spoken) {
-    apply(voice_levels(spoken.voice));
-    std::string text = speakable_text(spoken.text);
-    spd_say(connection_->spd, SPD_TEXT, text.c_str());
+    {
+        std::lock_guard lock(requests_->mutex);
+        requests_->queue.push_back(
+            {false, voice_levels(spoken.voice), speakable_text(spoken.text)});
+    }
+    requests_->changed.notify_all();
 }
 
 void SpeechdSink::silence(const Silence&) {
-    spd_cancel(connection_->spd);
+    {
+        std::lock_guard lock(requests_->mutex);
+        requests_->queue.clear();
+        requests_->queue.push_back({true, {}, {}});
+    }
+    requests_->changed.notify_all();
 }
 
 }  // namespace synth

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -55,6 +56,20 @@ public:
     }
 
     std::string address() const { return "unix_socket:" + path_.string(); }
+
+    // Answers nothing from now on, as a dispatcher too busy to, until
+    // released; the commands are still written down as they come.
+    void hold_answers() {
+        std::lock_guard lock(mutex_);
+        holding_ = true;
+    }
+    void release_answers() {
+        {
+            std::lock_guard lock(mutex_);
+            holding_ = false;
+        }
+        released_.notify_all();
+    }
 
     // The commands so far; a message's text is one entry "SPEAK text".
     std::vector<std::string> commands() const {
@@ -120,6 +135,10 @@ private:
         commands_.push_back(line);
     }
     void reply(const std::string& text) {
+        {
+            std::unique_lock lock(mutex_);
+            released_.wait(lock, [&] { return !holding_; });
+        }
         std::string line = text + "\r\n";
         (void)!write(client_, line.data(), line.size());
     }
@@ -130,6 +149,8 @@ private:
     std::thread thread_;
     int messages_ = 0;
     mutable std::mutex mutex_;
+    std::condition_variable released_;
+    bool holding_ = false;
     std::vector<std::string> commands_;
 };
 
@@ -151,8 +172,10 @@ TEST(SpeechdSink, EachUtteranceIsAMessageAfterTheVoiceChangesItNeeds) {
     sink->utterance(Utterance{"caf\x82 open", loud_high_fast, 0});
     sink->utterance(Utterance{"again", loud_high_fast, 0});
     sink->utterance(Utterance{"normal", Voice{12, 45, Command{'E', std::nullopt}}, 0});
+    // The client's name and eleven more: a silence drops what is still queued.
+    wait_for_commands(dispatcher, 12);
     sink->silence(Silence{});
-    std::vector<std::string> commands = wait_for_commands(dispatcher, 12);
+    std::vector<std::string> commands = wait_for_commands(dispatcher, 13);
     ASSERT_FALSE(commands.empty());
     commands.erase(commands.begin());  // the client's name
 
@@ -171,6 +194,35 @@ TEST(SpeechdSink, EachUtteranceIsAMessageAfterTheVoiceChangesItNeeds) {
         "CANCEL SELF",
     };
     EXPECT_EQ(commands, expected);
+}
+
+TEST(SpeechdSink, NoCallWaitsForTheDispatcherAndASilenceDropsWhatIsQueued) {
+    FakeDispatcher dispatcher;
+    std::string error;
+    auto sink = SpeechdSink::open(error, {dispatcher.address(), false});
+    ASSERT_TRUE(sink) << error;
+    // Were a call to wait for an answer, the test would hang here.
+    dispatcher.hold_answers();
+    sink->utterance(Utterance{"first", Voice{}, 0});
+    wait_for_commands(dispatcher, 2);  // the first request is on its way
+    sink->utterance(Utterance{"second", Voice{}, 0});
+    sink->utterance(Utterance{"third", Voice{}, 0});
+    sink->silence(Silence{});
+    sink->utterance(Utterance{"after", Voice{}, 0});
+    dispatcher.release_answers();
+
+    std::vector<std::string> commands;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+        commands = dispatcher.commands();
+        if (!commands.empty() && commands.back() == "SPEAK after") break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (std::chrono::steady_clock::now() < deadline);
+    std::vector<std::string> spoken;
+    for (const std::string& command : commands)
+        if (command.starts_with("SPEAK ") || command.starts_with("CANCEL"))
+            spoken.push_back(command);
+    EXPECT_EQ(spoken, (std::vector<std::string>{"SPEAK first", "CANCEL SELF", "SPEAK after"}));
 }
 
 TEST(SpeechdSink, ValuesNeverSentAreTheDispatchersNormalVoice) {
