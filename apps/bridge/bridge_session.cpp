@@ -46,6 +46,13 @@ constexpr uint16_t word(uint8_t high, uint8_t low) {
     return static_cast<uint16_t>(high << 8 | low);
 }
 
+// Set while the mirror makes its video calls.
+struct Presenting {
+    explicit Presenting(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Presenting() { flag_ = false; }
+    bool& flag_;
+};
+
 }  // namespace
 
 // The video BIOS as a program calls it: through the interrupt vector, so a
@@ -281,6 +288,7 @@ Yield BridgeSession::yield_to_program() {
 void BridgeSession::end_flood() {
     flooding_ = false;
     if (review_.active()) return;
+    Presenting presenting(presenting_);
     std::vector<PcCell> wanted = wanted_screen();
     terminal_.take_writes();
     mirror_.present(wanted, terminal_.cursor(), terminal_.cursor_visible(), terminal_.take_scrolls(),
@@ -288,6 +296,7 @@ void BridgeSession::end_flood() {
 }
 
 void BridgeSession::mirror() {
+    Presenting presenting(presenting_);
     if (flooding_) mirror_.next_unheard();
     std::vector<PcCell> wanted = wanted_screen();
     if (review_.active()) {
@@ -338,6 +347,10 @@ void BridgeSession::wait_a_moment() {
 }
 
 void BridgeSession::add_wakes(pc::HostWake& wake) const {
+    // Inside a video call (a screen reader waiting for its synthesizer) the
+    // bridge reads nothing until the call returns: the program's output is
+    // no reason to wake, and the machine's own events end the wait.
+    if (presenting_) return;
     for (int fd : {process_->output_descriptor(), process_->exit_descriptor()})
         if (fd >= 0) wake.descriptors.push_back(fd);
     if (wake_at_) wake.at(*wake_at_);

@@ -112,6 +112,7 @@ private:
     // Output kept coming for the longest time a read takes: the screens are
     // put into video memory unheard until it rests.
     bool flooding_ = false;
+    bool presenting_ = false;
     bool flood_limit_reached_ = false;
     // The character typed last, until the next look at the program's screen.
     std::optional<TypedKey> typed_;
