@@ -1,7 +1,7 @@
 #include "controller/core/idle_worker.h"
 
 #include "controller/core/resident.h"
-#include "controller/keyboard/hook_links.h"
+#include "controller/keyboard/macros.h"
 #include "controller/machine/machine_routines.h"
 #include "controller/menus/main_menu.h"
 #include "controller/review/screen_model.h"

@@ -6,20 +6,19 @@
 // commands and the menus each take a key before the next one comes.
 //
 // The 50 records live in the settings block (the configuration file saves
-// them); the index from a key to its record is derived from them. The
-// keyboard hooks hand over to the functions of hook_links.h, which this
-// subsystem defines.
+// them); the index from a key to its record is derived from them. Every
+// function of macros.cpp is declared here: what the keyboard hooks and the
+// menus hand over, what loading a configuration asks, and the table's own.
 
 #include <array>
 #include <cstdint>
 
-#include "controller/keyboard/hook_links.h"
 #include "controller/keyboard/key_map.h"
-#include "controller/settings/load_links.h"
 
 namespace controller {
 
 struct Resident;
+struct HardwareKey;
 
 // The modifier byte of a macro key: the key-map column it was pressed in.
 inline constexpr uint8_t kModifierShift = 0x01;
@@ -79,5 +78,49 @@ void macro_start(Resident& resident, int slot);
 // being interpreted.
 void capture_mode_on(Resident& resident);
 void capture_mode_off(Resident& resident);
+
+// Macros from the keyboard hooks. A definition waiting for its key, or a
+// dialog capturing one, takes every key event; the definition key (the YARO
+// key with '2') starts or ends a definition; the recorder is offered every
+// key given to the BIOS or put into its buffer; a key-map cell may carry a
+// macro to play.
+bool macro_definition_active(Resident& resident);
+void macro_definition_event(Resident& resident, HardwareKey& key);
+void macro_definition_key(Resident& resident);
+void macro_record_key(Resident& resident);
+bool macro_recording(Resident& resident);
+bool macro_defined_for(Resident& resident, int cell);
+void macro_start_for(Resident& resident, int cell);
+// The pending command and one key of a playing macro, into an empty buffer.
+void macro_pump(Resident& resident);
+// Inside menus: one key of a playing macro into an empty buffer, whether or
+// not feeding is paused for the menu to open; whether a macro is playing;
+// playback stopped (the menu key pressed inside a menu); and the pause for
+// the menu to open lifted, once it has opened.
+void macro_menu_feed(Resident& resident);
+bool macro_playing(Resident& resident);
+void macro_playback_stop(Resident& resident);
+void macro_feed_resume(Resident& resident);
+// Quiet on and quiet off, the first and last keys of every macro, frame its
+// playback: a dialog that reads keys as they come takes neither as input
+// (not into a macro, not as a key's identity), or the quiet section would
+// never end and every key typed after it would be refused. Runs `word` and
+// returns true when it is one of them.
+bool macro_frame_key_run(Resident& resident, uint16_t word);
+
+// Loading a configuration, which replaces the records the key index is
+// derived from: the index is emptied before the records are read, and each
+// loaded record is registered again.
+// Before the records are replaced: a macro playing ends, and its quiet
+// section with it (its quiet off would never come from the new table, and
+// every key typed would be refused); a recording ends unsaved.
+void macro_activity_end(Resident& resident);
+// The macro key index emptied, before the records are read.
+void macro_index_clear(Resident& resident);
+// Registers the 58-byte record under its key: a key not in the index takes
+// the next free slot and counts as one more macro; a known key reuses its
+// slot. The record is copied into the slot (it may be that slot already).
+// The caller makes sure the table is not full.
+void macro_store(Resident& resident, const uint8_t* record);
 
 }  // namespace controller

@@ -5,7 +5,7 @@
 
 #include "controller/core/resident.h"
 #include "controller/keyboard/command_table.h"
-#include "controller/keyboard/hook_links.h"
+#include "controller/keyboard/macros.h"
 #include "controller/keyboard/mode_commands.h"
 #include "controller/machine/machine_routines.h"
 #include "controller/machine/timed_wait.h"

@@ -6,10 +6,10 @@
 
 #include "controller/core/resident.h"
 #include "controller/core/service.h"
+#include "controller/keyboard/macros.h"
 #include "controller/review/frames.h"
 #include "controller/review/position_monitor.h"
 #include "controller/settings/file_messages.h"
-#include "controller/settings/load_links.h"
 #include "controller/settings/settable_values.h"
 #include "controller/settings/whole_file.h"
 #include "controller/speech/synth_protocol.h"

@@ -11,7 +11,7 @@
 #include "controller/core/speech_controller.h"
 #include "controller/commands/command_numbers.h"
 #include "controller/keyboard/command_table.h"
-#include "controller/keyboard/hook_links.h"
+#include "controller/keyboard/macros.h"
 #include "dos/dos.h"
 #include "host/programs.h"
 #include "host/scenario/temporary_drive.h"

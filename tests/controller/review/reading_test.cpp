@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "controller/commands/command_numbers.h"
-#include "controller/keyboard/hook_links.h"
+#include "controller/keyboard/macros.h"
 #include "controller/review/routing.h"
 #include "controller/review/screen_model.h"
 #include "tests/controller/review/review_test_support.h"
