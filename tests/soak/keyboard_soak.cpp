@@ -70,11 +70,12 @@ public:
                                             [this](pc::KeyWord key) { handed_on(key); });
         });
         dos_->programs().add("SOAKEDIT", [this] {
-            return std::make_unique<EditLoop>([this](pc::KeyWord key) { received(key); },
-                                              [this](uint8_t function) { app_function_ = function; },
-                                              result_.edit_runs);
+            return std::make_unique<EditLoop>(
+                [this](pc::KeyWord key) { received(key); },
+                [this](uint8_t function) { app_function_ = function; }, result_.edit_runs);
         });
-        dos::install_stubs(drive_.root(), {{"SOAKTAP.COM", "SOAKTAP"}, {"SOAKEDIT.COM", "SOAKEDIT"}});
+        dos::install_stubs(drive_.root(),
+                           {{"SOAKTAP.COM", "SOAKTAP"}, {"SOAKEDIT.COM", "SOAKEDIT"}});
         std::ofstream(drive_.root() / "AUTOEXEC.BAT", std::ios::binary)
             << "@ECHO OFF\r\nSOAKTAP\r\nYARO DECTLK\r\nCLOCK\r\nSOAKEDIT\r\n";
         // The synthesizer on the PC's own board: its line runs fast, so that
@@ -143,8 +144,8 @@ private:
         for (int row = 0; row < 25; ++row) {
             std::string line;
             for (int column = 0; column < 80; ++column) {
-                const uint8_t c = machine_.memory.read8(
-                    pc::linear(machine_.video_segment(), static_cast<uint16_t>((row * 80 + column) * 2)));
+                const uint8_t c = machine_.memory.read8(pc::linear(
+                    machine_.video_segment(), static_cast<uint16_t>((row * 80 + column) * 2)));
                 line.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '.');
             }
             report_ << "    |" << line.substr(0, line.find_last_not_of(' ') + 1) << "\n";
@@ -164,18 +165,18 @@ private:
         const controller::Resident* r = resident();
         if (r == nullptr) return out + "no controller";
         const controller::KeyboardState& k = r->keyboard;
-        std::snprintf(text, sizeof text,
-                      "controller: menu %d, box %d, help mode %d, quiet mode %d, speech %d, "
-                      "YARO key held %d, shift state %02X (Shift down %d), home row %d, keypad layer %d, "
-                      "pass through %d, menu request %d, macro playback %d playing %d feed paused %d, definition waiting %d capture %d "
-                      "recording %d, route %d",
-                      r->idle.menu_open != 0, r->menus.box_drawn != 0, r->modes.help_mode_flag != 0,
-                      r->modes.no_interrupt_mode != 0, r->synth.speech_on != 0,
-                      k.yaro_key_held != 0, k.shift_state, k.shift_down, k.home_row_layer != 0,
-                      k.keypad_layer != 0, k.pass_through != 0, r->idle.menu_request != 0,
-                      r->macros.playback, r->macros.playing != 0, r->macros.feed_paused != 0, r->macros.waiting != 0,
-                      r->macros.capture != 0, r->macros.recording != 0,
-                      r->route.route_active != 0);
+        std::snprintf(
+            text, sizeof text,
+            "controller: menu %d, box %d, help mode %d, quiet mode %d, speech %d, "
+            "YARO key held %d, shift state %02X (Shift down %d), home row %d, keypad layer %d, "
+            "pass through %d, menu request %d, macro playback %d playing %d feed paused %d, "
+            "definition waiting %d capture %d recording %d, route %d",
+            r->idle.menu_open != 0, r->menus.box_drawn != 0, r->modes.help_mode_flag != 0,
+            r->modes.no_interrupt_mode != 0, r->synth.speech_on != 0, k.yaro_key_held != 0,
+            k.shift_state, k.shift_down, k.home_row_layer != 0, k.keypad_layer != 0,
+            k.pass_through != 0, r->idle.menu_request != 0, r->macros.playback,
+            r->macros.playing != 0, r->macros.feed_paused != 0, r->macros.waiting != 0,
+            r->macros.capture != 0, r->macros.recording != 0, r->route.route_active != 0);
         out += text;
         const controller::RouteState& route = r->route;
         std::snprintf(text, sizeof text,
@@ -290,7 +291,9 @@ private:
         const uint16_t tail = bios::read16(memory, bios::kKeyboardTail);
         for (uint16_t at = bios::read16(memory, bios::kKeyboardHead); at != tail;
              at = at + 2 == bios::kKeyboardBufferEnd ? bios::kKeyboardBuffer : at + 2)
-            if (bios::read16(memory, at) == pc::key_word(controller::command::kQuietOff, kCommandMarker)) return;
+            if (bios::read16(memory, at) ==
+                pc::key_word(controller::command::kQuietOff, kCommandMarker))
+                return;
         failure("quiet mode is on with no macro playing and no quiet off to come");
     }
 
@@ -298,7 +301,8 @@ private:
     // key map never changes, and the macro index names only slots in use.
     void check_tables() {
         const controller::Resident& r = *resident();
-        if (r.key_map != controller::kDefaultKeyMap) failure("the controller's key map has changed");
+        if (r.key_map != controller::kDefaultKeyMap)
+            failure("the controller's key map has changed");
         const uint8_t count = r.settings.general.macro_count;
         for (size_t cell = 0; cell < r.macros.index.size(); ++cell)
             if (r.macros.index[cell] > count)
