@@ -130,7 +130,7 @@ uint8_t* input_field(Resident& resident, int start, const char* prompt, const ch
     Field field(resident, first_column, max_length);
     auto show = [&] {
         menu_redraw(resident, kRedrawItems | kRedrawHelp);
-        menu_highlight(resident, 1);
+        menu_highlight(resident, true);
         field.show_cursor();
     };
     show();
@@ -139,7 +139,7 @@ uint8_t* input_field(Resident& resident, int start, const char* prompt, const ch
     std::memset(result, 0, menus.field_result.size());
 
     auto finish = [&](bool entered) {
-        if (prompt != nullptr) menu_highlight(resident, 0);
+        if (prompt != nullptr) menu_highlight(resident, false);
         if (entered && field.count() == 0) {
             if (default_text != nullptr) {
                 size_t length = std::min(std::strlen(default_text),
@@ -155,7 +155,7 @@ uint8_t* input_field(Resident& resident, int start, const char* prompt, const ch
         return result;
     };
     auto finish_with = [&](uint8_t code) {
-        if (prompt != nullptr) menu_highlight(resident, 0);
+        if (prompt != nullptr) menu_highlight(resident, false);
         return code_result(result, code);
     };
 
@@ -323,7 +323,7 @@ int value_adjuster(Resident& resident, int maximum, int value, AdjusterApply app
         uint8_t scan = kNoKey;
         do {
             if (menus_visible(resident) && !menus.box_drawn) menu_redraw(resident, kRedrawAll);
-            menu_highlight(resident, 1);
+            menu_highlight(resident, true);
             if (menus_visible(resident)) {
                 for (int i = 0; i < kEntryCells; ++i)
                     menu_put_char(resident, kMenuItemRow, kEntryColumn + i, ' ');
@@ -381,7 +381,7 @@ int value_adjuster(Resident& resident, int maximum, int value, AdjusterApply app
             stay = false;
         }
 
-        menu_highlight(resident, 0);
+        menu_highlight(resident, false);
         if (value > maximum || value < 1) {
             menu_beep(resident);
             value = std::clamp(value, 1, maximum);

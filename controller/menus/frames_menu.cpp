@@ -188,13 +188,13 @@ const uint8_t* form_field(Resident& resident, Form& form, int index, const char*
     const FormField& field = kFormFields[static_cast<size_t>(index)];
     menu_select_item(resident, field.item);
     resident.menus.frame.hot_letter = kNoHotLetter;
-    menu_highlight(resident, 1);
+    menu_highlight(resident, true);
     const uint8_t* typed = index == kAccept
                                ? input_field(resident, kAcceptStart, nullptr, nullptr, help, 0,
                                              kFieldDigits)
                                : input_field(resident, field.item.position, nullptr, nullptr, help,
                                              kValueLength, kFieldDigits);
-    menu_highlight(resident, 0);
+    menu_highlight(resident, false);
     if (typed[0] == kFieldBack || typed[0] == kFieldCancel) form.end = FormEnd::kCancelled;
     if (typed[0] == kFieldLeaveAll) form.end = FormEnd::kLeftAll;
     return typed;

@@ -256,14 +256,14 @@ void macro_editor(Resident& resident, const char* prompt, const char* help, uint
         }
         editor.lay_out();
         menu_redraw(resident, kRedrawItems);
-        menu_highlight(resident, 1);
+        menu_highlight(resident, true);
         if (moved && menus_visible(resident)) menu_say_item(resident);
         moved = false;
 
         const uint16_t word = macro_dialog_key(resident);
         uint8_t character = static_cast<uint8_t>(word);
         const uint8_t scan = static_cast<uint8_t>(word >> 8);
-        menu_highlight(resident, 0);
+        menu_highlight(resident, false);
         if (character == kGreyKey && scan != 0) character = 0;
 
         if (character != kCtrlShiftKey) {
@@ -315,7 +315,7 @@ void macro_editor(Resident& resident, const char* prompt, const char* help, uint
                 break;
             case scan_code::kKeypad5:
                 // Said from the box: the highlight marks what to say.
-                menu_highlight(resident, 1);
+                menu_highlight(resident, true);
                 editor.say_current();
                 break;
             case scan_code::kEsc:

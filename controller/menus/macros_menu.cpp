@@ -225,7 +225,7 @@ int identify(Resident& resident) {
         list.follow();
         list.lay_out();
         menu_redraw(resident, kRedrawItems | kRedrawHelp);
-        menu_highlight(resident, 1);
+        menu_highlight(resident, true);
         if (list.current != said) {
             if (said < 0)
                 spoken_menu_entered(resident);
@@ -236,7 +236,7 @@ int identify(Resident& resident) {
         uint8_t scan = 0;
         const uint8_t character = menu_read_key(resident, scan);
         if (character == kNoKey && scan == kNoKey) continue;
-        menu_highlight(resident, 0);
+        menu_highlight(resident, false);
         if (character == kEscape || character == kEnter || character == 'X' || character == 'x')
             return 0;
         if (character != kExtended) {
@@ -281,7 +281,7 @@ int ask_macro_key(Resident& resident, const char* prompt, const char* help, Macr
     frame.position = 1;
     frame.length = static_cast<uint8_t>(std::strlen(prompt) + kKeyPromptExtra);
     frame.hot_letter = kNoHotLetter;
-    menu_highlight(resident, 1);
+    menu_highlight(resident, true);
 
     drop_waiting_keys(resident);
     // Hidden menus (a playing macro's) leave the application's rows where
@@ -293,7 +293,7 @@ int ask_macro_key(Resident& resident, const char* prompt, const char* help, Macr
     capture_mode_off(resident);
     key.modifier = static_cast<uint8_t>(word);
     key.scan = static_cast<uint8_t>(word >> 8);
-    menu_highlight(resident, 0);
+    menu_highlight(resident, false);
 
     if (ctrl_with_shift(key.modifier)) {
         if (key.scan == scan_code::kUp) {

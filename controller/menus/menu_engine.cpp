@@ -150,7 +150,7 @@ void menu_redraw(Resident& resident, int parts) {
         menus.box_drawn = 1;
         paint(resident, kTitleRow, 0, kBottomRow, kLastBoxColumn, box_attribute(resident));
         draw_borders(resident);
-        if (menus.highlight_pending) menu_highlight(resident, 1);
+        if (menus.highlight_pending) menu_highlight(resident, true);
     }
     const MenuFrame& frame = menus.frame;
     if (parts & kRedrawTitle) put_text(resident, kTitleRow, kTitleColumn, frame.title,
@@ -165,10 +165,10 @@ void menu_redraw(Resident& resident, int parts) {
     }
 }
 
-void menu_highlight(Resident& resident, int on) {
+void menu_highlight(Resident& resident, bool on) {
     if (!menus_visible(resident)) return;
     MenuState& menus = resident.menus;
-    if (on == 1) {
+    if (on) {
         if (!menus.box_drawn) {
             menus.highlight_pending = 1;
             return;
@@ -176,7 +176,7 @@ void menu_highlight(Resident& resident, int on) {
         menus.highlight_pending = 0;
         hw_cursor_show(resident, kItemRow, menus.frame.position + 1);
         paint_selection(resident, highlight_attribute(resident));
-    } else if (on == 0) {
+    } else {
         if (!menus.box_drawn) {
             menus.highlight_pending = 0;
             return;
@@ -230,7 +230,7 @@ uint8_t menu_select(Resident& resident, const MenuItem* items, int count, uint8_
         uint8_t character = kNoKey;
         uint8_t scan = kNoKey;
         do {
-            menu_highlight(resident, 1);
+            menu_highlight(resident, true);
             frame.help_line = items[i].help;
             menu_redraw(resident, kRedrawAll);
             if (i != said) {
@@ -244,22 +244,22 @@ uint8_t menu_select(Resident& resident, const MenuItem* items, int count, uint8_
         } while (character == kNoKey && scan == kNoKey);
 
         if (character == kEscape) {
-            menu_highlight(resident, 0);
+            menu_highlight(resident, false);
             return kMenuBack;
         }
         if (character == kExtended) {
             switch (scan) {
                 case scan_code::kDown:
                 case scan_code::kCtrlDown:
-                    menu_highlight(resident, 0);
+                    menu_highlight(resident, false);
                     return items[i].hot_letter;
                 case scan_code::kUp:
                 case scan_code::kCtrlUp:
-                    menu_highlight(resident, 0);
+                    menu_highlight(resident, false);
                     return kMenuBack;
                 case scan_code::kAltEsc:
                 case scan_code::kAltX:
-                    menu_highlight(resident, 0);
+                    menu_highlight(resident, false);
                     return kMenuLeaveAll;
                 case scan_code::kLeft:
                 case scan_code::kCtrlLeft:
@@ -273,29 +273,29 @@ uint8_t menu_select(Resident& resident, const MenuItem* items, int count, uint8_
                     menu_beep(resident);
                     break;
             }
-            menu_highlight(resident, 0);
+            menu_highlight(resident, false);
             continue;
         }
         if (character == kEnter) {
-            menu_highlight(resident, 0);
+            menu_highlight(resident, false);
             return items[i].hot_letter;
         }
         if (character == 'X' || character == 'x') {
-            menu_highlight(resident, 0);
+            menu_highlight(resident, false);
             return kMenuBack;
         }
         const uint8_t letter = upper(character);
         for (int j = 0; j < count; ++j) {
             if (items[j].hot_letter != letter) continue;
-            menu_highlight(resident, 0);
+            menu_highlight(resident, false);
             menu_select_item(resident, items[j]);
             menu_redraw(resident, kRedrawHelp);
-            menu_highlight(resident, 1);
-            menu_highlight(resident, 0);
+            menu_highlight(resident, true);
+            menu_highlight(resident, false);
             return letter;
         }
         menu_beep(resident);
-        menu_highlight(resident, 0);
+        menu_highlight(resident, false);
     }
 }
 

@@ -131,7 +131,7 @@ inline constexpr uint32_t kMessageTicks = 36;
 bool menus_visible(const Resident& resident);
 
 void menu_redraw(Resident& resident, int parts);
-void menu_highlight(Resident& resident, int on);
+void menu_highlight(Resident& resident, bool on);
 void menu_close(Resident& resident);
 
 // The frame's texts and selection.

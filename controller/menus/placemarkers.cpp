@@ -101,7 +101,7 @@ void prompt_draw(Resident& resident, const char* help) {
     frame.position = 1;
     frame.length = static_cast<uint8_t>(std::strlen(kPrompt) + 1);
     frame.hot_letter = kNoHotLetter;
-    menu_highlight(resident, 1);
+    menu_highlight(resident, true);
 }
 
 // Keys waiting in the buffer are dropped; a say line among them (or left
@@ -164,20 +164,20 @@ PromptEnd key_prompt(Resident& resident, bool go) {
                         continue;
                     }
                     set_pending_command(resident, command::kSayLine);
-                    menu_highlight(resident, 0);
+                    menu_highlight(resident, false);
                     return {false, back, {}};
                 case scan_code::kEsc:
                     if (modifier != 0) break;
-                    menu_highlight(resident, 0);
+                    menu_highlight(resident, false);
                     return {false, back, {}};
                 case scan_code::kEnter:
-                    menu_highlight(resident, 0);
+                    menu_highlight(resident, false);
                     if (go) return {false, 0, {}};
                     menu_beep(resident);
                     return {false, 1, {}};
                 case scan_code::kDown:
                     if (modifier != 0) break;
-                    menu_highlight(resident, 0);
+                    menu_highlight(resident, false);
                     if (go) {
                         set_pending_command(resident, command::kSayLine);
                         return {false, 0, {}};
@@ -230,7 +230,7 @@ int placemarker_set(Resident& resident) {
         entry[0] = static_cast<uint8_t>(idle.menu_pc_row | kPlacemarkerPcCursor);
         entry[1] = idle.menu_pc_col;
     }
-    menu_highlight(resident, 0);
+    menu_highlight(resident, false);
     return 1;
 }
 
@@ -255,7 +255,7 @@ int placemarker_go(Resident& resident) {
             set_yaro_position(resident, row, column);
         }
         if (!quiet_mode(resident)) set_pending_command(resident, command::kSayWord);
-        menu_highlight(resident, 0);
+        menu_highlight(resident, false);
         resident.menus.result_spoken = 1;
         return 2;
     }

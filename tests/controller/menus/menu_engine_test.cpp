@@ -43,7 +43,7 @@ TEST_P(MenuBox, DrawsTheBoxHighlightsAndPutsTheRowsBack) {
     menu_select_item(pc.resident, kItems[1]);
     pc.resident.menus.frame.help_line = "The help";
     menu_redraw(pc.resident, kRedrawAll);
-    menu_highlight(pc.resident, 1);
+    menu_highlight(pc.resident, true);
 
     std::string top = kTop;
     top.replace(22, 31, kTitle.data());
@@ -57,7 +57,7 @@ TEST_P(MenuBox, DrawsTheBoxHighlightsAndPutsTheRowsBack) {
     EXPECT_EQ(pc.attribute(1, 13), display.box);
     EXPECT_EQ(pc.crtc_cursor(), 80 + 9);
 
-    menu_highlight(pc.resident, 0);
+    menu_highlight(pc.resident, false);
     EXPECT_EQ(pc.attribute(1, 9), display.box);
 
     menu_close(pc.resident);
@@ -222,7 +222,7 @@ TEST(MenuReadKey, RunsCommandKeysAndGivesBackTheNextKey) {
     menu_select_item(pc.resident, kItems[2]);
     menu_redraw(pc.resident, kRedrawAll);
     pc.resident.idle.menu_open = 0xFF;
-    menu_highlight(pc.resident, 1);
+    menu_highlight(pc.resident, true);
     pc.forget();
     pc.keys({pc::key_word(command::kSayWord, kCommandMarker)});
     pc.watch.each = [&](pc::Machine&) {
