@@ -287,7 +287,8 @@ Entry typed_entry(Resident& resident, uint8_t first, int& value) {
             }
         } else if (character == kEnter) {
             int number = 0;
-            for (int i = 0; i < count && is_digit(typed[i]); ++i) number = number * 10 + typed[i] - '0';
+            for (int i = 0; i < count && is_digit(typed[i]); ++i)
+                number = number * 10 + typed[i] - '0';
             value = number;
             return Entry::kTaken;
         } else if (character == kEscape) {

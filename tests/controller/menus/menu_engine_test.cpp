@@ -38,7 +38,8 @@ TEST_P(MenuBox, DrawsTheBoxHighlightsAndPutsTheRowsBack) {
     const Display& display = GetParam();
     MenuPc pc({display.adapter});
     // An application's rows under the box, in colours of their own.
-    for (int r = 0; r < 4; ++r) pc.write(r, 0, std::string(80, static_cast<char>('a' + r)), 0x1E + r);
+    for (int r = 0; r < 4; ++r)
+        pc.write(r, 0, std::string(80, static_cast<char>('a' + r)), 0x1E + r);
     menu_set_texts(pc.resident, kTitle.data(), kLine);
     menu_select_item(pc.resident, kItems[1]);
     pc.resident.menus.frame.help_line = "The help";
@@ -103,12 +104,11 @@ TEST_P(MenuBox, AMessageShowsInAlertColoursIsSpokenAndTheBoxComesBack) {
     EXPECT_EQ(pc.resident.menus.frame.help_line, std::string("The help"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, MenuBox,
-                         ::testing::Values(Display{"Colour", pc::VideoAdapter::kEga, 0x0C, 0x40, 0x40},
-                                           Display{"Mono", pc::VideoAdapter::kMono, 0x0F, 0x70, 0x70}),
-                         [](const ::testing::TestParamInfo<Display>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Displays, MenuBox,
+    ::testing::Values(Display{"Colour", pc::VideoAdapter::kEga, 0x0C, 0x40, 0x40},
+                      Display{"Mono", pc::VideoAdapter::kMono, 0x0F, 0x70, 0x70}),
+    [](const ::testing::TestParamInfo<Display>& info) { return std::string(info.param.name); });
 
 TEST(MenuMessage, WithTheMenusHiddenLeavesTheScreenAndIsOnlyHeard) {
     MenuPc pc;
