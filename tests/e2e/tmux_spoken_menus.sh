@@ -31,6 +31,10 @@ said_in_order() {
 }
 says() { wait_for 5 said_in_order "$@"; }
 said_exactly() { [ "$(said_since | grep -vxE '[a-z]|escape')" = "$(printf '%s\n' "$@")" ]; }
+# said_last TEXT...: the last utterances since the mark are these. A wait
+# for them lets what a step says come in whole before the next mark.
+said_last() { [ "$(said_since | tail -n $#)" = "$(printf '%s\n' "$@")" ]; }
+settles_on() { wait_for 5 said_last "$@"; }
 
 DRIVE=$WORK/c
 TRANSCRIPT=$WORK/speech.txt
@@ -49,16 +53,16 @@ mark
 tmux_ send-keys -t e2e Right
 check "and the next" says "Frames" "Speak,  activate,  quiet,  or revise a frame"
 mark
+# Two keys at once: the second may cut the first short.
 tmux_ send-keys -t e2e Left Left
-wait_for 5 said_in_order "Configfiles" "Load from disk or save to disk a configuration file" \
-    "Voice" "Adjust all voice parameters"
+settles_on "Voice" "Adjust all voice parameters"
 mark
 tmux_ send-keys -t e2e v
 check "entering the Voice menu says its title and first item" \
     says "YARO Voice Menu" "Global" "Adjust speech parameters for keyboard,  screen,  and speech pad"
 mark
 tmux_ send-keys -t e2e g
-wait_for 5 said_in_order "YARO Global Echo Menu" "Echo"
+settles_on "YARO Global Echo Menu" "Echo" "Enable or disable both keyboard and screen echoing"
 mark
 tmux_ send-keys -t e2e r
 check "the rate adjuster says its title and the rate" says "Adjust Global Rate" "1"
@@ -70,17 +74,21 @@ tmux_ send-keys -t e2e Right
 check "and the next" says "3"
 mark
 tmux_ send-keys -t e2e 9
-wait_for 5 said_in_order "9"
+settles_on "9"
 mark
 tmux_ send-keys -t e2e Enter
 check "9 and Enter says the rate set" says "9" "YARO Global Echo Menu" "Rate"
 new_rate() { grep 'say "YARO Global Echo Menu"' "$TRANSCRIPT" | tail -n 1 | grep -qv 'rate E$'; }
 check "at the new rate, no longer the first" new_rate
 
+# The menus drawn below stay on the screen: what is said tells when
+# each Escape has been taken.
+mark
 tmux_ send-keys -t e2e Escape
-wait_for 5 screen_has 'YARO Voice Menu'
+settles_on "YARO Voice Menu" "Global" "Adjust speech parameters for keyboard,  screen,  and speech pad"
+mark
 tmux_ send-keys -t e2e Escape
-wait_for 5 screen_has 'Voice  Configfiles'
+settles_on "Voice" "Adjust all voice parameters"
 mark
 tmux_ send-keys -t e2e c
 check "the Configuration menu says its title and first item" \
@@ -88,7 +96,9 @@ check "the Configuration menu says its title and first item" \
 mark
 tmux_ send-keys -t e2e s
 check "Save says its prompt" says "enter file name to be saved: "
+mark
 tmux_ send-keys -t e2e -l 'MINE'
+settles_on "E"
 mark
 tmux_ send-keys -t e2e Enter
 check "the configuration is saved on drive C:" \
@@ -112,6 +122,7 @@ tmux_ send-keys -t e2e Right
 check "Right says only the hot letter" wait_for 5 said_in_order "yaro main menu" "C"
 tmux_ send-keys -t e2e v
 wait_for 5 screen_has 'YARO Voice Menu'
+settles_on "v"
 check "entering the Voice menu says nothing of it" quiet_for 1
 check "nothing of Voice at all" said_exactly "yaro main menu" "C"
 tmux_ send-keys -t e2e M-x

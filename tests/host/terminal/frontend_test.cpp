@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -26,6 +27,14 @@
 
 namespace host {
 namespace {
+
+// The CPU time this thread has used: a machine that sleeps between its
+// ticks uses little of the real time that passes, however busy the host.
+std::chrono::duration<double> thread_cpu_time() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -223,14 +232,12 @@ TEST_F(FrontEndTest, VirtualTimeKeepsToRealTime) {
 TEST_F(FrontEndTest, AnIdleMachineSleepsUntilItsNextTimerTick) {
     start(KeyProtocol::kFallback);
     machine_.idle();
-    int idle_points = 0;
+    auto cpu_start = thread_cpu_time();
     auto real_start = Clock::now();
-    while (Clock::now() - real_start < std::chrono::milliseconds(330)) {
-        machine_.idle();
-        ++idle_points;
-    }
-    // Six ticks come in that time; an idle point a quantum would be 1500.
-    EXPECT_LE(idle_points, 20);
+    while (Clock::now() - real_start < std::chrono::milliseconds(330)) machine_.idle();
+    // Six ticks come in that time; an idle point a quantum, not sleeping,
+    // would use all of it.
+    EXPECT_LT(thread_cpu_time() - cpu_start, (Clock::now() - real_start) / 4);
 }
 
 TEST_F(FrontEndTest, FromPowerOnTimeRunsAheadUntilTheMachineWaitsForTheOutsideWorld) {
@@ -272,17 +279,16 @@ TEST_F(FrontEndTest, FromPowerOnTimeRunsAheadUntilTheMachineWaitsForTheOutsideWo
         // From here time keeps to real time, sleeping between ticks.
         machine_.idle(pc::IdleReason::kKeyWait);
         pc::Clocks virtual_start = machine_.now();
+        auto cpu_start = thread_cpu_time();
         auto real_start = Clock::now();
-        int idle_points = 0;
         while (Clock::now() - real_start < std::chrono::milliseconds(200)) {
             machine_.idle(pc::IdleReason::kKeyWait);
             read_screen();
-            ++idle_points;
         }
         double real_seconds = std::chrono::duration<double>(Clock::now() - real_start).count();
         double virtual_seconds = double(machine_.now() - virtual_start) / pc::kPitHz;
         EXPECT_NEAR(virtual_seconds, real_seconds, 0.05) << what;
-        EXPECT_LE(idle_points, 20) << what;
+        EXPECT_LT(thread_cpu_time() - cpu_start, (Clock::now() - real_start) / 4) << what;
         machine_.remove_waker(waker);
     }
     close(quiet[0]);
