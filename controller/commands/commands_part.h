@@ -1,7 +1,8 @@
 #pragma once
-// The resident's commands part: the modes the mode commands switch, over
-// the text part.
+// The resident's commands part: the modes the mode commands switch and the
+// menu session, over the text part.
 
+#include "controller/commands/menu_session.h"
 #include "controller/commands/mode_state.h"
 #include "controller/text/text_part.h"
 
@@ -11,6 +12,7 @@ struct CommandsPart : TextPart {
     using TextPart::TextPart;
 
     ModeState mode_state;
+    MenuSession menu_session;
 };
 
 }  // namespace controller

@@ -80,6 +80,7 @@ void leave_own_context(Resident& resident, dos::Runtime& dos) {
 
 void run_menu(Resident& resident) {
     IdleState& idle = resident.idle;
+    MenuSession& menu_session = resident.menu_session;
     ScreenModel& screen = resident.screen;
     pc_cursor_read(resident, 0);
     const uint8_t page = screen.video_state.active_page % kDisplayPages;
@@ -87,10 +88,10 @@ void run_menu(Resident& resident) {
         screen.saved_pc_row[page] = screen.pc_row;
         screen.saved_pc_col[page] = screen.pc_col;
     }
-    idle.menu_pc_row = static_cast<uint8_t>(screen.saved_pc_row[page]);
-    idle.menu_pc_col = static_cast<uint8_t>(screen.saved_pc_col[page]);
+    menu_session.pc_row = static_cast<uint8_t>(screen.saved_pc_row[page]);
+    menu_session.pc_col = static_cast<uint8_t>(screen.saved_pc_col[page]);
     screen.pc_saved = 0;
-    idle.menu_open = kOn;
+    menu_session.open = kOn;
     resident.text.menu_open = kOn;
 
     // The menus wait for keys that the keyboard interrupt brings.
@@ -103,10 +104,10 @@ void run_menu(Resident& resident) {
     }
     macro_feed_resume(resident);
 
-    idle.menu_yaro_active = resident.settings.general.yaro_active;
+    menu_session.yaro_active = resident.settings.general.yaro_active;
     set_yaro_active(resident, false);
     main_menu(resident);
-    resident.settings.general.yaro_active = idle.menu_yaro_active;
+    resident.settings.general.yaro_active = menu_session.yaro_active;
 
     if (process != nullptr) {
         dos::Runtime dos(*process);
@@ -114,16 +115,16 @@ void run_menu(Resident& resident) {
     }
     resident.hooks.interrupts_enable(interrupts_were);
 
-    screen.saved_pc_row[page] = idle.menu_pc_row;
-    screen.saved_pc_col[page] = idle.menu_pc_col;
+    screen.saved_pc_row[page] = menu_session.pc_row;
+    screen.saved_pc_col[page] = menu_session.pc_col;
     screen.pc_saved = kOn;
     if (!yaro_is_active(resident)) {
-        hw_cursor_show(resident, idle.menu_pc_row, idle.menu_pc_col);
+        hw_cursor_show(resident, menu_session.pc_row, menu_session.pc_col);
         screen.pc_saved = 0;
     } else {
         hw_cursor_show(resident, yaro_row(resident), yaro_col(resident));
     }
-    idle.menu_open = 0;
+    menu_session.open = 0;
     resident.text.menu_open = 0;
     idle.menu_request = 0;
     // A route the menu started (the go-to dialog, or a route command typed
@@ -143,13 +144,13 @@ void idle_hook(Resident& resident, shared::InterruptRegisters& regs, pc::FarPtr 
     if (!idle.self_issued) resident.hooks.hook_chain(previous, regs);
     // DOS's busy flag is not looked at: the request comes only from the
     // keyboard-service hook, while a program waits for a key.
-    if (idle.menu_request && !idle.menu_open) run_menu(resident);
+    if (idle.menu_request && !resident.menu_session.open) run_menu(resident);
     resident.hooks.hook_chain(previous, regs);
 }
 
 void menu_request(Resident& resident) {
     IdleState& idle = resident.idle;
-    if (idle.menu_open) return;
+    if (resident.menu_session.open) return;
     idle.menu_request = 1;
     idle.self_issued = 1;
     bios_call(resident, kDosIdle, {});

@@ -16,13 +16,7 @@ struct Resident;
 struct IdleState {
     uint8_t menu_request = 0;
     uint8_t self_issued = 0;  // the controller issued this INT 28h: no chaining at entry
-    uint8_t menu_open = 0;
-    // The PC cursor when the menu was asked for, and which cursor was
-    // active; menu actions may change both (a search that leaves the YARO
-    // cursor on what it found).
-    uint8_t menu_pc_row = 0;
-    uint8_t menu_pc_col = 0;
-    uint8_t menu_yaro_active = 0;
+    // Whether a menu is open: the menu session (commands/menu_session.h).
     // The application's DOS context while the menu runs.
     pc::FarPtr saved_dta;
     uint16_t saved_psp = 0;       // as function 51h/62h gave it

@@ -152,7 +152,7 @@ bool echo_work(Resident& resident) {
 
 void capture(Resident& resident, const shared::InterruptRegisters& regs) {
     EchoState& echo = resident.echo;
-    if (!screen_echo_on(resident) || resident.idle.menu_open) {
+    if (!screen_echo_on(resident) || resident.menu_session.open) {
         resident.keyboard.typed_count = 0;
         echo.flush_mode = kFlagOn;
         echo.text_pending = 0;

@@ -179,7 +179,7 @@ void normal_key(HardwareKey& key) {
         return;
     }
 
-    const uint8_t menu_open = resident.idle.menu_open;
+    const uint8_t menu_open = resident.menu_session.open;
     KeyColumn column = keymap_column(byte, keyboard.shift_state, keyboard.yaro_key_held,
                                      keyboard.home_row_layer, menu_open);
     switch (column.choice) {

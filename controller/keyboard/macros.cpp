@@ -90,8 +90,8 @@ void record_word(Resident& resident, uint16_t word) {
 // up to play it; false for the combinations no macro can be played from
 // (Ctrl with Alt, Alt with Shift).
 bool definition_column(const KeyboardState& keyboard, uint8_t scan, uint8_t& column) {
-    const KeyColumn chosen =
-        keymap_column(scan, keyboard.shift_state, keyboard.yaro_key_held, keyboard.home_row_layer, 0);
+    const KeyColumn chosen = keymap_column(scan, keyboard.shift_state, keyboard.yaro_key_held,
+                                           keyboard.home_row_layer, 0);
     if (chosen.choice != ColumnChoice::kCell) return false;
     column = chosen.column;
     return true;
@@ -165,7 +165,7 @@ void feed(Resident& resident, bool honour_pause) {
     const uint8_t scan = at[1];
     macros.playback += 2;
     key_insert(resident, kInsertAtTail, character, scan);
-    if (character == kCommandMarker && scan == command::kMenu && !resident.idle.menu_open)
+    if (character == kCommandMarker && scan == command::kMenu && !resident.menu_session.open)
         macros.feed_paused = 1;
     // The record ends at (0, 0), or at the end of its slot in a damaged one.
     const int in_record = macros.playback % static_cast<int>(kMacroRecordSize);
@@ -296,7 +296,8 @@ bool macro_erase(Resident& resident, uint8_t modifier, uint8_t scan) {
         uint8_t* moved = slot_record(resident, last);
         std::memcpy(slot_record(resident, slot), moved, kMacroRecordSize);
         const int moved_cell = index_cell(moved[0], moved[1]);
-        if (moved_cell >= 0) macros.index[static_cast<size_t>(moved_cell)] = static_cast<uint8_t>(slot + 1);
+        if (moved_cell >= 0)
+            macros.index[static_cast<size_t>(moved_cell)] = static_cast<uint8_t>(slot + 1);
     }
     std::memset(slot_record(resident, last), 0, kMacroRecordSize);
     return true;

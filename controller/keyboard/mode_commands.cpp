@@ -177,7 +177,7 @@ void open_main_menu(Resident& resident) {
 
 void quiet_on(Resident& resident) {
     resident.modes.no_interrupt_mode = kOn;
-    if (!resident.idle.menu_open) resident.mode_state.menus_visible = 0;
+    if (!resident.menu_session.open) resident.mode_state.menus_visible = 0;
     resident.modes.key_echo_suppressed = kOn;
 }
 

@@ -95,7 +95,7 @@ void keyboard_echo(Resident& resident, uint16_t key) {
     const bool echoed_on_screen = character == kBackspace || character >= kFirstTypedCharacter;
     const uint8_t mode = resident.settings.general.keyboard_echo_mode;
 
-    if (resident.idle.menu_open || mode == kKeyboardEchoCharacters) {
+    if (resident.menu_session.open || mode == kKeyboardEchoCharacters) {
         if (echoed_on_screen) ++keyboard.typed_count;
         speak_typed_key(resident, key);
         return;

@@ -116,14 +116,14 @@ void main_menu(Resident& resident) {
     const int cut_short = menus.spoken.keep ? 0 : 1;
     menus.spoken.keep = 0;
     menus.spoken.title = nullptr;
-    if (!menus.result_spoken && menus_visible(resident)) {
+    if (!resident.menu_session.result_spoken && menus_visible(resident)) {
         resident.synth.speech_on = 0xFF;
         speak_raw(resident, kLeaving.data(), static_cast<int>(kLeaving.size()) - 1,
                   kChannelKeyboard, cut_short);
         speak_raw(resident, kPause.data(), static_cast<int>(kPause.size()) - 1, kChannelKeyboard,
                   0);
     }
-    menus.result_spoken = 0;
+    resident.menu_session.result_spoken = 0;
 }
 
 }  // namespace controller

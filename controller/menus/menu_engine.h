@@ -90,9 +90,8 @@ struct MenuState {
     // The two-choice menu's items get their help texts on each use.
     std::array<MenuItem, 2> two_choice_items{};
     MenuRecord two_choice;
-    // The main menu's flags.
+    // The main menu's flag.
     uint8_t menus_bound = 0;
-    uint8_t result_spoken = 0;
     SpokenMenus spoken;
     // Fields and adjusters: the result buffer and the item lines they build.
     std::array<uint8_t, kFieldResultSize> field_result{};

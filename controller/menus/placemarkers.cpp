@@ -218,17 +218,17 @@ int placemarker_set(Resident& resident) {
 
     const std::string name = macro_key_name(end.pressed.modifier, end.pressed.scan);
     speak_raw(resident, name.data(), static_cast<int>(name.size()) - 1, kChannelKeyboard, 1);
-    resident.menus.result_spoken = 1;
+    resident.menu_session.result_spoken = 1;
     spoken_done(resident, "marked");
 
     uint8_t* entry = entry_of(resident, placemarker_index(end.pressed.modifier, end.pressed.scan));
-    const IdleState& idle = resident.idle;
-    if (idle.menu_yaro_active) {
+    const MenuSession& menu_session = resident.menu_session;
+    if (menu_session.yaro_active) {
         entry[0] = yaro_row(resident);
         entry[1] = yaro_col(resident);
     } else {
-        entry[0] = static_cast<uint8_t>(idle.menu_pc_row | kPlacemarkerPcCursor);
-        entry[1] = idle.menu_pc_col;
+        entry[0] = static_cast<uint8_t>(menu_session.pc_row | kPlacemarkerPcCursor);
+        entry[1] = menu_session.pc_col;
     }
     menu_highlight(resident, false);
     return 1;
@@ -246,17 +246,17 @@ int placemarker_go(Resident& resident) {
         }
         const int row = entry[0] & ~kPlacemarkerPcCursor;
         const int column = entry[1];
-        IdleState& idle = resident.idle;
+        MenuSession& menu_session = resident.menu_session;
         if (entry[0] & kPlacemarkerPcCursor) {
             route_start(resident, kRouteGrid, row, column, true);
-            idle.menu_yaro_active = 0;
+            menu_session.yaro_active = 0;
         } else {
-            idle.menu_yaro_active = 1;
+            menu_session.yaro_active = 1;
             set_yaro_position(resident, row, column);
         }
         if (!quiet_mode(resident)) set_pending_command(resident, command::kSayWord);
         menu_highlight(resident, false);
-        resident.menus.result_spoken = 1;
+        resident.menu_session.result_spoken = 1;
         return 2;
     }
 }
@@ -290,7 +290,7 @@ int go_to_position(Resident& resident, const Position& position) {
     const int row = position.row ? *position.row - 1 : yaro_row(resident);
     const int column = position.column ? *position.column - 1 : yaro_col(resident);
     set_yaro_position(resident, row, column);
-    resident.idle.menu_yaro_active = 1;
+    resident.menu_session.yaro_active = 1;
     return 1;
 }
 

@@ -171,10 +171,10 @@ private:
 
 // The frame a cursor's cell lies in, for the J, A and P options.
 uint8_t frame_of_cursor(Resident& resident, uint8_t letter) {
-    const IdleState& idle = resident.idle;
-    const bool yaro = letter == 'J' || (letter == 'A' && idle.menu_yaro_active);
+    const MenuSession& menu_session = resident.menu_session;
+    const bool yaro = letter == 'J' || (letter == 'A' && menu_session.yaro_active);
     if (yaro) return frame_at(resident, yaro_row(resident), yaro_col(resident));
-    return frame_at(resident, idle.menu_pc_row, idle.menu_pc_col);
+    return frame_at(resident, menu_session.pc_row, menu_session.pc_col);
 }
 
 enum class OptionsParse { kDone, kUnrecognized, kOutOfRange };
@@ -186,7 +186,8 @@ OptionsParse parse_options(Resident& resident, const uint8_t* text, SearchOption
         frame = 0;
         for (int digits = 0; digits < kFrameDigits && is_digit(*at); ++digits, ++at)
             frame = frame * 10 + (*at - '0');
-    } else if (const uint8_t letter = to_upper(*at); letter == 'J' || letter == 'A' || letter == 'P') {
+    } else if (const uint8_t letter = to_upper(*at);
+               letter == 'J' || letter == 'A' || letter == 'P') {
         frame = frame_of_cursor(resident, letter);
         ++at;
     }

@@ -67,7 +67,7 @@ void search_failure_beep(Resident& resident) {
 
 void keep_yaro_active(Resident& resident) {
     set_yaro_active(resident, true);
-    resident.idle.menu_yaro_active = resident.settings.general.yaro_active;
+    resident.menu_session.yaro_active = resident.settings.general.yaro_active;
 }
 
 SearchScope search_begin(Resident& resident, uint8_t frame, uint8_t start, uint8_t direction) {
@@ -231,7 +231,7 @@ int find_different(Resident& resident, uint8_t frame, uint8_t start, uint8_t dir
     do {
         if (!step_cell(scope, row, column)) {
             search_failure_beep(resident);
-            resident.menus.result_spoken = 1;
+            resident.menu_session.result_spoken = 1;
             return 1;
         }
     } while (attribute_at(resident, scope, row, column) == reference);
@@ -248,7 +248,7 @@ int find_different(Resident& resident, uint8_t frame, uint8_t start, uint8_t dir
 }
 
 void speak_search_result(Resident& resident, const SearchScope& scope, bool found) {
-    resident.menus.result_spoken = 1;
+    resident.menu_session.result_spoken = 1;
     keep_yaro_active(resident);
     clear_spelling(resident.text);
 

@@ -198,10 +198,11 @@ void frame_speak_rows(Resident& resident, int frame, int page, FrameSpeakMode mo
 }
 
 int frame_named_by(const Resident& resident, uint8_t letter) {
-    const IdleState& idle = resident.idle;
-    const bool yaro = letter == 'J' || (letter == 'A' && idle.menu_yaro_active);
+    const MenuSession& menu_session = resident.menu_session;
+    const bool yaro = letter == 'J' || (letter == 'A' && menu_session.yaro_active);
     if (yaro) return frame_at(resident, yaro_row(resident), yaro_col(resident));
-    if (letter == 'P' || letter == 'A') return frame_at(resident, idle.menu_pc_row, idle.menu_pc_col);
+    if (letter == 'P' || letter == 'A')
+        return frame_at(resident, menu_session.pc_row, menu_session.pc_col);
     return -1;
 }
 
@@ -224,11 +225,11 @@ int frame_speak(Resident& resident, FrameSpeakMode mode) {
     // The application's rows, not the box, are read.
     if (menus_visible(resident)) menu_close(resident);
     video_refresh(resident);
-    const int page = resident.idle.menu_yaro_active
+    const int page = resident.menu_session.yaro_active
                          ? resident.screen.yaro_page & (kDisplayPages - 1)
                          : resident.screen.video_state.active_page & (kDisplayPages - 1);
     frame_speak_rows(resident, asked.frame, page, mode);
-    resident.menus.result_spoken = 1;
+    resident.menu_session.result_spoken = 1;
     return 1;
 }
 

@@ -47,7 +47,7 @@ void speak_cells(Resident& resident, Cells cells, int interruptable) {
 }  // namespace
 
 bool menu_reading(const Resident& resident) {
-    return resident.idle.menu_open && !yaro_is_active(resident);
+    return resident.menu_session.open && !yaro_is_active(resident);
 }
 
 void menu_say_hot_letter(Resident& resident) {

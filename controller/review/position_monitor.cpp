@@ -48,7 +48,8 @@ uint8_t active_display_page(const Resident& resident) {
 // The page a spot is read on: the YARO cursor's while it is active, else
 // the one shown.
 uint8_t monitored_page(const Resident& resident) {
-    if (yaro_is_active(resident)) return static_cast<uint8_t>(resident.screen.yaro_page & (kDisplayPages - 1));
+    if (yaro_is_active(resident))
+        return static_cast<uint8_t>(resident.screen.yaro_page & (kDisplayPages - 1));
     return active_display_page(resident);
 }
 
@@ -172,7 +173,7 @@ void monitor_toggle(Resident& resident) {
 void monitor_check(Resident& resident) {
     MonitorTable& table = resident.settings.monitor_table;
     const int count = std::min<int>(table.monitor_count, kMonitorSpots);
-    if (count == 0 || resident.idle.menu_open) return;
+    if (count == 0 || resident.menu_session.open) return;
     MonitorState& monitor = resident.monitor;
     monitor.monitor_next = monitor.monitor_next >= count - 1 ? 0 : monitor.monitor_next + 1;
 

@@ -22,7 +22,9 @@ struct Match {
 Match scan_row(const Resident& resident, const SearchScope& scope, std::string_view text, int row,
                int first) {
     const int n = static_cast<int>(text.size());
-    auto cell = [&](int column) { return to_upper(scope_cell(resident, scope, row, column, false)); };
+    auto cell = [&](int column) {
+        return to_upper(scope_cell(resident, scope, row, column, false));
+    };
     auto wanted = [&](int index) { return to_upper(static_cast<uint8_t>(text[index])); };
     auto inside = [&](int column) { return column >= scope.left && column <= scope.right; };
 
@@ -54,7 +56,8 @@ void string_search(Resident& resident, std::string_view text, uint8_t start, uin
     if (scope.usable) {
         const int height = scope.bottom - scope.top + 1;
         int row = scope.row;
-        for (int rows = 0; !text.empty() && rows < height && row >= scope.top && row <= scope.bottom && !match.found;
+        for (int rows = 0; !text.empty() && rows < height && row >= scope.top &&
+                           row <= scope.bottom && !match.found;
              ++rows, row += scope.step) {
             int first = scope.step > 0 ? scope.left : scope.right;
             if (start == kStartCursor && rows == 0) first = scope.start_column;
@@ -69,7 +72,7 @@ void string_search(Resident& resident, std::string_view text, uint8_t start, uin
         }
     }
 
-    resident.menus.result_spoken = 1;
+    resident.menu_session.result_spoken = 1;
     clear_spelling(resident.text);
     keep_yaro_active(resident);
     if (match.found) say_word(resident);

@@ -84,9 +84,9 @@ void register_macros(Resident& resident) {
 // sets that choice, so the menus go on reading with the PC cursor. A file
 // saved there holds the settings as they are, the PC cursor among them.
 void keep_pc_cursor_for_the_menus(Resident& resident) {
-    if (!resident.idle.menu_open) return;
+    if (!resident.menu_session.open) return;
     GeneralSettings& general = resident.settings.general;
-    resident.idle.menu_yaro_active = general.yaro_active;
+    resident.menu_session.yaro_active = general.yaro_active;
     general.yaro_active = 0;
 }
 

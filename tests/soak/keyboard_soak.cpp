@@ -171,7 +171,7 @@ private:
             "YARO key held %d, shift state %02X (Shift down %d), home row %d, keypad layer %d, "
             "pass through %d, menu request %d, macro playback %d playing %d feed paused %d, "
             "definition waiting %d capture %d recording %d, route %d",
-            r->idle.menu_open != 0, r->menus.box_drawn != 0, r->modes.help_mode_flag != 0,
+            r->menu_session.open != 0, r->menus.box_drawn != 0, r->modes.help_mode_flag != 0,
             r->modes.no_interrupt_mode != 0, r->synth.speech_on != 0, k.yaro_key_held != 0,
             k.shift_state, k.shift_down, k.home_row_layer != 0, k.keypad_layer != 0,
             k.pass_through != 0, r->idle.menu_request != 0, r->macros.playback,
@@ -245,7 +245,7 @@ private:
 
     bool ready() const {
         controller::Resident* r = resident();
-        return r != nullptr && result_.edit_runs > 0 && !r->idle.menu_open;
+        return r != nullptr && result_.edit_runs > 0 && !r->menu_session.open;
     }
 
     void start() {
@@ -267,7 +267,7 @@ private:
     // has been handed over; memory is as it was at the start.
     void check_key_wait() {
         ++result_.key_waits_checked;
-        const bool menu = resident()->idle.menu_open != 0;
+        const bool menu = resident()->menu_session.open != 0;
         hooks_[3].expected = menu ? 1 : 0;
         expect(check_hook_levels(machine_.memory, hooks_));
         expect(ledger_.all_received());
@@ -354,7 +354,7 @@ private:
 
     void next_action() {
         controller::Resident& r = *resident();
-        const bool menu = r.idle.menu_open != 0;
+        const bool menu = r.menu_session.open != 0;
         if (menu && !in_menu_) ++result_.menus_opened;
         actions_in_menu_ = menu ? actions_in_menu_ + 1 : 0;
         in_menu_ = menu;
@@ -408,11 +408,11 @@ private:
         // Help mode stays when a macro sits on its key (that key is swallowed
         // in help mode); anything else is left.
         const bool leave_help = r.modes.help_mode_flag && !help_key_is_macro(r);
-        if (r.idle.menu_open || leave_help) {
+        if (r.menu_session.open || leave_help) {
             if (++closing_actions_ > 64)
-                failure(r.idle.menu_open ? "the menu did not close at the end"
+                failure(r.menu_session.open ? "the menu did not close at the end"
                                          : "help mode did not end at the end");
-            Action action = r.idle.menu_open ? leave_menu(closing_actions_) : leave_help_mode();
+            Action action = r.menu_session.open ? leave_menu(closing_actions_) : leave_help_mode();
             action.name += " at the end";
             recent_.push_back(action.name);
             if (recent_.size() > kRecentActions) recent_.pop_front();

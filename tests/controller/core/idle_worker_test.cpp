@@ -72,7 +72,7 @@ TEST_F(IdleWorkerTest, TheMenuRunsUnderTheControllersProcessAndTransferArea) {
     EXPECT_EQ(after.psp, program.psp);
     EXPECT_EQ(after.dta, program.dta);
     EXPECT_EQ(cursor_after, 5 * 80 + 7);
-    EXPECT_EQ(controller_program->resident()->idle.menu_open, 0);
+    EXPECT_EQ(controller_program->resident()->menu_session.open, 0);
     EXPECT_EQ(controller_program->resident()->idle.menu_request, 0);
 }
 
@@ -95,7 +95,7 @@ TEST_F(IdleWorkerTest, AMenuThatLeavesTheYaroCursorActivePutsTheHardwareCursorOn
         keys.when_drained = [&] {
             if (!resident.menus.waiting_for_key || pc::peek_key(machine.memory)) return;
             yaro_active_during = resident.settings.general.yaro_active;
-            resident.idle.menu_yaro_active = 1;
+            resident.menu_session.yaro_active = 1;
             pc::store_key(machine.memory, kEscKey);
             keys.when_drained = nullptr;
         };

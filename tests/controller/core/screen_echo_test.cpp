@@ -157,9 +157,9 @@ TEST_F(ScreenEcho, OffOrInAMenuNothingIsCapturedAndThePcCursorIsLeftAlone) {
     teletype("unheard words ");
     EXPECT_NE(pc.resident.screen.pc_saved, 0) << "only with screen echo on";
     pc.resident.settings.general.screen_echo = 1;
-    pc.resident.idle.menu_open = 0xFF;
+    pc.resident.menu_session.open = 0xFF;
     teletype("menu words ");
-    pc.resident.idle.menu_open = 0;
+    pc.resident.menu_session.open = 0;
     keyboard_hook_waits(20);
     EXPECT_TRUE(pc.spoken().empty());
     EXPECT_TRUE(pc.beeps().empty());

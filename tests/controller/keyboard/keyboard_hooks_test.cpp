@@ -32,7 +32,8 @@ using testing::kSilence;
 namespace scan_code = pc::scan_code;
 
 constexpr pc::KeyCode kAlt = key(scan_code::kAlt), kCtrl = key(scan_code::kCtrl);
-constexpr pc::KeyCode kShift = key(scan_code::kLeftShift), kRightShift = key(scan_code::kRightShift);
+constexpr pc::KeyCode kShift = key(scan_code::kLeftShift),
+                      kRightShift = key(scan_code::kRightShift);
 constexpr pc::KeyCode kKeypad0 = key(scan_code::kInsert), kKeypad8 = key(scan_code::kUp);
 constexpr pc::KeyCode kKeypadStar = key(scan_code::kPrintScreen);
 constexpr pc::KeyCode kSpace = key(scan_code::kSpace);
@@ -228,13 +229,13 @@ TEST(HardwareHook, EachKeyAndStateLeavesTheseKeyWords) {
          },
          {0x2D18}},
         {"Ctrl+Shift+X in a menu",
-         [](P pc) { pc.resident.idle.menu_open = 1; },
+         [](P pc) { pc.resident.menu_session.open = 1; },
          [](P pc) {
              pc.press({kCtrl, kShift, kX});
          },
          {0x2DFE}},
         {"Alt+Esc in a menu",
-         [](P pc) { pc.resident.idle.menu_open = 1; },
+         [](P pc) { pc.resident.menu_session.open = 1; },
          [](P pc) {
              pc.press({kAlt, kEsc});
          },

@@ -188,7 +188,7 @@ TEST(ModeCommands, QuietOnHidesMenusAndKeyEchoUntilTheNextKeystroke) {
 
     // Inside a menu, quiet on leaves the menu shown.
     KeyboardPc in_menu;
-    in_menu.resident.idle.menu_open = 1;
+    in_menu.resident.menu_session.open = 1;
     command_run(in_menu.resident, command::kQuietOn);
     EXPECT_NE(in_menu.resident.mode_state.menus_visible, 0);
 }
@@ -263,7 +263,7 @@ TEST(ModeCommands, FixedAnnouncementsAndMacroPrompts) {
 
 TEST(ModeCommands, TheMenuCommandDoesNothingWhileTheMenuIsOpen) {
     KeyboardPc pc;
-    pc.resident.idle.menu_open = 1;
+    pc.resident.menu_session.open = 1;
     pc.resident.text.phonetic_flag = 0xFF;
     command_run(pc.resident, command::kMenu);
     EXPECT_EQ(pc.resident.idle.menu_request, 0);

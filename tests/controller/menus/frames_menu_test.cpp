@@ -81,8 +81,8 @@ TEST_F(FramesMenu, SilencingANeverRevisedFrameSilencesTheWholeScreenUntilTheMapI
 TEST_F(FramesMenu, ALetterThatFindsFrameZeroIsOutOfRangeForSilencing) {
     // The application's cursor was on a cell of frame 0 when the menu
     // opened: P names frame 0, which cannot be silenced.
-    pc.resident.idle.menu_pc_row = 20;
-    pc.resident.idle.menu_pc_col = 0;
+    pc.resident.menu_session.pc_row = 20;
+    pc.resident.menu_session.pc_col = 0;
     record(4) = FrameRecord{4, 0, 0, 3, 79, 0};
     frames_rebuild(pc.resident);
     EXPECT_EQ(menu("Qp\r4\r"), 0);
@@ -141,7 +141,7 @@ TEST_F(FramesMenu, AltXInTheFrameNumberFieldOfEveryDialogLeavesAllMenus) {
         pc.type(std::string(1, letter));
         pc.keys({kAltXKey});
         EXPECT_NE(frames_menu(pc.resident), 0) << letter;
-        EXPECT_EQ(pc.resident.menus.result_spoken, 0) << letter;
+        EXPECT_EQ(pc.resident.menu_session.result_spoken, 0) << letter;
     }
 }
 
@@ -161,13 +161,13 @@ TEST_F(FramesMenu, SpeakingByALetterKeepsTheOfferedNumberWhenTheFrameIsZero) {
     frames_rebuild(pc.resident);
     pc.write(10, 0, "in three");
     pc.resident.frames.last_frame_number = 8;
-    pc.resident.idle.menu_pc_row = 0;  // frame 0
+    pc.resident.menu_session.pc_row = 0;  // frame 0
     pc.forget();
     EXPECT_NE(menu("Sp\r", {}), 0);
     EXPECT_EQ(pc.resident.frames.last_frame_number, 8);
-    EXPECT_EQ(pc.resident.menus.result_spoken, 1);
+    EXPECT_EQ(pc.resident.menu_session.result_spoken, 1);
 
-    pc.resident.idle.menu_pc_row = 10;  // frame 3
+    pc.resident.menu_session.pc_row = 10;  // frame 3
     pc.spoken();
     EXPECT_NE(menu("SP\r", {}), 0);
     EXPECT_EQ(pc.spoken(), (std::vector<std::string>{"S", "P", "in three "}));

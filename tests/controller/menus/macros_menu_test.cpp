@@ -62,7 +62,7 @@ class MacrosMenu : public ::testing::Test {
 protected:
     void SetUp() override {
         pc.clear_screen();
-        pc.resident.idle.menu_open = 1;
+        pc.resident.menu_session.open = 1;
         pc.watch.each = [this](pc::Machine& machine) {
             if (machine.idle_reason() != pc::IdleReason::kKeyWait) return;
             if (queue.empty() || pc::peek_key(machine.memory).has_value()) return;
@@ -213,8 +213,8 @@ TEST_F(MacrosMenu, TwentyFiveKeysRefuseAnInsertButTakeAnOverstrike) {
     std::vector<Pair> full(kMacroKeysMaximum, Pair{'a', 0x1E});
     define(0, kF5, full);
     pc.menu_beeps();
-    EXPECT_EQ(menu({typed('R'), kF5Key, letter('z'), kCsHome, letter('z'), kCsIns, letter('z'), kSave,
-                    kEscKey}),
+    EXPECT_EQ(menu({typed('R'), kF5Key, letter('z'), kCsHome, letter('z'), kCsIns, letter('z'),
+                    kSave, kEscKey}),
               0);
     EXPECT_EQ(pc.menu_beeps(), 2) << "at the end and inserting at the first cell";
     std::vector<Pair> expected = full;

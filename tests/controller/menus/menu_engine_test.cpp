@@ -221,7 +221,7 @@ TEST(MenuReadKey, RunsCommandKeysAndGivesBackTheNextKey) {
     menu_set_texts(pc.resident, kTitle.data(), kLine);
     menu_select_item(pc.resident, kItems[2]);
     menu_redraw(pc.resident, kRedrawAll);
-    pc.resident.idle.menu_open = 0xFF;
+    pc.resident.menu_session.open = 0xFF;
     menu_highlight(pc.resident, true);
     pc.forget();
     pc.keys({pc::key_word(command::kSayWord, kCommandMarker)});

@@ -215,11 +215,11 @@ TEST_F(MonitorCheck, TheSpotsAreExaminedOneACallInTurn) {
 }
 
 TEST_F(MonitorCheck, NothingIsCheckedWhileTheMainMenuIsOpen) {
-    pc.resident.idle.menu_open = 0xFF;
+    pc.resident.menu_session.open = 0xFF;
     pc.write(0, 72, "at dusk");
     for (int i = 0; i < 4; ++i) monitor_check(pc.resident);
     EXPECT_TRUE(pc.spoken().empty());
-    pc.resident.idle.menu_open = 0;
+    pc.resident.menu_session.open = 0;
     monitor_check(pc.resident);
     EXPECT_EQ(pc.spoken(), words({"  at dusk "}));
 }
@@ -262,7 +262,7 @@ TEST_F(PositionMonitor, AChangedSpotIsReadOnThePageItsChecksumWasTakenFrom) {
     show_page(0);
     pc.write(3, 0, "shown page", 0x07, 0);
     pc.write(3, 0, "page one", 0x07, 1);
-    pc.resident.idle.menu_yaro_active = 0;  // the PC cursor when the menu opened
+    pc.resident.menu_session.yaro_active = 0;  // the PC cursor when the menu opened
     pc.resident.screen.yaro_page = 1;
     pc.yaro_at(3, 0);
     toggle();

@@ -454,7 +454,7 @@ TEST(MenuReading, WithTheMenuOpenTheReadingCommandsReadTheSelectedItem) {
     frame.position = 8;
     frame.length = 6;
     frame.hot_letter = 'S';
-    pc.resident.idle.menu_open = 0xFF;
+    pc.resident.menu_session.open = 0xFF;
 
     pc.run(command::kSayCharacter);
     pc.run(command::kSayWord);
