@@ -9,6 +9,7 @@
 #include "controller/menus/menu_engine.h"
 #include "controller/menus/spoken_menus.h"
 #include "controller/review/frames.h"
+#include "controller/review/screen_model.h"
 
 namespace controller {
 
@@ -33,6 +34,7 @@ constexpr int kNumberLength = 3;
 constexpr const char* kActivateHelp = "Enter the number of the frame you wish to activate.";
 constexpr const char* kSilenceHelp = "Enter the number of the frame you wish to silence.";
 constexpr const char* kReviseHelp = "Enter the number of the frame you wish to revise.";
+constexpr const char* kSpeakHelp = "Enter the frame number you wish to speak.";
 
 bool is_digit(uint8_t c) {
     return c >= '0' && c <= '9';
@@ -46,6 +48,27 @@ int leading_number(const uint8_t* text) {
     std::array<uint8_t, 6> digits{};
     for (size_t i = 0; i + 1 < digits.size() && is_digit(text[i]); ++i) digits[i] = text[i];
     return parse_number(digits.data());
+}
+
+// Asks for the frame (a number, or P, J, A for the frame under a cursor),
+// puts the rows under the menu box back and speaks the frame on the page of
+// the cursor that was active when the menu opened. 1 after speaking or when
+// the user leaves all menus, 0 after Esc or Up.
+int speak_dialog(Resident& resident) {
+    const AskedFrame asked = frame_ask(resident, kSpeakHelp, kFieldAny, true, 0, kAnyFrameRange);
+    if (asked.kind == AskedFrame::kLeaveAll) return 1;
+    if (asked.kind == AskedFrame::kBack) return 0;
+    if (!asked.by_letter || asked.frame != 0)
+        resident.frames.last_frame_number = static_cast<uint8_t>(asked.frame);
+    // The application's rows, not the box, are read.
+    if (menus_visible(resident)) menu_close(resident);
+    video_refresh(resident);
+    const int page = resident.menu_session.yaro_active
+                         ? resident.screen.yaro_page & (kDisplayPages - 1)
+                         : resident.screen.video_state.active_page & (kDisplayPages - 1);
+    frame_speak_rows(resident, asked.frame, page, FrameSpeakMode::kDialog);
+    resident.menu_session.result_spoken = 1;
+    return 1;
 }
 
 int activate_dialog(Resident& resident) {
@@ -297,7 +320,7 @@ int frames_menu(Resident& resident) {
     return menu_loop(resident, kFramesMenu, 'S', [&](uint8_t letter) {
         switch (letter) {
             case 'S':
-                return frame_speak(resident, FrameSpeakMode::kDialog);
+                return speak_dialog(resident);
             case 'A':
                 return activate_dialog(resident);
             case 'Q':

@@ -21,6 +21,12 @@ namespace controller {
 
 namespace {
 
+// A search reads the application's screen and ends by leaving all menus:
+// the box comes off first, so it is not drawn again.
+void leave_box_for_search(Resident& resident) {
+    menu_close(resident);
+}
+
 template <size_t N>
 constexpr MenuRecord record(const char* title, const char* item_line,
                             const std::array<MenuItem, N>& items) {
@@ -283,6 +289,7 @@ int find_colour_dialog(Resident& resident) {
         const uint8_t asked = ask_search_options(resident, options);
         if (asked == kOptionsLeaveAll) return 1;
         if (asked == kOptionsCancel) continue;
+        leave_box_for_search(resident);
         find_enhancement(resident, colour.colour, mode, options.start, options.direction,
                          options.frame);
         remember(resident, colour.colour, mode, options);
@@ -301,6 +308,7 @@ int find_highlight_dialog(Resident& resident) {
         const uint8_t asked = ask_search_options(resident, options);
         if (asked == kOptionsLeaveAll) return 1;
         if (asked == kOptionsCancel) continue;
+        leave_box_for_search(resident);
         find_enhancement(resident, code, kMatchHighlight, options.start, options.direction,
                          options.frame);
         remember(resident, code, kMatchHighlight, options);
@@ -315,12 +323,14 @@ int enhancement_choice(Resident& resident, uint8_t letter) {
             const uint8_t asked = ask_search_options(resident, options);
             if (asked == kOptionsLeaveAll) return 1;
             if (asked == kOptionsCancel) return 0;
+            leave_box_for_search(resident);
             return find_different(resident, options.frame, options.start, options.direction);
         }
         case 'F':
             return display_is_monochrome(resident) ? find_highlight_dialog(resident)
                                                    : find_colour_dialog(resident);
         case 'R':
+            leave_box_for_search(resident);
             find_enhancement(resident, resident.search.last_enhancement_search);
             return 1;
         case 'S':
@@ -381,6 +391,7 @@ int string_search_menu(Resident& resident) {
     SearchOptions options;
     const uint8_t asked = ask_search_options(resident, options);
     if (asked == kOptionsCancel || asked == kOptionsLeaveAll) return 1;
+    leave_box_for_search(resident);
     string_search(resident, std::string_view(text.data()), options.start, options.direction,
                   options.frame);
     return 1;

@@ -2,7 +2,6 @@
 
 #include "controller/core/resident.h"
 #include "controller/machine/machine_routines.h"
-#include "controller/menus/menu_engine.h"
 #include "controller/review/frames.h"
 #include "controller/review/reading.h"
 #include "controller/review/screen_model.h"
@@ -78,10 +77,6 @@ SearchScope search_begin(Resident& resident, uint8_t frame, uint8_t start, uint8
     scope.usable = true;
     scope.cursor_row = yaro_row(resident);
     scope.cursor_column = yaro_col(resident);
-
-    // The search reads the application's screen; it ends by leaving all
-    // menus, so the box is not drawn again.
-    menu_close(resident);
 
     video_refresh(resident);
     const VideoState& state = resident.screen.video_state;

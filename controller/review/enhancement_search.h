@@ -70,9 +70,10 @@ struct SearchScope {
     bool cursor_start = false;  // starts at the YARO cursor inside the frame
 };
 
-// The rows under the menu box put back, the video data read anew and the
-// scope filled from the frame table; a start at the cursor with the YARO
-// cursor outside the frame makes the scope unusable, with the failure beep.
+// The video data read anew and the scope filled from the frame table (the
+// search menus have put the rows under their box back); a start at the
+// cursor with the YARO cursor outside the frame makes the scope unusable,
+// with the failure beep.
 SearchScope search_begin(Resident& resident, uint8_t frame, uint8_t start, uint8_t direction);
 
 // The part of the attribute that the mode compares with the target.

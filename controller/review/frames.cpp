@@ -4,9 +4,6 @@
 #include <string_view>
 
 #include "controller/core/resident.h"
-#include "controller/menus/fields.h"
-#include "controller/menus/frames_menu.h"
-#include "controller/menus/menu_engine.h"
 #include "controller/review/position_monitor.h"
 #include "controller/review/screen_model.h"
 #include "controller/speech/synth_protocol.h"
@@ -19,7 +16,6 @@ namespace {
 
 constexpr std::string_view kBlankRow = "blank";
 constexpr std::string_view kCursorMoved = "yaro cursor moved to ";
-constexpr const char* kSpeakHelp = "Enter the frame number you wish to speak.";
 
 constexpr uint8_t kFirstReadable = 0x21;
 constexpr uint8_t kLastReadable = 0x7E;
@@ -206,31 +202,13 @@ int frame_named_by(const Resident& resident, uint8_t letter) {
     return -1;
 }
 
-int frame_speak(Resident& resident, FrameSpeakMode mode) {
-    if (mode == FrameSpeakMode::kMonitor) {
-        // The monitor speaking flag stays clear of result_spoken: that is
-        // the menus' own, and the next menu must still say it is leaving.
-        const MonitorState& monitor = resident.monitor;
-        const MonitorSpot spot = resident.settings.monitor_table.spots[monitor.speaking_spot];
-        frame_speak_rows(resident, frame_at(resident, spot.row, spot.column),
-                         monitor.speaking_page, mode);
-        return 1;
-    }
-
-    const AskedFrame asked = frame_ask(resident, kSpeakHelp, kFieldAny, true, 0, kAnyFrameRange);
-    if (asked.kind == AskedFrame::kLeaveAll) return 1;
-    if (asked.kind == AskedFrame::kBack) return 0;
-    if (!asked.by_letter || asked.frame != 0)
-        resident.frames.last_frame_number = static_cast<uint8_t>(asked.frame);
-    // The application's rows, not the box, are read.
-    if (menus_visible(resident)) menu_close(resident);
-    video_refresh(resident);
-    const int page = resident.menu_session.yaro_active
-                         ? resident.screen.yaro_page & (kDisplayPages - 1)
-                         : resident.screen.video_state.active_page & (kDisplayPages - 1);
-    frame_speak_rows(resident, asked.frame, page, mode);
-    resident.menu_session.result_spoken = 1;
-    return 1;
+void frame_speak_monitored(Resident& resident) {
+    // The monitor speaking flag stays clear of result_spoken: that is the
+    // menus' own, and the next menu must still say it is leaving.
+    const MonitorState& monitor = resident.monitor;
+    const MonitorSpot spot = resident.settings.monitor_table.spots[monitor.speaking_spot];
+    frame_speak_rows(resident, frame_at(resident, spot.row, spot.column), monitor.speaking_page,
+                     FrameSpeakMode::kMonitor);
 }
 
 }  // namespace controller

@@ -67,13 +67,8 @@ int frame_named_by(const Resident& resident, uint8_t letter);
 // the text of each row without what trails it, "blank" for an empty row,
 // and one "blank" for a frame with nothing in it.
 void frame_speak_rows(Resident& resident, int frame, int page, FrameSpeakMode mode);
-// Dialog: asks for the frame (a number, or P, J, A for the frame under a
-// cursor), puts the rows under the menu box back and speaks the frame on
-// the page of the cursor that was active when the menu opened. Monitor:
-// the frame that covers the monitored spot being spoken, read on the page
+// The frame that covers the monitored spot being spoken, read on the page
 // its checksum was taken from, so that what is heard is what changed.
-// Returns 1 after speaking or when the user leaves all menus, 0 after Esc
-// or Up.
-int frame_speak(Resident& resident, FrameSpeakMode mode);
+void frame_speak_monitored(Resident& resident);
 
 }  // namespace controller

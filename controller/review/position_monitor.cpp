@@ -187,7 +187,7 @@ void monitor_check(Resident& resident) {
     monitor.speaking_spot = monitor.monitor_next;
     monitor.speaking_page = page;
     clear_spelling(resident.text);
-    frame_speak(resident, FrameSpeakMode::kMonitor);
+    frame_speak_monitored(resident);
     monitor.speaking = 0;
 }
 
