@@ -80,6 +80,8 @@ class HostSerialLine : public pc::SerialPeer, public pc::TimeListener, public pc
     std::size_t waiting() const { return outgoing_.size(); }
     // Bytes taken from the host line that the wire has yet to bring.
     std::size_t arriving() const { return incoming_.size(); }
+    // Whether the last of XOFF and XON handed to the PC was XOFF.
+    bool holds_the_pc() const { return pc_held_; }
     // Why the line stopped working, once it has (the device went away).
     const std::string& failure() const { return failure_; }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "pc/bios_data.h"
 #include "pc/fault.h"
 #include "pc/key_ring.h"
 
@@ -109,7 +110,7 @@ void FrontEnd::on_idle(pc::Machine& machine) {
     }
     if (!running_ahead_) catch_up(machine, now);
     feed(machine);
-    if (Terminal::take_resized() | Terminal::take_continued()) view_.invalidate();
+    if (Terminal::take_resized() | Terminal::take_continued()) invalidate_view();
     if (now - last_redraw_ >= kRedrawInterval) redraw(machine, now);
     if (!running_ahead_ && sleep(machine, now)) {
         take_input(Clock::now());
@@ -127,7 +128,7 @@ void FrontEnd::on_busy(pc::Machine& machine) {
     // The keys go in as at an idle point; the program, or Ctrl+Break in
     // the BIOS, does what it does with them.
     feed(machine);
-    if (Terminal::take_resized() | Terminal::take_continued()) view_.invalidate();
+    if (Terminal::take_resized() | Terminal::take_continued()) invalidate_view();
     if (now - last_redraw_ >= kRedrawInterval) redraw(machine, now);
 }
 
@@ -238,12 +239,33 @@ void FrontEnd::feed(pc::Machine& machine) {
     }
 }
 
+void FrontEnd::invalidate_view() {
+    view_.invalidate();
+    drawn_.reset();
+}
+
+FrontEnd::Drawn FrontEnd::drawn_now(const pc::Machine& machine) const {
+    Drawn drawn;
+    drawn.video_writes = machine.memory.video_writes();
+    drawn.segment = machine.video_segment();
+    drawn.start = machine.crtc.start_address();
+    drawn.cursor = machine.crtc.cursor_address();
+    drawn.cursor_hidden = machine.crtc.cursor_hidden();
+    drawn.mode_select = pc::bios::read8(machine.memory, pc::bios::kModeSelect);
+    drawn.status = status();
+    const size_t room = kScreenColumns - drawn.status.size() - (drawn.status.empty() ? 0 : 1);
+    drawn.caption = start_note_ ? fit_start_note(*start_note_, room) : captions_.text();
+    return drawn;
+}
+
 void FrontEnd::redraw(pc::Machine& machine, Clock::time_point now) {
     last_redraw_ = now;
+    Drawn drawn = drawn_now(machine);
+    if (drawn_ && *drawn_ == drawn) return;
     ScreenSnapshot shot = snapshot(machine);
-    shot.status = status();
-    const size_t room = kScreenColumns - shot.status.size() - (shot.status.empty() ? 0 : 1);
-    shot.caption = start_note_ ? fit_start_note(*start_note_, room) : captions_.text();
+    shot.status = drawn.status;
+    shot.caption = drawn.caption;
+    drawn_ = std::move(drawn);
     std::string out = view_.render(shot);
     if (!out.empty()) terminal_.write(out);
 }

@@ -114,6 +114,23 @@ private:
     void redraw(pc::Machine& machine, Clock::time_point now);
     std::string status() const;
 
+    // What a drawing depends on, told without reading the screen: a
+    // redraw with all of it as at the last is skipped (a sleep of a
+    // quantum, hundreds a second while a resident works, draws nothing).
+    struct Drawn {
+        uint64_t video_writes = 0;
+        uint16_t segment = 0;
+        uint16_t start = 0;
+        uint16_t cursor = 0;
+        bool cursor_hidden = false;
+        uint8_t mode_select = 0;
+        std::string caption;
+        std::string status;
+        friend bool operator==(const Drawn&, const Drawn&) = default;
+    };
+    Drawn drawn_now(const pc::Machine& machine) const;
+    void invalidate_view();
+
     Terminal& terminal_;
     const synth::CaptionSink& captions_;
     std::variant<KittyDecoder, FallbackDecoder> decoder_;
@@ -122,6 +139,7 @@ private:
     size_t next_event_ = 0;
     bool fed_ = false;  // an event went to the machine at this idle point
     ScreenView view_;
+    std::optional<Drawn> drawn_;  // none: the view is to be drawn whole
 
     bool started_ = false;
     Clock::time_point real_base_;

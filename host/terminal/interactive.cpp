@@ -127,7 +127,17 @@ int interactive_main(std::span<const std::string_view> args, std::ostream& out, 
         terminal->enter(options->keys);
         FrontEnd screen(*terminal, speech->captions());
         front_end = &screen;
-        screen.set_work_under_way([&dos] { return dos.resident_work_under_way(); });
+        // While the foreground program waits for a key and the synthesizer
+        // holds the PC (screen echo's backlog behind a program that redraws
+        // without end), what the resident has to say waits for the
+        // synthesizer's XON, which wakes the front end (the model's event,
+        // the host line's bytes): no look at the keyboard before it moves
+        // the speech on. A busy program keeps the pace it had.
+        screen.set_work_under_way([&dos, &speech, &machine] {
+            if (machine.idle_reason() == pc::IdleReason::kKeyWait && speech->holds_the_pc())
+                return false;
+            return dos.resident_work_under_way();
+        });
         screen.run_ahead_until([&dos] { return dos.at_prompt(); });
         screen.show_until_first_key(speech->description());
         // Said before yaro ends, so that ending it by a key is heard.

@@ -104,6 +104,11 @@ void SpeechOutput::serial_failed(const std::string& device, const std::string& w
     if (on_failure_) on_failure_(failure_);
 }
 
+bool SpeechOutput::holds_the_pc() const {
+    if (serial_) return serial_->holds_the_pc();
+    return model_ && model_->holding();
+}
+
 void SpeechOutput::say(const std::string& text, pc::Clocks now) {
     const synth::Utterance spoken{text, {}, now};
     captions_.utterance(spoken);

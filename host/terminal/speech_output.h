@@ -33,6 +33,11 @@ public:
     ~SpeechOutput();
 
     synth::CaptionSink& captions() { return captions_; }
+    // Whether the synthesizer asks the PC to wait (its XOFF, until its
+    // XON): what the PC has to say waits for the synthesizer's XON, a
+    // machine event (the model's) or bytes on the host line, not for the
+    // PC's next look at the keyboard.
+    bool holds_the_pc() const;
     // A word of the host's own (a confirmation), spoken at `now` and shown
     // on the caption line; a real synthesizer speaks it between two of the
     // controller's utterances.

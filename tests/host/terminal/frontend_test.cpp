@@ -159,6 +159,27 @@ TEST_F(FrontEndTest, TheTerminalShowsThePcScreenItsCursorAndTheCaption) {
     EXPECT_EQ(shown_.cursor(), (apps::bridge::TerminalPosition{0, 5}));
 }
 
+TEST_F(FrontEndTest, WhatChangesOutsideVideoMemoryIsDrawnToo) {
+    // A drawing is skipped while nothing it shows has changed; the cursor
+    // and the caption change without a write to video memory.
+    start(KeyProtocol::kFallback);
+    machine_.cpu.regs.ax = static_cast<uint16_t>(pc::video::kTeletype << 8 | 'x');
+    machine_.cpu.regs.bx = 0;
+    machine_.cpu.interrupt(pc::kVideoInterrupt);
+    ASSERT_TRUE(idle_until([&] { return shown_row(0, 1) == "x"; }));
+    const uint64_t writes = machine_.memory.video_writes();
+    machine_.cpu.regs.ax = pc::video::kSetCursor << 8;
+    machine_.cpu.regs.bx = 0;
+    machine_.cpu.regs.dx = 0x0A14;  // row 10, column 20
+    machine_.cpu.interrupt(pc::kVideoInterrupt);
+    EXPECT_TRUE(idle_until([&] { return shown_.cursor() == apps::bridge::TerminalPosition{10, 20}; }))
+        << "cursor at " << shown_.cursor().row << ", " << shown_.cursor().column;
+    captions_.note("moved ");
+    EXPECT_TRUE(idle_until([&] { return shown_row(kCaptionRow, 6) == "moved "; }))
+        << "caption [" << shown_row(kCaptionRow, 20) << "]";
+    EXPECT_EQ(machine_.memory.video_writes(), writes);
+}
+
 TEST_F(FrontEndTest, TheStartNoteStaysOnTheCaptionLineUntilTheFirstKey) {
     struct Case {
         KeyProtocol keys;
