@@ -1,7 +1,9 @@
 #pragma once
-// The resident's commands part: the modes the mode commands switch and the
-// menu session, over the text part.
+// The resident's commands part: the modes the mode commands switch, the
+// menu session and what the hooks and the handlers they run tell each
+// other, over the text part.
 
+#include "controller/commands/command_pass.h"
 #include "controller/commands/menu_session.h"
 #include "controller/commands/mode_state.h"
 #include "controller/text/text_part.h"
@@ -13,6 +15,7 @@ struct CommandsPart : TextPart {
 
     ModeState mode_state;
     MenuSession menu_session;
+    CommandPass command_pass;
 };
 
 }  // namespace controller

@@ -133,7 +133,7 @@ void run_menu(Resident& resident) {
     // commands left in the continue flag. Otherwise the application's read
     // goes on waiting with the route never stepped, and a macro waiting
     // behind the route never plays on.
-    if (route_in_progress(resident)) resident.keyboard.continue_flag = 0;
+    if (route_in_progress(resident)) resident.command_pass.continue_flag = 0;
 }
 
 }  // namespace

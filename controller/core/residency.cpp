@@ -81,14 +81,16 @@ void find_psp_words(Resident& resident, dos::Runtime& runtime) {
     const pc::Memory& memory = resident.machine.memory;
     uint16_t psp = runtime.get_psp();
     pc::FarPtr lists = runtime.list_of_lists();
-    uint16_t first_mcb = memory.read16(pc::linear(lists.segment, static_cast<uint16_t>(lists.offset - 2)));
+    uint16_t first_mcb =
+        memory.read16(pc::linear(lists.segment, static_cast<uint16_t>(lists.offset - 2)));
     uint32_t limit = pc::linear(first_mcb, 0);
     for (uint32_t offset = 0; startup.psp_word_count < 2 && offset < 0x10000; ++offset) {
         uint32_t at = pc::linear(startup.indos_segment, static_cast<uint16_t>(offset));
         if (at >= limit) break;
         if (memory.read16(at) != psp) continue;
         runtime.set_psp(static_cast<uint16_t>(psp + 1));
-        if (memory.read16(at) == psp + 1) startup.psp_words[startup.psp_word_count++] = static_cast<uint16_t>(offset);
+        if (memory.read16(at) == psp + 1)
+            startup.psp_words[startup.psp_word_count++] = static_cast<uint16_t>(offset);
         runtime.set_psp(psp);
     }
 }
@@ -101,9 +103,9 @@ void record_start_state(Resident& resident) {
     // The keypad layer starts as Num Lock stands.
     resident.keyboard.keypad_layer = startup.numlock_at_start;
     uint32_t ticks = memory.read32(pc::linear(pc::kBiosDataSegment, kTickCount));
-    startup.last_say_word = ticks;
-    startup.last_say_character = ticks;
-    startup.last_route_step = ticks;
+    resident.reading.last_say_word = ticks;
+    resident.reading.last_say_character = ticks;
+    resident.route.last_route_step = ticks;
     monitor_clear(resident);
 }
 
@@ -161,32 +163,40 @@ VectorScan scan_service_vectors(Resident& resident) {
 void install_hooks(Resident& resident, dos::Process& process, const Stacks& stacks) {
     HookLayer& hooks = resident.hooks;
     StartupState& startup = resident.startup;
-    pc::FarPtr service = hooks.place_handler("service interrupt",
-        [&resident](InterruptRegisters& regs, pc::FarPtr, uint16_t&) { service_handler(resident, regs); });
-    pc::FarPtr keyboard_hardware = hooks.place_handler("INT 09h",
-        [&resident](InterruptRegisters& regs, pc::FarPtr block, uint16_t& action) {
+    pc::FarPtr service = hooks.place_handler(
+        "service interrupt", [&resident](InterruptRegisters& regs, pc::FarPtr, uint16_t&) {
+            service_handler(resident, regs);
+        });
+    pc::FarPtr keyboard_hardware = hooks.place_handler(
+        "INT 09h", [&resident](InterruptRegisters& regs, pc::FarPtr block, uint16_t& action) {
             keyboard_hardware_hook(resident, regs, block, action);
         });
-    pc::FarPtr video = hooks.place_handler("INT 10h",
-        [&resident](InterruptRegisters& regs, pc::FarPtr block, uint16_t&) { video_hook(resident, regs, block); });
-    pc::FarPtr keyboard_service = hooks.place_handler("INT 16h",
-        [&resident](InterruptRegisters& regs, pc::FarPtr block, uint16_t&) {
+    pc::FarPtr video = hooks.place_handler(
+        "INT 10h", [&resident](InterruptRegisters& regs, pc::FarPtr block, uint16_t&) {
+            video_hook(resident, regs, block);
+        });
+    pc::FarPtr keyboard_service = hooks.place_handler(
+        "INT 16h", [&resident](InterruptRegisters& regs, pc::FarPtr block, uint16_t&) {
             keyboard_service_hook(resident, regs, block);
         });
-    pc::FarPtr idle = hooks.place_handler("INT 28h",
-        [&resident](InterruptRegisters& regs, pc::FarPtr block, uint16_t&) { idle_hook(resident, regs, block); });
+    pc::FarPtr idle = hooks.place_handler(
+        "INT 28h", [&resident](InterruptRegisters& regs, pc::FarPtr block, uint16_t&) {
+            idle_hook(resident, regs, block);
+        });
 
     hooks.hook_install_service(resident.service.service_vector, service, shared::kIdentService,
                                startup.service_block, process.data(stacks.service), kServiceSlice,
                                kServiceLevels);
-    hooks.hook_install_hardware(kVectorKeyboardHardware, keyboard_hardware, shared::kIdentKeyboardHardware,
-                                startup.keyboard_hardware_block, process.data(stacks.keyboard_hardware),
-                                kKeyboardHardwareSlice, kKeyboardHardwareLevels);
+    hooks.hook_install_hardware(kVectorKeyboardHardware, keyboard_hardware,
+                                shared::kIdentKeyboardHardware, startup.keyboard_hardware_block,
+                                process.data(stacks.keyboard_hardware), kKeyboardHardwareSlice,
+                                kKeyboardHardwareLevels);
     hooks.hook_install_service(kVectorVideo, video, shared::kIdentVideo, startup.video_block,
                                process.data(stacks.video), kVideoSlice, kVideoLevels);
-    hooks.hook_install_service(kVectorKeyboardService, keyboard_service, shared::kIdentKeyboardService,
-                               startup.keyboard_service_block, process.data(stacks.keyboard_service),
-                               kKeyboardServiceSlice, kKeyboardServiceLevels);
+    hooks.hook_install_service(kVectorKeyboardService, keyboard_service,
+                               shared::kIdentKeyboardService, startup.keyboard_service_block,
+                               process.data(stacks.keyboard_service), kKeyboardServiceSlice,
+                               kKeyboardServiceLevels);
     hooks.hook_install_service(kVectorIdle, idle, shared::kIdentIdle, startup.idle_block,
                                process.data(stacks.idle), kIdleSlice, kIdleLevels);
 }
@@ -274,7 +284,8 @@ void remove_resident(Resident& resident) {
         {resident.service.service_vector, shared::kIdentService, startup.service_block},
     };
     for (const Hooked& hook : hooked) {
-        if (shared::hook_find(machine.memory, machine.cpu.vector(hook.vector), hook.ident) != hook.block) {
+        if (shared::hook_find(machine.memory, machine.cpu.vector(hook.vector), hook.ident) !=
+            hook.block) {
             speak(resident, kRemoveAborted, kChannelSpeechPad, 1);
             return;
         }

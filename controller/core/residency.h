@@ -40,9 +40,6 @@ struct StartupState {
     pc::FarPtr video_data{pc::kBiosDataSegment, 0x0049};
     uint8_t shift_flags = 0;
     uint8_t numlock_at_start = 0;
-    uint32_t last_say_word = 0;
-    uint32_t last_say_character = 0;
-    uint32_t last_route_step = 0;
     // The hook blocks, in the data segment.
     pc::FarPtr service_block;
     pc::FarPtr keyboard_hardware_block;

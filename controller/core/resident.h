@@ -18,21 +18,18 @@
 #include "controller/keyboard/mode_commands.h"
 #include "controller/menus/macro_editor.h"
 #include "controller/menus/menu_engine.h"
-#include "controller/review/attributes.h"
-#include "controller/review/enhancement_search.h"
-#include "controller/review/frames.h"
-#include "controller/review/position_monitor.h"
-#include "controller/review/reading.h"
-#include "controller/review/routing.h"
-#include "controller/review/screen_model.h"
-#include "controller/review/string_search.h"
+#include "controller/menus/menu_reading.h"
 #include "controller/settings/config_file.h"
-#include "controller/commands/commands_part.h"
+#include "controller/review/review_part.h"
 
 namespace controller {
 
-struct Resident : CommandsPart {
-    using CommandsPart::CommandsPart;
+struct Resident : ReviewPart {
+    Resident(pc::Machine& machine_, pc::CodeArea& code_, uint16_t data_segment_, uint16_t psp_)
+        : ReviewPart(machine_, code_, data_segment_, psp_) {
+        // The hand-over points of the parts below, to the floors above them.
+        menu_reader = controller::menu_reader;
+    }
 
     // The DOS process the controller runs in (kept while resident).
     dos::Process* process = nullptr;
@@ -45,14 +42,6 @@ struct Resident : CommandsPart {
     KeyMap key_map = kDefaultKeyMap;
     KeyboardState keyboard;
     MacroState macros;
-    ScreenModel screen;
-    ReadingState reading;
-    RouteState route;
-    AttributeState attributes;
-    FrameState frames;
-    SearchState search;
-    StringSearchState search_string;
-    MonitorState monitor;
     EchoState echo;
     MenuState menus;
     MacroMenuState macro_menu;

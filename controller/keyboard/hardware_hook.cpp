@@ -346,7 +346,7 @@ void keyboard_hardware_hook(Resident& resident, shared::InterruptRegisters& regs
     keyboard.last_code = byte;
 
     if (is_make(byte) && byte <= kLastKeyScan) {
-        keyboard.last_make_code = byte;
+        resident.command_pass.last_make_code = byte;
         if (byte != scan_code::kAlt) end_mute_by_key(resident);
     }
 

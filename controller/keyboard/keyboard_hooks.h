@@ -40,7 +40,6 @@ struct KeyboardState {
     uint8_t previous_byte = 0;
     uint8_t last_code = 0;       // the last code that was not a swallowed repeat
     uint8_t pause_flag = 0;      // toggled by every E1 prefix
-    uint8_t last_make_code = 0;  // the last make code up to 0x58; say all watches it
     // Shift kStateShift, Ctrl kStateCtrl, Alt kStateAlt, keypad layer kStateKeypadLayer.
     uint8_t shift_state = 0;
     uint8_t yaro_key_held = 0;
@@ -52,9 +51,6 @@ struct KeyboardState {
     // Keys handed to the application that it will echo on the screen; the
     // video hook skips a write for each.
     uint8_t typed_count = 0;
-    // Cleared by a command handler that wants the service hook to start its
-    // pass again (a route to run at once) instead of reading the next key.
-    uint8_t continue_flag = 0;
     // The word being typed, for word echo.
     std::array<uint8_t, kWordBufferSize> word_buffer{};
     uint8_t word_count = 0;

@@ -305,7 +305,7 @@ bool macro_erase(Resident& resident, uint8_t modifier, uint8_t scan) {
 
 void macro_start(Resident& resident, int slot) {
     resident.macros.playback = slot * static_cast<int>(kMacroRecordSize) + 2;
-    resident.keyboard.last_make_code = scan_code::kDown;
+    resident.command_pass.last_make_code = scan_code::kDown;
 }
 
 void capture_mode_on(Resident& resident) {

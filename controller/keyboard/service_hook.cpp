@@ -109,9 +109,9 @@ void end_mute_for_key(Resident& resident) {
 
 // False when the handler cleared the continue flag: the pass starts again.
 bool run_command(Resident& resident, uint8_t number) {
-    resident.keyboard.continue_flag = kOn;
+    resident.command_pass.continue_flag = kOn;
     command_run(resident, number);
-    return resident.keyboard.continue_flag != 0;
+    return resident.command_pass.continue_flag != 0;
 }
 
 // A token met by a status call: an empty entry only beeps.

@@ -11,7 +11,7 @@
 #include "controller/machine/machine_routines.h"
 #include "controller/machine/timed_wait.h"
 #include "controller/menus/menu_engine.h"
-#include "controller/review/menu_reading.h"
+#include "controller/menus/menu_reading.h"
 #include "controller/speech/synth_protocol.h"
 #include "pc/scan_codes.h"
 

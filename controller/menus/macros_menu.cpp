@@ -14,7 +14,7 @@
 #include "controller/menus/macro_editor.h"
 #include "controller/menus/menu_engine.h"
 #include "controller/menus/spoken_menus.h"
-#include "controller/review/menu_reading.h"
+#include "controller/menus/menu_reading.h"
 #include "pc/scan_codes.h"
 
 namespace controller {

@@ -392,7 +392,7 @@ uint8_t menu_read_key(Resident& resident, uint8_t& scan) {
                 continue;
             }
             if (command_handler(resident, scan) != nullptr) {
-                resident.keyboard.continue_flag = 0xFF;
+                resident.command_pass.continue_flag = 0xFF;
                 command_run(resident, scan);
                 continue;
             }

@@ -15,7 +15,7 @@
 #include "controller/menus/fields.h"
 #include "controller/menus/menu_engine.h"
 #include "controller/menus/spoken_menus.h"
-#include "controller/review/menu_reading.h"
+#include "controller/menus/menu_reading.h"
 #include "controller/review/reading.h"
 #include "controller/review/routing.h"
 #include "controller/review/screen_model.h"

@@ -6,7 +6,7 @@
 
 #include "controller/commands/command_numbers.h"
 #include "controller/commands/command_opening.h"
-#include "controller/core/resident.h"
+#include "controller/review/review_part.h"
 #include "controller/machine/machine_routines.h"
 #include "controller/review/screen_model.h"
 #include "controller/speech/synth_protocol.h"
@@ -68,7 +68,7 @@ constexpr std::string_view kUnknownHighlight = "I don't know";
 constexpr size_t kPhraseSize = 35;
 static_assert(2 * (kColourNameBytes - 1) + kJoin.size() <= kPhraseSize - 1);
 
-void speak_plain(Resident& resident, std::span<const uint8_t> text, int interruptible) {
+void speak_plain(ReviewPart& resident, std::span<const uint8_t> text, int interruptible) {
     TextRange& range = resident.text.range;
     set_plain_text(range, text);
     speak_text(resident, kChannelSpeechPad, interruptible);
@@ -91,11 +91,11 @@ std::string_view monochrome_name(uint8_t attribute) {
     return kUnknownHighlight;
 }
 
-bool display_is_monochrome(Resident& resident) {
+bool display_is_monochrome(ReviewPart& resident) {
     return (bios_equipment(resident) & pc::equipment::kVideoMask) == pc::equipment::kVideoMono;
 }
 
-void say_enhancement(Resident& resident) {
+void say_enhancement(ReviewPart& resident) {
     if (command_opening(resident, command::kSayEnhancement)) return;
     resident.text.spell_flag = 0;
     resident.text.phonetic_flag = 0;

@@ -8,7 +8,7 @@
 
 namespace controller {
 
-struct Resident;
+struct ReviewPart;
 
 // enhancement_say_mode values (bits: 0x01 foreground, 0x10 background).
 inline constexpr uint8_t kSayForeground = 1;
@@ -25,9 +25,9 @@ std::string_view colour_name(uint8_t colour);
 std::string_view monochrome_name(uint8_t attribute);
 
 // The display is monochrome by the equipment word (INT 11h) alone.
-bool display_is_monochrome(Resident& resident);
+bool display_is_monochrome(ReviewPart& resident);
 
 // Command handler 0x16.
-void say_enhancement(Resident& resident);
+void say_enhancement(ReviewPart& resident);
 
 }  // namespace controller

@@ -6,9 +6,9 @@
 
 #include "controller/commands/command_numbers.h"
 #include "controller/commands/command_opening.h"
-#include "controller/core/resident.h"
+#include "controller/review/review_part.h"
 #include "controller/machine/machine_routines.h"
-#include "controller/review/menu_reading.h"
+#include "controller/review/menu_hand_over.h"
 #include "controller/review/reading.h"
 #include "controller/review/reading_steps.h"
 #include "controller/review/routing.h"
@@ -49,22 +49,22 @@ constexpr std::string_view kBottomWord = "bottom";
 
 // Every movement ends so: the keyboard hook starts its pass again, which
 // runs a routing step at once and then the pump.
-void continue_at_once(Resident& resident) {
-    resident.keyboard.continue_flag = 0;
+void continue_at_once(ReviewPart& resident) {
+    resident.command_pass.continue_flag = 0;
 }
 
-bool route_by_keys(const Resident& resident) {
+bool route_by_keys(const ReviewPart& resident) {
     return resident.settings.reading.route_style == kRouteControls;
 }
 
-void yaro_move(Resident& resident, int row, int column) {
+void yaro_move(ReviewPart& resident, int row, int column) {
     set_yaro_position(resident, row, column);
     yaro_show(resident);
 }
 
 // The application's cursor towards (row, column): by the application's own
 // key when routes go by keys, else by a route of `kind`.
-void pc_move(Resident& resident, AppKey key, uint8_t kind, int row, int column) {
+void pc_move(ReviewPart& resident, AppKey key, uint8_t kind, int row, int column) {
     if (route_by_keys(resident))
         key_for_application(resident, key);
     else
@@ -72,7 +72,7 @@ void pc_move(Resident& resident, AppKey key, uint8_t kind, int row, int column) 
 }
 
 // The active cursor to (row, column): the YARO cursor, or the application's.
-void cursor_move(Resident& resident, bool yaro, AppKey key, uint8_t kind, int row, int column) {
+void cursor_move(ReviewPart& resident, bool yaro, AppKey key, uint8_t kind, int row, int column) {
     if (yaro)
         yaro_move(resident, row, column);
     else
@@ -82,7 +82,7 @@ void cursor_move(Resident& resident, bool yaro, AppKey key, uint8_t kind, int ro
 // The start of the last word of the line that line_setup has just set up:
 // back over the trailing blanks, then to the word's first cell. A word that
 // starts in the window's left column arms the wrap again.
-int last_word_start(Resident& resident) {
+int last_word_start(ReviewPart& resident) {
     ScreenModel& screen = resident.screen;
     std::span<const uint8_t> copy = screen.line_copy;
     int p = line_copy_last_character(screen);
@@ -103,7 +103,7 @@ int cursor_index(const ScreenModel& screen) {
 
 }  // namespace
 
-void line_up(Resident& resident) {
+void line_up(ReviewPart& resident) {
     clear_spelling(resident.text);
     clear_wraps(resident.reading);
     if (menu_reading(resident)) {
@@ -122,7 +122,7 @@ void line_up(Resident& resident) {
     continue_at_once(resident);
 }
 
-void line_down(Resident& resident) {
+void line_down(ReviewPart& resident) {
     clear_spelling(resident.text);
     clear_wraps(resident.reading);
     if (menu_reading(resident)) {
@@ -144,7 +144,7 @@ void line_down(Resident& resident) {
     continue_at_once(resident);
 }
 
-void character_left(Resident& resident) {
+void character_left(ReviewPart& resident) {
     if (menu_reading(resident)) {
         key_for_application(resident, kLeft);
         return;
@@ -174,7 +174,7 @@ void character_left(Resident& resident) {
     continue_at_once(resident);
 }
 
-void character_right(Resident& resident) {
+void character_right(ReviewPart& resident) {
     if (menu_reading(resident)) {
         key_for_application(resident, kRight);
         return;
@@ -202,7 +202,7 @@ void character_right(Resident& resident) {
     continue_at_once(resident);
 }
 
-void word_right(Resident& resident) {
+void word_right(ReviewPart& resident) {
     if (menu_reading(resident)) {
         key_for_application(resident, kCtrlRight);
         return;
@@ -264,7 +264,7 @@ void word_right(Resident& resident) {
     continue_at_once(resident);
 }
 
-void word_left(Resident& resident) {
+void word_left(ReviewPart& resident) {
     if (menu_reading(resident)) {
         key_for_application(resident, kCtrlLeft);
         return;
@@ -344,7 +344,7 @@ void word_left(Resident& resident) {
     continue_at_once(resident);
 }
 
-void start_of_line(Resident& resident) {
+void start_of_line(ReviewPart& resident) {
     if (help_mode_opening(resident, command::kStartOfLine)) return;
     clear_wraps(resident.reading);
     if (yaro_is_active(resident)) {
@@ -356,7 +356,7 @@ void start_of_line(Resident& resident) {
     continue_at_once(resident);
 }
 
-void end_of_line(Resident& resident) {
+void end_of_line(ReviewPart& resident) {
     if (help_mode_opening(resident, command::kEndOfLine)) return;
     clear_wraps(resident.reading);
     if (yaro_is_active(resident)) {
@@ -373,7 +373,7 @@ void end_of_line(Resident& resident) {
     continue_at_once(resident);
 }
 
-void page_up(Resident& resident) {
+void page_up(ReviewPart& resident) {
     if (help_mode_opening(resident, command::kPageUp)) return;
     clear_wraps(resident.reading);
     if (yaro_is_active(resident)) {
@@ -385,7 +385,7 @@ void page_up(Resident& resident) {
     continue_at_once(resident);
 }
 
-void page_down(Resident& resident) {
+void page_down(ReviewPart& resident) {
     if (help_mode_opening(resident, command::kPageDown)) return;
     clear_wraps(resident.reading);
     if (yaro_is_active(resident)) {

@@ -6,9 +6,8 @@
 
 #include "controller/commands/command_numbers.h"
 #include "controller/commands/command_opening.h"
-#include "controller/core/resident.h"
+#include "controller/review/review_part.h"
 #include "controller/machine/machine_routines.h"
-#include "controller/review/menu_reading.h"
 #include "controller/review/reading.h"
 #include "controller/review/reading_steps.h"
 #include "controller/review/routing.h"
@@ -27,13 +26,13 @@ constexpr AppKey kDelete{0, pc::scan_code::kDelete};
 
 constexpr AppKey kBackspace{8, pc::scan_code::kBackspace};
 
-int keyboard_interruptable(const Resident& resident) {
+int keyboard_interruptable(const ReviewPart& resident) {
     return resident.settings.general.interruptable_keyboard.get();
 }
 
 }  // namespace
 
-void backspace_key(Resident& resident) {
+void backspace_key(ReviewPart& resident) {
     if (command_opening(resident, command::kBackspace)) return;
     // The application's cursor is kept as when the YARO cursor takes the
     // hardware cursor; the hardware cursor itself stays where it is.
@@ -50,7 +49,7 @@ void backspace_key(Resident& resident) {
     key_for_application(resident, kBackspace);
 }
 
-void delete_key(Resident& resident) {
+void delete_key(ReviewPart& resident) {
     if (command_opening(resident, command::kDelete)) return;
     // The application gets Delete first; say character then reads the
     // character that moved under the cursor.

@@ -4,10 +4,10 @@
 
 namespace controller {
 
-struct Resident;
+struct ReviewPart;
 
 // Command handlers, by command number.
-void backspace_key(Resident& resident);  // 0x18
-void delete_key(Resident& resident);     // 0x31
+void backspace_key(ReviewPart& resident);  // 0x18
+void delete_key(ReviewPart& resident);     // 0x31
 
 }  // namespace controller

@@ -1,6 +1,6 @@
 #include "controller/review/enhancement_search.h"
 
-#include "controller/core/resident.h"
+#include "controller/review/review_part.h"
 #include "controller/machine/machine_routines.h"
 #include "controller/review/frames.h"
 #include "controller/review/reading.h"
@@ -11,11 +11,11 @@ namespace controller {
 
 namespace {
 
-uint8_t attribute_at(const Resident& resident, const SearchScope& scope, int row, int column) {
+uint8_t attribute_at(const ReviewPart& resident, const SearchScope& scope, int row, int column) {
     return scope_cell(resident, scope, row, column, true);
 }
 
-bool matches_at(const Resident& resident, const SearchScope& scope, int row, int column,
+bool matches_at(const ReviewPart& resident, const SearchScope& scope, int row, int column,
                 uint8_t mode, uint8_t target) {
     return attribute_matches(mode, attribute_at(resident, scope, row, column), target);
 }
@@ -51,7 +51,7 @@ int run_start(const SearchScope& scope, int column, InRun in_run) {
 
 }  // namespace
 
-uint8_t scope_cell(const Resident& resident, const SearchScope& scope, int row, int column,
+uint8_t scope_cell(const ReviewPart& resident, const SearchScope& scope, int row, int column,
                    bool attribute) {
     const VideoState& state = resident.screen.video_state;
     const uint32_t address = pc::linear(video_segment(state), 0) + scope.page_offset +
@@ -60,16 +60,16 @@ uint8_t scope_cell(const Resident& resident, const SearchScope& scope, int row, 
     return resident.machine.memory.read8(address);
 }
 
-void search_failure_beep(Resident& resident) {
+void search_failure_beep(ReviewPart& resident) {
     speaker_beep(resident, kSearchFailHz, kSearchFailTicks);
 }
 
-void keep_yaro_active(Resident& resident) {
+void keep_yaro_active(ReviewPart& resident) {
     set_yaro_active(resident, true);
     resident.menu_session.yaro_active = resident.settings.general.yaro_active;
 }
 
-SearchScope search_begin(Resident& resident, uint8_t frame, uint8_t start, uint8_t direction) {
+SearchScope search_begin(ReviewPart& resident, uint8_t frame, uint8_t start, uint8_t direction) {
     SearchScope scope;
     scope.frame = frame;
     scope.start = start;
@@ -148,12 +148,12 @@ bool attribute_matches(uint8_t mode, uint8_t attribute, uint8_t target) {
     return value == target;
 }
 
-void find_enhancement(Resident& resident, const EnhancementSearch& search) {
+void find_enhancement(ReviewPart& resident, const EnhancementSearch& search) {
     find_enhancement(resident, search.target, search.mode, search.start, search.direction,
                      search.frame);
 }
 
-void find_enhancement(Resident& resident, uint8_t target, uint8_t mode, uint8_t start,
+void find_enhancement(ReviewPart& resident, uint8_t target, uint8_t mode, uint8_t start,
                       uint8_t direction, uint8_t frame) {
     SearchScope scope = search_begin(resident, frame, start, direction);
     if (!scope.usable) {
@@ -216,7 +216,7 @@ void find_enhancement(Resident& resident, uint8_t target, uint8_t mode, uint8_t 
     speak_search_result(resident, scope, found);
 }
 
-int find_different(Resident& resident, uint8_t frame, uint8_t start, uint8_t direction) {
+int find_different(ReviewPart& resident, uint8_t frame, uint8_t start, uint8_t direction) {
     SearchScope scope = search_begin(resident, frame, start, direction);
     if (!scope.usable) return 1;
 
@@ -242,7 +242,7 @@ int find_different(Resident& resident, uint8_t frame, uint8_t start, uint8_t dir
     return 1;
 }
 
-void speak_search_result(Resident& resident, const SearchScope& scope, bool found) {
+void speak_search_result(ReviewPart& resident, const SearchScope& scope, bool found) {
     resident.menu_session.result_spoken = 1;
     keep_yaro_active(resident);
     clear_spelling(resident.text);

@@ -10,7 +10,7 @@
 
 namespace controller {
 
-struct Resident;
+struct ReviewPart;
 
 // Where a search starts, and which way it goes.
 inline constexpr uint8_t kStartCursor = 'C';
@@ -74,28 +74,28 @@ struct SearchScope {
 // search menus have put the rows under their box back); a start at the
 // cursor with the YARO cursor outside the frame makes the scope unusable,
 // with the failure beep.
-SearchScope search_begin(Resident& resident, uint8_t frame, uint8_t start, uint8_t direction);
+SearchScope search_begin(ReviewPart& resident, uint8_t frame, uint8_t start, uint8_t direction);
 
 // The part of the attribute that the mode compares with the target.
 bool attribute_matches(uint8_t mode, uint8_t attribute, uint8_t target);
 
-void find_enhancement(Resident& resident, uint8_t target, uint8_t mode, uint8_t start,
+void find_enhancement(ReviewPart& resident, uint8_t target, uint8_t mode, uint8_t start,
                       uint8_t direction, uint8_t frame);
-void find_enhancement(Resident& resident, const EnhancementSearch& search);
-int find_different(Resident& resident, uint8_t frame, uint8_t start, uint8_t direction);
+void find_enhancement(ReviewPart& resident, const EnhancementSearch& search);
+int find_different(ReviewPart& resident, uint8_t frame, uint8_t start, uint8_t direction);
 
 // The YARO cursor made the active cursor, and the word at it said when
 // something was found, read inside the frame in field mode.
-void speak_search_result(Resident& resident, const SearchScope& scope, bool found);
+void speak_search_result(ReviewPart& resident, const SearchScope& scope, bool found);
 
-void search_failure_beep(Resident& resident);
+void search_failure_beep(ReviewPart& resident);
 
 // A cell of the scope's page: its character byte, or with `attribute` its
 // attribute byte.
-uint8_t scope_cell(const Resident& resident, const SearchScope& scope, int row, int column,
+uint8_t scope_cell(const ReviewPart& resident, const SearchScope& scope, int row, int column,
                    bool attribute);
 
 // The YARO cursor stays the active cursor once the menus close.
-void keep_yaro_active(Resident& resident);
+void keep_yaro_active(ReviewPart& resident);
 
 }  // namespace controller

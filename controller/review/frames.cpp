@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "controller/core/resident.h"
+#include "controller/review/review_part.h"
 #include "controller/review/position_monitor.h"
 #include "controller/review/screen_model.h"
 #include "controller/speech/synth_protocol.h"
@@ -29,7 +29,7 @@ int clamp_column(int column) {
     return std::clamp(column, 0, kMapColumns - 1);
 }
 
-FrameRecord& record_of(Resident& resident, int frame) {
+FrameRecord& record_of(ReviewPart& resident, int frame) {
     return resident.settings.frame_table[static_cast<size_t>(frame)];
 }
 
@@ -37,13 +37,13 @@ bool defined(const FrameRecord& record) {
     return record.marker != 0;
 }
 
-void paint_defined_frames(Resident& resident) {
+void paint_defined_frames(ReviewPart& resident) {
     frame_paint(resident, 0);
     for (int frame = 1; frame <= kLastFrame; ++frame)
         if (defined(record_of(resident, frame))) frame_paint(resident, frame);
 }
 
-void speak_blank(Resident& resident, int interruptible) {
+void speak_blank(ReviewPart& resident, int interruptible) {
     speak_raw(resident, kBlankRow.data(), static_cast<int>(kBlankRow.size()) - 1,
               kChannelSpeechPad, interruptible);
 }
@@ -57,7 +57,7 @@ struct RowRange {
     bool blank = true;
 };
 
-RowRange trimmed_row(Resident& resident, int page, int row, int left, int right) {
+RowRange trimmed_row(ReviewPart& resident, int page, int row, int left, int right) {
     const pc::Memory& memory = resident.machine.memory;
     RowRange range;
     range.start = page_cell(resident, page, row, left);
@@ -74,7 +74,7 @@ RowRange trimmed_row(Resident& resident, int page, int row, int left, int right)
     return range;
 }
 
-void move_yaro_into_active_frame(Resident& resident) {
+void move_yaro_into_active_frame(ReviewPart& resident) {
     const FrameState& frames = resident.frames;
     if (frames.active_frame == 0) return;
     const ScreenModel& screen = resident.screen;
@@ -100,12 +100,12 @@ void move_yaro_into_active_frame(Resident& resident) {
 
 }  // namespace
 
-const FrameRecord& frame_record(const Resident& resident, int frame) {
+const FrameRecord& frame_record(const ReviewPart& resident, int frame) {
     if (frame < 0 || frame > kLastFrame) frame = 0;
     return resident.settings.frame_table[static_cast<size_t>(frame)];
 }
 
-void frame_paint(Resident& resident, int frame) {
+void frame_paint(ReviewPart& resident, int frame) {
     const FrameRecord& record = frame_record(resident, frame);
     const FrameMapCell cell{static_cast<uint8_t>(frame), record.flags};
     const int bottom = clamp_row(record.bottom);
@@ -116,12 +116,12 @@ void frame_paint(Resident& resident, int frame) {
             map[static_cast<size_t>(row * kMapColumns + column)] = cell;
 }
 
-void frames_reset(Resident& resident) {
+void frames_reset(ReviewPart& resident) {
     resident.settings.frame_table.fill(kDefaultFrame);
     frame_paint(resident, 0);
 }
 
-void frames_rebuild(Resident& resident) {
+void frames_rebuild(ReviewPart& resident) {
     FrameState& frames = resident.frames;
     paint_defined_frames(resident);
     frames.last_frame_number = frames.active_frame;
@@ -134,7 +134,7 @@ void frames_rebuild(Resident& resident) {
     move_yaro_into_active_frame(resident);
 }
 
-void frames_after_load(Resident& resident) {
+void frames_after_load(ReviewPart& resident) {
     uint8_t active = 0;
     for (int frame = kLastFrame; frame >= 1; --frame) {
         const FrameRecord& record = record_of(resident, frame);
@@ -148,20 +148,20 @@ void frames_after_load(Resident& resident) {
     frames_rebuild(resident);
 }
 
-uint8_t frame_at(const Resident& resident, int row, int column) {
+uint8_t frame_at(const ReviewPart& resident, int row, int column) {
     return resident.frames.frame_map[static_cast<size_t>(clamp_row(row) * kMapColumns +
                                                          clamp_column(column))]
         .frame;
 }
 
-bool frame_cell_silent(const Resident& resident, int row, int column) {
+bool frame_cell_silent(const ReviewPart& resident, int row, int column) {
     return (resident.frames.frame_map[static_cast<size_t>(clamp_row(row) * kMapColumns +
                                                           clamp_column(column))]
                 .flags &
             kFrameSilent) != 0;
 }
 
-void frame_speak_rows(Resident& resident, int frame, int page, FrameSpeakMode mode) {
+void frame_speak_rows(ReviewPart& resident, int frame, int page, FrameSpeakMode mode) {
     video_refresh(resident);
     const FrameRecord& record = frame_record(resident, frame);
     const int top = clamp_row(record.top);
@@ -193,7 +193,7 @@ void frame_speak_rows(Resident& resident, int frame, int page, FrameSpeakMode mo
     }
 }
 
-int frame_named_by(const Resident& resident, uint8_t letter) {
+int frame_named_by(const ReviewPart& resident, uint8_t letter) {
     const MenuSession& menu_session = resident.menu_session;
     const bool yaro = letter == 'J' || (letter == 'A' && menu_session.yaro_active);
     if (yaro) return frame_at(resident, yaro_row(resident), yaro_col(resident));
@@ -202,7 +202,7 @@ int frame_named_by(const Resident& resident, uint8_t letter) {
     return -1;
 }
 
-void frame_speak_monitored(Resident& resident) {
+void frame_speak_monitored(ReviewPart& resident) {
     // The monitor speaking flag stays clear of result_spoken: that is the
     // menus' own, and the next menu must still say it is leaving.
     const MonitorState& monitor = resident.monitor;

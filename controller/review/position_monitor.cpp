@@ -7,7 +7,7 @@
 
 #include "controller/commands/command_numbers.h"
 #include "controller/commands/command_opening.h"
-#include "controller/core/resident.h"
+#include "controller/review/review_part.h"
 #include "controller/review/frames.h"
 #include "controller/review/screen_model.h"
 #include "controller/speech/synth_protocol.h"
@@ -41,13 +41,13 @@ struct TextBuilder {
     }
 };
 
-uint8_t active_display_page(const Resident& resident) {
+uint8_t active_display_page(const ReviewPart& resident) {
     return static_cast<uint8_t>(resident.screen.video_state.active_page & (kDisplayPages - 1));
 }
 
 // The page a spot is read on: the YARO cursor's while it is active, else
 // the one shown.
-uint8_t monitored_page(const Resident& resident) {
+uint8_t monitored_page(const ReviewPart& resident) {
     if (yaro_is_active(resident))
         return static_cast<uint8_t>(resident.screen.yaro_page & (kDisplayPages - 1));
     return active_display_page(resident);
@@ -55,7 +55,7 @@ uint8_t monitored_page(const Resident& resident) {
 
 // The 30th spot fills the table: the same low beep as a refusal in the
 // menus.
-void table_full_beep(Resident& resident) {
+void table_full_beep(ReviewPart& resident) {
     speaker_beep(resident, kTableFullHz, kTableFullTicks);
 }
 
@@ -70,7 +70,7 @@ size_t row_column_text(int row, int column, std::span<char> out) {
     return text.length;
 }
 
-void position_speak(Resident& resident) {
+void position_speak(ReviewPart& resident) {
     clear_spelling(resident.text);
     ScreenModel& screen = resident.screen;
     video_refresh(resident);
@@ -105,12 +105,12 @@ void position_speak(Resident& resident) {
     range.text_stride = kStrideCells;
 }
 
-void say_position(Resident& resident) {
+void say_position(ReviewPart& resident) {
     if (command_opening(resident, command::kPosition)) return;
     position_speak(resident);
 }
 
-void say_inactive_position(Resident& resident) {
+void say_inactive_position(ReviewPart& resident) {
     if (command_opening(resident, command::kInactivePosition)) return;
     const bool yaro = yaro_is_active(resident);
     set_yaro_active(resident, !yaro);
@@ -118,7 +118,7 @@ void say_inactive_position(Resident& resident) {
     set_yaro_active(resident, yaro);
 }
 
-uint16_t monitor_sum(Resident& resident, MonitorSpot spot, int page) {
+uint16_t monitor_sum(ReviewPart& resident, MonitorSpot spot, int page) {
     const pc::Memory& memory = resident.machine.memory;
     const uint32_t first = page_cell(resident, page, spot.row, spot.column);
     uint16_t sum = 0;
@@ -127,7 +127,7 @@ uint16_t monitor_sum(Resident& resident, MonitorSpot spot, int page) {
     return sum;
 }
 
-void monitor_toggle(Resident& resident) {
+void monitor_toggle(ReviewPart& resident) {
     speak_raw(resident, kMonitorName.data(), static_cast<int>(kMonitorName.size()) - 1,
               kChannelSpeechPad, resident.settings.general.interruptable_speech_pad.get());
     if (resident.modes.help_mode_flag) return;
@@ -170,7 +170,7 @@ void monitor_toggle(Resident& resident) {
     say_on_off(resident, kFlagOn);
 }
 
-void monitor_check(Resident& resident) {
+void monitor_check(ReviewPart& resident) {
     MonitorTable& table = resident.settings.monitor_table;
     const int count = std::min<int>(table.monitor_count, kMonitorSpots);
     if (count == 0 || resident.menu_session.open) return;
@@ -191,7 +191,7 @@ void monitor_check(Resident& resident) {
     monitor.speaking = 0;
 }
 
-void monitor_recompute(Resident& resident) {
+void monitor_recompute(ReviewPart& resident) {
     MonitorTable& table = resident.settings.monitor_table;
     MonitorState& monitor = resident.monitor;
     video_refresh(resident);
@@ -203,7 +203,7 @@ void monitor_recompute(Resident& resident) {
     monitor.monitor_next = table.monitor_count;
 }
 
-void monitor_clear(Resident& resident) {
+void monitor_clear(ReviewPart& resident) {
     MonitorTable& table = resident.settings.monitor_table;
     table.spots.fill(MonitorSpot{kNoSpot, kNoSpot});
     table.monitor_count = 0;

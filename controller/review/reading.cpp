@@ -6,9 +6,9 @@
 
 #include "controller/commands/command_numbers.h"
 #include "controller/commands/command_opening.h"
-#include "controller/core/resident.h"
+#include "controller/review/review_part.h"
 #include "controller/machine/machine_routines.h"
-#include "controller/review/menu_reading.h"
+#include "controller/review/menu_hand_over.h"
 #include "controller/review/reading_steps.h"
 #include "controller/review/routing.h"
 #include "controller/review/screen_model.h"
@@ -42,7 +42,7 @@ constexpr int kBottomScreenRow = 24;
 
 // The opening of the reading commands whose help-mode name goes on the
 // speech pad channel.
-bool reading_opening(Resident& resident, uint8_t number) {
+bool reading_opening(ReviewPart& resident, uint8_t number) {
     if (resident.modes.help_mode_flag) {
         speak_command_name(resident, number, kChannelSpeechPad, speech_pad_interruptable(resident));
         return true;
@@ -52,14 +52,14 @@ bool reading_opening(Resident& resident, uint8_t number) {
 }
 
 // Screen cells from `first` to `last`, on the speech pad.
-void speak_cells(Resident& resident, uint32_t first, uint32_t last) {
+void speak_cells(ReviewPart& resident, uint32_t first, uint32_t last) {
     set_memory_range(resident.text.range, resident.machine.memory, first, last, kStrideCells);
     speak_text(resident, kChannelSpeechPad, speech_pad_interruptable(resident));
 }
 
 // A quick second press is within 18 ticks of the last slow one; each quick
 // press toggles the double-press flag, a slow one clears it.
-void double_press(Resident& resident, uint32_t& press_time, uint8_t& flag) {
+void double_press(ReviewPart& resident, uint32_t& press_time, uint8_t& flag) {
     uint16_t now = tick_word(resident);
     if (static_cast<uint16_t>(now - static_cast<uint16_t>(press_time)) > kQuickPressTicks) {
         flag = 0;
@@ -69,7 +69,7 @@ void double_press(Resident& resident, uint32_t& press_time, uint8_t& flag) {
     flag = flag ? 0 : kFlagOn;
 }
 
-void composite(Resident& resident, uint8_t number, uint8_t movement, uint8_t reading) {
+void composite(ReviewPart& resident, uint8_t number, uint8_t movement, uint8_t reading) {
     if (command_opening(resident, number)) return;
     key_insert(resident, kInsertAtHead, kCommandMarker, movement);
     set_pending_command(resident, reading);
@@ -78,7 +78,7 @@ void composite(Resident& resident, uint8_t number, uint8_t movement, uint8_t rea
 // Read line one and twenty five: a row of page 0, whatever page is shown
 // and whatever the window; controls and graphics at the end are dropped too,
 // the code page's letters kept.
-void read_screen_row(Resident& resident, uint8_t number, int row) {
+void read_screen_row(ReviewPart& resident, uint8_t number, int row) {
     if (reading_opening(resident, number)) return;
     video_refresh(resident);
     const VideoState& state = resident.screen.video_state;
@@ -100,7 +100,7 @@ void read_screen_row(Resident& resident, uint8_t number, int row) {
 
 }  // namespace
 
-bool pending_command_pump(Resident& resident) {
+bool pending_command_pump(ReviewPart& resident) {
     ReadingState& reading = resident.reading;
     if (reading.pending_command == 0 || resident.route.route_active || key_waiting(resident))
         return false;
@@ -110,44 +110,44 @@ bool pending_command_pump(Resident& resident) {
     return true;
 }
 
-void set_pending_command(Resident& resident, uint8_t command) {
+void set_pending_command(ReviewPart& resident, uint8_t command) {
     resident.reading.pending_command = static_cast<uint16_t>(command << 8 | kCommandMarker);
 }
 
-void prior_character(Resident& resident) {
+void prior_character(ReviewPart& resident) {
     composite(resident, command::kPriorCharacter, command::kCharacterLeft, command::kSayCharacter);
 }
 
-void next_character(Resident& resident) {
+void next_character(ReviewPart& resident) {
     composite(resident, command::kNextCharacter, command::kCharacterRight, command::kSayCharacter);
 }
 
-void prior_word(Resident& resident) {
+void prior_word(ReviewPart& resident) {
     composite(resident, command::kPriorWord, command::kWordLeft, command::kSayWord);
 }
 
-void next_word(Resident& resident) {
+void next_word(ReviewPart& resident) {
     composite(resident, command::kNextWord, command::kWordRight, command::kSayWord);
 }
 
-void prior_line(Resident& resident) {
+void prior_line(ReviewPart& resident) {
     composite(resident, command::kPriorLine, command::kLineUp, command::kSayLine);
 }
 
-void next_line(Resident& resident) {
+void next_line(ReviewPart& resident) {
     composite(resident, command::kNextLine, command::kLineDown, command::kSayLine);
 }
 
-void say_character_or_phonetic(Resident& resident) {
+void say_character_or_phonetic(ReviewPart& resident) {
     resident.text.spell_flag = 0;
-    double_press(resident, resident.startup.last_say_character, resident.text.phonetic_flag);
+    double_press(resident, resident.reading.last_say_character, resident.text.phonetic_flag);
     say_character(resident);
 }
 
-void say_character(Resident& resident) {
+void say_character(ReviewPart& resident) {
     resident.text.spell_flag = 0;
     if (menu_reading(resident)) {
-        menu_say_hot_letter(resident);
+        menu_read(resident, MenuReading::kHotLetter);
         return;
     }
     if (reading_opening(resident, command::kSayCharacter)) return;
@@ -156,17 +156,17 @@ void say_character(Resident& resident) {
                    kChannelSpeechPad, speech_pad_interruptable(resident), true);
 }
 
-void say_word_or_spell(Resident& resident) {
+void say_word_or_spell(ReviewPart& resident) {
     resident.text.phonetic_flag = 0;
-    double_press(resident, resident.startup.last_say_word, resident.text.spell_flag);
+    double_press(resident, resident.reading.last_say_word, resident.text.spell_flag);
     say_word(resident);
 }
 
-void say_word(Resident& resident) {
+void say_word(ReviewPart& resident) {
     TextState& text = resident.text;
     text.phonetic_flag = 0;
     if (menu_reading(resident)) {
-        menu_say_item(resident);
+        menu_read(resident, MenuReading::kItem);
         return;
     }
     if (reading_opening(resident, command::kSayWord)) return;
@@ -220,10 +220,10 @@ void say_word(Resident& resident) {
     text.graphic_announce_flag = 0;
 }
 
-void say_line(Resident& resident) {
+void say_line(ReviewPart& resident) {
     clear_spelling(resident.text);
     if (menu_reading(resident)) {
-        menu_say_item_and_help(resident);
+        menu_read(resident, MenuReading::kItemAndHelp);
         return;
     }
     if (reading_opening(resident, command::kSayLine)) return;
@@ -241,7 +241,7 @@ void say_line(Resident& resident) {
         speak_cells(resident, start, end);
 }
 
-void say_up_to_cursor(Resident& resident) {
+void say_up_to_cursor(ReviewPart& resident) {
     if (command_opening(resident, command::kSayUpToCursor)) return;
     clear_spelling(resident.text);
     line_setup(resident, 0);
@@ -261,7 +261,7 @@ void say_up_to_cursor(Resident& resident) {
         speak_fixed(resident, kGraphicWord);
 }
 
-void say_from_cursor(Resident& resident) {
+void say_from_cursor(ReviewPart& resident) {
     if (command_opening(resident, command::kSayFromCursor)) return;
     clear_spelling(resident.text);
     line_setup(resident, 0);
@@ -282,11 +282,11 @@ void say_from_cursor(Resident& resident) {
     speak_fixed(resident, kGraphicWord);
 }
 
-void read_line_one(Resident& resident) {
+void read_line_one(ReviewPart& resident) {
     read_screen_row(resident, command::kReadLineOne, kTopScreenRow);
 }
 
-void read_line_twenty_five(Resident& resident) {
+void read_line_twenty_five(ReviewPart& resident) {
     read_screen_row(resident, command::kReadLineTwentyFive, kBottomScreenRow);
 }
 

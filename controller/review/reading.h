@@ -17,7 +17,7 @@
 
 namespace controller {
 
-struct Resident;
+struct ReviewPart;
 
 struct ReadingState {
     // The command key (0xFF, number) to put at the head of the buffer once it
@@ -39,6 +39,9 @@ struct ReadingState {
     // The last move did not advance the cursor (a failed route, or next
     // line on the window's bottom row during say all).
     uint8_t move_failed = 0;
+    // When say word and say character were last pressed slowly, in ticks.
+    uint32_t last_say_word = 0;
+    uint32_t last_say_character = 0;
 };
 
 // A move that is not a word or character move at a line's edge forgets the
@@ -50,24 +53,24 @@ inline void clear_wraps(ReadingState& reading) {
 
 // The pending command into an empty buffer, at its head, unless a route is
 // in progress. True when it was put there.
-bool pending_command_pump(Resident& resident);
-void set_pending_command(Resident& resident, uint8_t command);
+bool pending_command_pump(ReviewPart& resident);
+void set_pending_command(ReviewPart& resident, uint8_t command);
 
 // Command handlers, by command number.
-void prior_character(Resident& resident);            // 0x12
-void next_character(Resident& resident);             // 0x1E
-void prior_word(Resident& resident);                 // 0x1F
-void next_word(Resident& resident);                  // 0x20
-void prior_line(Resident& resident);                 // 0x21
-void next_line(Resident& resident);                  // 0x22
-void say_character(Resident& resident);              // 0x26
-void say_character_or_phonetic(Resident& resident);  // 0x50
-void say_word(Resident& resident);                   // 0x25
-void say_word_or_spell(Resident& resident);          // 0x4C
-void say_line(Resident& resident);                   // 0x48
-void say_up_to_cursor(Resident& resident);           // 0x13
-void say_from_cursor(Resident& resident);            // 0x39
-void read_line_one(Resident& resident);              // 0x2B
-void read_line_twenty_five(Resident& resident);      // 0x2C
+void prior_character(ReviewPart& resident);            // 0x12
+void next_character(ReviewPart& resident);             // 0x1E
+void prior_word(ReviewPart& resident);                 // 0x1F
+void next_word(ReviewPart& resident);                  // 0x20
+void prior_line(ReviewPart& resident);                 // 0x21
+void next_line(ReviewPart& resident);                  // 0x22
+void say_character(ReviewPart& resident);              // 0x26
+void say_character_or_phonetic(ReviewPart& resident);  // 0x50
+void say_word(ReviewPart& resident);                   // 0x25
+void say_word_or_spell(ReviewPart& resident);          // 0x4C
+void say_line(ReviewPart& resident);                   // 0x48
+void say_up_to_cursor(ReviewPart& resident);           // 0x13
+void say_from_cursor(ReviewPart& resident);            // 0x39
+void read_line_one(ReviewPart& resident);              // 0x2B
+void read_line_twenty_five(ReviewPart& resident);      // 0x2C
 
 }  // namespace controller

@@ -6,9 +6,8 @@
 
 #include "controller/commands/command_numbers.h"
 #include "controller/commands/command_opening.h"
-#include "controller/core/resident.h"
+#include "controller/review/review_part.h"
 #include "controller/machine/machine_routines.h"
-#include "controller/review/menu_reading.h"
 #include "controller/review/routing.h"
 #include "controller/review/screen_model.h"
 #include "controller/review/word_class.h"
@@ -19,21 +18,21 @@
 
 namespace controller {
 
-int speech_pad_interruptable(const Resident& resident) {
+int speech_pad_interruptable(const ReviewPart& resident) {
     return resident.settings.general.interruptable_speech_pad.get();
 }
 
-void speak_fixed(Resident& resident, std::string_view text) {
+void speak_fixed(ReviewPart& resident, std::string_view text) {
     speak_raw(resident, text.data(), static_cast<int>(text.size()) - 1, kChannelSpeechPad,
               speech_pad_interruptable(resident));
 }
 
-void key_for_application(Resident& resident, AppKey key) {
+void key_for_application(ReviewPart& resident, AppKey key) {
     key_insert(resident, kInsertAtHead, key.character, key.scan);
 }
 
 // One screen cell as a character: its name, a phonetic word, " graphic ".
-void speak_one_cell(Resident& resident, uint32_t cell, int channel, int interruptable,
+void speak_one_cell(ReviewPart& resident, uint32_t cell, int channel, int interruptable,
                     bool announce_graphic) {
     TextState& text = resident.text;
     set_memory_range(text.range, resident.machine.memory, cell, cell, kStridePlain);
@@ -43,7 +42,7 @@ void speak_one_cell(Resident& resident, uint32_t cell, int channel, int interrup
     text.range.text_stride = kStrideCells;
 }
 
-uint8_t attribute_at(const Resident& resident, uint32_t cell) {
+uint8_t attribute_at(const ReviewPart& resident, uint32_t cell) {
     return resident.machine.memory.read8(cell + 1);
 }
 

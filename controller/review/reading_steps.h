@@ -8,7 +8,7 @@
 
 namespace controller {
 
-struct Resident;
+struct ReviewPart;
 
 // Keys for the application: (character, scan code).
 struct AppKey {
@@ -16,12 +16,12 @@ struct AppKey {
     uint8_t scan;
 };
 
-int speech_pad_interruptable(const Resident& resident);
-void speak_fixed(Resident& resident, std::string_view text);
-void key_for_application(Resident& resident, AppKey key);
+int speech_pad_interruptable(const ReviewPart& resident);
+void speak_fixed(ReviewPart& resident, std::string_view text);
+void key_for_application(ReviewPart& resident, AppKey key);
 // One screen cell as a character: its name, a phonetic word, " graphic ".
-void speak_one_cell(Resident& resident, uint32_t cell, int channel, int interruptable,
+void speak_one_cell(ReviewPart& resident, uint32_t cell, int channel, int interruptable,
                     bool announce_graphic);
-uint8_t attribute_at(const Resident& resident, uint32_t cell);
+uint8_t attribute_at(const ReviewPart& resident, uint32_t cell);
 
 }  // namespace controller

@@ -6,7 +6,7 @@
 #include "controller/commands/command_numbers.h"
 #include "controller/commands/command_opening.h"
 #include "controller/commands/mode_state.h"
-#include "controller/core/resident.h"
+#include "controller/review/review_part.h"
 #include "controller/machine/machine_routines.h"
 #include "controller/review/reading.h"
 #include "controller/review/screen_model.h"
@@ -53,11 +53,11 @@ bool is_status(uint8_t request) {
            request == pc::keyboard_service::kStatusEnhanced;
 }
 
-int keyboard_interruptable(const Resident& resident) {
+int keyboard_interruptable(const ReviewPart& resident) {
     return resident.settings.general.interruptable_keyboard.get();
 }
 
-void speak_keyboard(Resident& resident, std::string_view text, int interruptable) {
+void speak_keyboard(ReviewPart& resident, std::string_view text, int interruptable) {
     speak_raw(resident, text.data(), static_cast<int>(text.size()) - 1, kChannelKeyboard,
               interruptable);
 }
@@ -67,7 +67,7 @@ void reset_paces(RouteState& route) {
     route.route_horizontal_pace = kHorizontalPace;
 }
 
-void route_success(Resident& resident) {
+void route_success(ReviewPart& resident) {
     RouteState& route = resident.route;
     route.route_active = 0;
     if (route.route_audible) speaker_beep(resident, kSuccessHz, kSuccessTicks);
@@ -76,7 +76,7 @@ void route_success(Resident& resident) {
     reset_paces(route);
 }
 
-void route_failure(Resident& resident) {
+void route_failure(ReviewPart& resident) {
     RouteState& route = resident.route;
     route.route_active = 0;
     reset_paces(route);
@@ -87,7 +87,7 @@ void route_failure(Resident& resident) {
 
 // The help-mode name (and nothing else), or the name said as the command
 // acts unless a macro plays quietly. True when the command is to stop.
-bool named_route_command(Resident& resident, uint8_t number) {
+bool named_route_command(ReviewPart& resident, uint8_t number) {
     clear_spelling(resident.text);
     if (resident.modes.help_mode_flag) {
         speak_command_name(resident, number, kChannelKeyboard, keyboard_interruptable(resident));
@@ -100,7 +100,7 @@ bool named_route_command(Resident& resident, uint8_t number) {
 
 }  // namespace
 
-void route_start(Resident& resident, uint8_t kind, int row, int column, bool audible) {
+void route_start(ReviewPart& resident, uint8_t kind, int row, int column, bool audible) {
     RouteState& route = resident.route;
     route.route_kind = kind;
     route.route_target_row = static_cast<int16_t>(row);
@@ -108,23 +108,23 @@ void route_start(Resident& resident, uint8_t kind, int row, int column, bool aud
     route.route_target_position = static_cast<int16_t>(row * kCursorColumns + column);
     route.route_active = kFlagOn;
     // The hook's next step then knows the route is new.
-    resident.keyboard.continue_flag = 0;
+    resident.command_pass.continue_flag = 0;
     if (audible) route.route_audible = kFlagOn;
 }
 
-bool route_in_progress(const Resident& resident) {
+bool route_in_progress(const ReviewPart& resident) {
     return resident.route.route_active != 0;
 }
 
-bool route_step(Resident& resident, uint8_t request) {
+bool route_step(ReviewPart& resident, uint8_t request) {
     RouteState& route = resident.route;
-    KeyboardState& keyboard = resident.keyboard;
+    CommandPass& pass = resident.command_pass;
     if (!route.route_active) return false;
     // The step a command asks for when it starts a route.
-    const bool new_route = !keyboard.continue_flag;
+    const bool new_route = !pass.continue_flag;
     if (new_route) route.route_best_distance = kNoDistance;
     if (is_status(request)) ++route.route_polls;
-    keyboard.continue_flag = kFlagOn;
+    pass.continue_flag = kFlagOn;
     int capacity = 0;
     const bool buffer_empty = key_free(resident, capacity) == capacity;
     pc_cursor_read(resident, 0);
@@ -180,7 +180,7 @@ bool route_step(Resident& resident, uint8_t request) {
         route.route_best_distance = gap;
         key_insert(resident, kInsertAtHead, 0, scan);
         if (vertical && !route.route_audible) route.route_signature = screen_signature(resident);
-        resident.startup.last_route_step = tick_word(resident);
+        resident.route.last_route_step = tick_word(resident);
         return false;
     }
 
@@ -191,7 +191,7 @@ bool route_step(Resident& resident, uint8_t request) {
         return false;
     }
     const uint16_t waited = static_cast<uint16_t>(
-        tick_word(resident) - static_cast<uint16_t>(resident.startup.last_route_step));
+        tick_word(resident) - static_cast<uint16_t>(resident.route.last_route_step));
     if (waited > timeout) {
         route_failure(resident);
         return false;
@@ -202,7 +202,7 @@ bool route_step(Resident& resident, uint8_t request) {
     return false;
 }
 
-uint16_t screen_signature(Resident& resident) {
+uint16_t screen_signature(ReviewPart& resident) {
     const VideoState& state = resident.screen.video_state;
     const pc::Memory& memory = resident.machine.memory;
     const uint32_t first_row =
@@ -217,7 +217,7 @@ uint16_t screen_signature(Resident& resident) {
     return sum;
 }
 
-void switch_cursor(Resident& resident) {
+void switch_cursor(ReviewPart& resident) {
     clear_spelling(resident.text);
     // In help mode it names the cursor it would switch to and changes nothing.
     const bool help = resident.modes.help_mode_flag != 0;
@@ -231,21 +231,21 @@ void switch_cursor(Resident& resident) {
     if (!quiet) speak_keyboard(resident, kYaroCursorName, keyboard_interruptable(resident));
 }
 
-void pc_cursor(Resident& resident) {
+void pc_cursor(ReviewPart& resident) {
     if (command_opening(resident, command::kPcCursor)) return;
     set_yaro_active(resident, false);
     clear_wraps(resident.reading);
     pc_cursor_give_back(resident);
 }
 
-void yaro_cursor(Resident& resident) {
+void yaro_cursor(ReviewPart& resident) {
     if (command_opening(resident, command::kYaroCursor)) return;
     set_yaro_active(resident, true);
     clear_wraps(resident.reading);
     yaro_show(resident);
 }
 
-void route_yaro_to_pc(Resident& resident) {
+void route_yaro_to_pc(ReviewPart& resident) {
     if (named_route_command(resident, command::kRouteYaroToPc)) return;
     clear_wraps(resident.reading);
     video_refresh(resident);
@@ -259,7 +259,7 @@ void route_yaro_to_pc(Resident& resident) {
     set_yaro_active(resident, true);
 }
 
-void route_pc_to_yaro(Resident& resident) {
+void route_pc_to_yaro(ReviewPart& resident) {
     if (named_route_command(resident, command::kRoutePcToYaro)) return;
     clear_wraps(resident.reading);
     video_refresh(resident);
@@ -277,7 +277,7 @@ void route_pc_to_yaro(Resident& resident) {
     set_yaro_active(resident, false);
 }
 
-void change_route(Resident& resident) {
+void change_route(ReviewPart& resident) {
     uint8_t& style = resident.settings.reading.route_style;
     speak_keyboard(resident, kChangeRouteName, 1);
     if (style == kRouteSingles) {

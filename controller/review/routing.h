@@ -10,7 +10,7 @@
 
 namespace controller {
 
-struct Resident;
+struct ReviewPart;
 
 // How a route chooses its keys.
 enum RouteKind : uint8_t {
@@ -43,28 +43,29 @@ struct RouteState {
     uint8_t route_horizontal_pace = kHorizontalPace;
     uint8_t route_audible = 0;
     uint16_t route_signature = 0;
+    uint32_t last_route_step = 0;  // when the last step put a key, in ticks
 };
 
 // Starts (or replaces) a route; the keyboard hook makes its first step at
 // once. An audible route clicks at every key and beeps at its end.
-void route_start(Resident& resident, uint8_t kind, int row, int column, bool audible = false);
+void route_start(ReviewPart& resident, uint8_t kind, int row, int column, bool audible = false);
 
-bool route_in_progress(const Resident& resident);
+bool route_in_progress(const ReviewPart& resident);
 // One step, for the INT 16h function the application asked for (AH); none
 // while no route is in progress. True when the keyboard hook is to start its
 // pass again.
-bool route_step(Resident& resident, uint8_t request);
+bool route_step(ReviewPart& resident, uint8_t request);
 
 // The sum of the characters of rows 3, 12, 15, 16 and 19 of page 0: how a
 // quiet vertical route sees that the application scrolled.
-uint16_t screen_signature(Resident& resident);
+uint16_t screen_signature(ReviewPart& resident);
 
 // Command handlers, by command number.
-void switch_cursor(Resident& resident);     // 0x02
-void pc_cursor(Resident& resident);         // 0x28
-void yaro_cursor(Resident& resident);       // 0x29
-void route_yaro_to_pc(Resident& resident);  // 0x05
-void route_pc_to_yaro(Resident& resident);  // 0x06
-void change_route(Resident& resident);      // 0x19
+void switch_cursor(ReviewPart& resident);     // 0x02
+void pc_cursor(ReviewPart& resident);         // 0x28
+void yaro_cursor(ReviewPart& resident);       // 0x29
+void route_yaro_to_pc(ReviewPart& resident);  // 0x05
+void route_pc_to_yaro(ReviewPart& resident);  // 0x06
+void change_route(ReviewPart& resident);      // 0x19
 
 }  // namespace controller

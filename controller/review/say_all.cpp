@@ -6,9 +6,9 @@
 
 #include "controller/commands/command_numbers.h"
 #include "controller/commands/command_opening.h"
-#include "controller/core/resident.h"
+#include "controller/review/review_part.h"
 #include "controller/machine/machine_routines.h"
-#include "controller/review/menu_reading.h"
+#include "controller/review/menu_hand_over.h"
 #include "controller/review/reading.h"
 #include "controller/review/reading_steps.h"
 #include "controller/review/routing.h"
@@ -38,7 +38,7 @@ constexpr uint8_t kSayAllToneSteps = 25;
 
 constexpr int kSayAllClickIterations = 2000;
 
-void stop_say_all(Resident& resident) {
+void stop_say_all(ReviewPart& resident) {
     ReadingState& reading = resident.reading;
     reading.pending_command = 0;
     resident.settings.general.interruptable_speech_pad.set(reading.say_all_saved_interruptable);
@@ -47,7 +47,7 @@ void stop_say_all(Resident& resident) {
     reading.say_all_failures = kFlagOn;
 }
 
-void click_say_all_line(Resident& resident) {
+void click_say_all_line(ReviewPart& resident) {
     ReadingState& reading = resident.reading;
     tone(resident, static_cast<uint16_t>(kSayAllTopHz - kSayAllHzStep * reading.say_all_tone));
     busy_wait(resident, kSayAllClickIterations);
@@ -57,11 +57,11 @@ void click_say_all_line(Resident& resident) {
 
 }  // namespace
 
-bool say_all_holds_mute(Resident& resident) {
+bool say_all_holds_mute(ReviewPart& resident) {
     return resident.reading.say_all_idle == 0;
 }
 
-void say_all(Resident& resident) {
+void say_all(ReviewPart& resident) {
     if (menu_reading(resident)) {
         next_line(resident);
         return;
@@ -74,7 +74,7 @@ void say_all(Resident& resident) {
         reading.say_all_idle = 0;
         reading.say_all_tone = 1;
         // So that the keys of the starting chord do not stop the reading.
-        resident.keyboard.last_make_code = kSayAllKeys[0];
+        resident.command_pass.last_make_code = kSayAllKeys[0];
     }
     // Lines follow each other without cutting one another off.
     general.interruptable_speech_pad.set(0);
@@ -83,7 +83,7 @@ void say_all(Resident& resident) {
         ++reading.say_all_failures;
     else
         reading.say_all_failures = 0;
-    const uint8_t key = resident.keyboard.last_make_code;
+    const uint8_t key = resident.command_pass.last_make_code;
     bool key_pressed =
         std::find(std::begin(kSayAllKeys), std::end(kSayAllKeys), key) == std::end(kSayAllKeys);
     if (reading.say_all_failures == kSayAllFailuresToStop || key_pressed) {

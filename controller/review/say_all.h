@@ -4,12 +4,12 @@
 
 namespace controller {
 
-struct Resident;
+struct ReviewPart;
 
 // Say all is reading: a key read meanwhile does not end the mute.
-bool say_all_holds_mute(Resident& resident);
+bool say_all_holds_mute(ReviewPart& resident);
 
 // Command handlers, by command number.
-void say_all(Resident& resident);  // 0x55
+void say_all(ReviewPart& resident);  // 0x55
 
 }  // namespace controller

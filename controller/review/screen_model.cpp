@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "controller/core/resident.h"
+#include "controller/review/review_part.h"
 #include "controller/machine/machine_routines.h"
 #include "controller/review/word_class.h"
 #include "controller/text/char_class.h"
@@ -45,14 +45,14 @@ bool in_word(std::span<const uint8_t> copy, int index) {
     return has(char_at(copy, index), kWordCharacter) || joins_digits(copy, index);
 }
 
-uint8_t crtc_register(Resident& resident, uint8_t reg) {
+uint8_t crtc_register(ReviewPart& resident, uint8_t reg) {
     pc::Ports& ports = resident.machine.ports;
     uint16_t index_port = resident.screen.video_state.crtc_port.get();
     ports.out(index_port, reg);
     return ports.in(static_cast<uint16_t>(index_port + 1));
 }
 
-void set_crtc_register(Resident& resident, uint8_t reg, uint8_t value) {
+void set_crtc_register(ReviewPart& resident, uint8_t reg, uint8_t value) {
     pc::Ports& ports = resident.machine.ports;
     uint16_t index_port = resident.screen.video_state.crtc_port.get();
     ports.out(index_port, reg);
@@ -61,7 +61,7 @@ void set_crtc_register(Resident& resident, uint8_t reg, uint8_t value) {
 
 }  // namespace
 
-void video_refresh(Resident& resident) {
+void video_refresh(ReviewPart& resident) {
     std::array<uint8_t, sizeof(VideoState)> bytes{};
     resident.machine.memory.read_block(bios::address(kVideoDataFirst), bytes);
     std::copy(bytes.begin(), bytes.end(), reinterpret_cast<uint8_t*>(&resident.screen.video_state));
@@ -76,7 +76,7 @@ int screen_columns(const VideoState& state) {
     return columns == 0 || columns > kCursorColumns ? kCursorColumns : columns;
 }
 
-uint32_t page_cell(const Resident& resident, int page, int row, int column) {
+uint32_t page_cell(const ReviewPart& resident, int page, int row, int column) {
     const VideoState& state = resident.screen.video_state;
     uint32_t offset =
         uint32_t{page_of(page)} * kPageBytes +
@@ -86,7 +86,7 @@ uint32_t page_cell(const Resident& resident, int page, int row, int column) {
     return pc::linear(video_segment(state), 0) + offset;
 }
 
-uint16_t pc_cursor_read(Resident& resident, uint8_t save) {
+uint16_t pc_cursor_read(ReviewPart& resident, uint8_t save) {
     ScreenModel& screen = resident.screen;
     video_refresh(resident);
     uint16_t position = static_cast<uint16_t>(crtc_register(resident, pc::crtc::kCursorHigh) << 8);
@@ -108,20 +108,20 @@ uint16_t pc_cursor_read(Resident& resident, uint8_t save) {
     return word;
 }
 
-void hw_cursor_show(Resident& resident, int row, int column) {
+void hw_cursor_show(ReviewPart& resident, int row, int column) {
     uint16_t position =
         static_cast<uint16_t>(row * screen_columns(resident.screen.video_state) + column);
     set_crtc_register(resident, pc::crtc::kCursorHigh, static_cast<uint8_t>(position >> 8));
     set_crtc_register(resident, pc::crtc::kCursorLow, static_cast<uint8_t>(position));
 }
 
-void take_hw_cursor(Resident& resident) {
+void take_hw_cursor(ReviewPart& resident) {
     if (resident.screen.pc_saved) return;
     pc_cursor_read(resident, 1);
     resident.screen.pc_saved = kFlagOn;
 }
 
-void pc_cursor_give_back(Resident& resident) {
+void pc_cursor_give_back(ReviewPart& resident) {
     ScreenModel& screen = resident.screen;
     if (screen.pc_saved) {
         uint8_t page = page_of(screen.video_state.active_page);
@@ -130,41 +130,41 @@ void pc_cursor_give_back(Resident& resident) {
     screen.pc_saved = 0;
 }
 
-void pc_cursor_refresh(Resident& resident) {
+void pc_cursor_refresh(ReviewPart& resident) {
     pc_cursor_read(resident, 0);
 }
 
-bool yaro_is_active(const Resident& resident) {
+bool yaro_is_active(const ReviewPart& resident) {
     return resident.settings.general.yaro_active != 0;
 }
 
-void set_yaro_active(Resident& resident, bool active) {
+void set_yaro_active(ReviewPart& resident, bool active) {
     resident.settings.general.yaro_active = active ? kFlagOn : 0;
 }
 
-uint8_t yaro_row(const Resident& resident) {
+uint8_t yaro_row(const ReviewPart& resident) {
     const ScreenModel& screen = resident.screen;
     return static_cast<uint8_t>(screen.yaro_row[page_of(screen.yaro_page)]);
 }
 
-uint8_t yaro_col(const Resident& resident) {
+uint8_t yaro_col(const ReviewPart& resident) {
     const ScreenModel& screen = resident.screen;
     return static_cast<uint8_t>(screen.yaro_col[page_of(screen.yaro_page)]);
 }
 
-void set_yaro_position(Resident& resident, int row, int column) {
+void set_yaro_position(ReviewPart& resident, int row, int column) {
     ScreenModel& screen = resident.screen;
     uint8_t page = page_of(screen.yaro_page);
     screen.yaro_row[page] = static_cast<uint16_t>(std::clamp(row, 0, int{kLastRow}));
     screen.yaro_col[page] = static_cast<uint16_t>(std::clamp(column, 0, int{kLastColumn}));
 }
 
-void yaro_show(Resident& resident) {
+void yaro_show(ReviewPart& resident) {
     take_hw_cursor(resident);
     hw_cursor_show(resident, yaro_row(resident), yaro_col(resident));
 }
 
-ScreenPosition active_position(const Resident& resident) {
+ScreenPosition active_position(const ReviewPart& resident) {
     const ScreenModel& screen = resident.screen;
     if (yaro_is_active(resident))
         return {page_of(screen.yaro_page), yaro_row(resident), yaro_col(resident)};
@@ -173,7 +173,7 @@ ScreenPosition active_position(const Resident& resident) {
     return {page, static_cast<uint8_t>(cursor >> 8), static_cast<uint8_t>(cursor)};
 }
 
-void line_setup(Resident& resident, uint8_t no_refresh) {
+void line_setup(ReviewPart& resident, uint8_t no_refresh) {
     ScreenModel& screen = resident.screen;
     if (!no_refresh) {
         video_refresh(resident);

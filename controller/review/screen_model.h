@@ -18,7 +18,7 @@ class Memory;
 
 namespace controller {
 
-struct Resident;
+struct ReviewPart;
 
 inline constexpr int kDisplayPages = 8;
 // Pages are 4096 bytes apart whatever page size the BIOS reports (an 80 x 25
@@ -95,7 +95,7 @@ struct CellCounts {
     int graphics = 0;  // below 0x20 or above 0x7F, but for the code page's letters
 };
 
-void video_refresh(Resident& resident);
+void video_refresh(ReviewPart& resident);
 
 // B000 in mode 7, B800 otherwise.
 uint16_t video_segment(const VideoState& state);
@@ -103,38 +103,38 @@ uint16_t video_segment(const VideoState& state);
 int screen_columns(const VideoState& state);
 // Linear address of a cell of a page. Rows past 24 and columns past 79 are
 // taken as 24 and 79, so that no address leaves the page.
-uint32_t page_cell(const Resident& resident, int page, int row, int column);
+uint32_t page_cell(const ReviewPart& resident, int page, int row, int column);
 
 // Reads the cursor from CRTC registers 14 and 15 into pc_row, pc_col, pc_pos
 // and the active page's slot of video_state (and, with save, into the saved
 // position of that page). Returns row * 256 + column.
-uint16_t pc_cursor_read(Resident& resident, uint8_t save);
+uint16_t pc_cursor_read(ReviewPart& resident, uint8_t save);
 // Moves only the hardware cursor; the BIOS and the application do not know.
-void hw_cursor_show(Resident& resident, int row, int column);
+void hw_cursor_show(ReviewPart& resident, int row, int column);
 // Keeps the application's cursor position before the YARO cursor first
 // moves the hardware cursor.
-void take_hw_cursor(Resident& resident);
+void take_hw_cursor(ReviewPart& resident);
 // Puts the hardware cursor back where the application left it, if the YARO
 // cursor had taken it.
-void pc_cursor_give_back(Resident& resident);
+void pc_cursor_give_back(ReviewPart& resident);
 // pc_cursor_read without saving.
-void pc_cursor_refresh(Resident& resident);
+void pc_cursor_refresh(ReviewPart& resident);
 
-bool yaro_is_active(const Resident& resident);
-void set_yaro_active(Resident& resident, bool active);
-uint8_t yaro_row(const Resident& resident);
-uint8_t yaro_col(const Resident& resident);
-void set_yaro_position(Resident& resident, int row, int column);
+bool yaro_is_active(const ReviewPart& resident);
+void set_yaro_active(ReviewPart& resident, bool active);
+uint8_t yaro_row(const ReviewPart& resident);
+uint8_t yaro_col(const ReviewPart& resident);
+void set_yaro_position(ReviewPart& resident, int row, int column);
 // take_hw_cursor, then the hardware cursor on the YARO cursor.
-void yaro_show(Resident& resident);
+void yaro_show(ReviewPart& resident);
 
 // Page, row and column of the active cursor; for the PC cursor as the last
 // pc_cursor_read left it in video_state.
-ScreenPosition active_position(const Resident& resident);
+ScreenPosition active_position(const ReviewPart& resident);
 
 // The active cursor's line in the review window: text_start, text_end
 // (trimmed to one trailing blank), cursor_offset, and the snapshot.
-void line_setup(Resident& resident, uint8_t no_refresh);
+void line_setup(ReviewPart& resident, uint8_t no_refresh);
 
 // The word scans over a line snapshot, one cell (2 bytes) a step; each
 // returns the scan position: the cell before (after) the word.

@@ -1,6 +1,6 @@
 #include "controller/review/string_search.h"
 
-#include "controller/core/resident.h"
+#include "controller/review/review_part.h"
 #include "controller/review/enhancement_search.h"
 #include "controller/review/reading.h"
 #include "controller/review/screen_model.h"
@@ -19,7 +19,7 @@ struct Match {
 // One row of the scope from `first` in the search direction. A partial
 // match goes on from the cell where it failed, tested against the string's
 // first (last) character again.
-Match scan_row(const Resident& resident, const SearchScope& scope, std::string_view text, int row,
+Match scan_row(const ReviewPart& resident, const SearchScope& scope, std::string_view text, int row,
                int first) {
     const int n = static_cast<int>(text.size());
     auto cell = [&](int column) {
@@ -49,7 +49,7 @@ Match scan_row(const Resident& resident, const SearchScope& scope, std::string_v
 
 }  // namespace
 
-void string_search(Resident& resident, std::string_view text, uint8_t start, uint8_t direction,
+void string_search(ReviewPart& resident, std::string_view text, uint8_t start, uint8_t direction,
                    uint8_t frame) {
     SearchScope scope = search_begin(resident, frame, start, direction);
     Match match;

@@ -10,7 +10,7 @@
 
 namespace controller {
 
-struct Resident;
+struct ReviewPart;
 
 inline constexpr int kSearchStringSize = 50;
 inline constexpr int kSearchStringMaximum = 30;  // what the Find field takes
@@ -20,7 +20,7 @@ struct StringSearchState {
     std::array<char, kSearchStringSize> previous_search_string{' ', '\0'};
 };
 
-void string_search(Resident& resident, std::string_view text, uint8_t start, uint8_t direction,
+void string_search(ReviewPart& resident, std::string_view text, uint8_t start, uint8_t direction,
                    uint8_t frame);
 
 }  // namespace controller

@@ -183,7 +183,7 @@ private:
                       "; route kind %d to %d,%d best %u polls %d audible %d, last step tick %u",
                       route.route_kind, route.route_target_row, route.route_target_column,
                       route.route_best_distance, route.route_polls, route.route_audible != 0,
-                      static_cast<unsigned>(r->startup.last_route_step));
+                      static_cast<unsigned>(r->route.last_route_step));
         return out + text;
     }
 

@@ -453,9 +453,9 @@ TEST(HardwareHook, TheYaroKeyIsHeldUntilItsRelease) {
 TEST(HardwareHook, TheLastMakeCodeIsKeptForSayAll) {
     KeyboardPc pc;
     pc.press({kKeypad8});
-    EXPECT_EQ(pc.resident.keyboard.last_make_code, 0x48);
+    EXPECT_EQ(pc.resident.command_pass.last_make_code, 0x48);
     pc.press({kF12});
-    EXPECT_EQ(pc.resident.keyboard.last_make_code, 0x58);
+    EXPECT_EQ(pc.resident.command_pass.last_make_code, 0x58);
 }
 
 // ---- the service hook ------------------------------------------------------
@@ -542,9 +542,9 @@ TEST(ServiceHook, ARouteOvertakenByACommandStillEndsAndTheMacroBehindItPlaysOn) 
     quiet_on(pc.resident);
     route_start(pc.resident, kRouteRow, 0, 5);
     // Its first key has gone, the cursor did not move, and it is not late.
-    pc.resident.keyboard.continue_flag = 0xFF;
+    pc.resident.command_pass.continue_flag = 0xFF;
     pc.resident.route.route_best_distance = 5;
-    pc.resident.startup.last_route_step = pc::bios::read32(pc.machine.memory, pc::bios::kTickCount);
+    pc.resident.route.last_route_step = pc::bios::read32(pc.machine.memory, pc::bios::kTickCount);
     pc.stuff({token(command::kKeypadLayer)});
 
     EXPECT_EQ(pc.read(), 0x1E61);

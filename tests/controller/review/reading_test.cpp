@@ -351,7 +351,7 @@ TEST_F(ReadingTest, SayAllStopsWithTheEndBeepWhenAnotherKeyIsPressed) {
     pc.run(command::kSayAll);
     EXPECT_EQ(pc.resident.reading.pending_command, 0x55FF);
     pc.run(command::kSayAll);
-    pc.resident.keyboard.last_make_code = 0x1E;  // the A key
+    pc.resident.command_pass.last_make_code = 0x1E;  // the A key
     pc.run(command::kSayAll);
     EXPECT_EQ(pc.spoken().size(), 2u);
     expect_beeps(pc.beeps(), {kEndBeep}, "stopped by a key");
@@ -365,7 +365,7 @@ TEST_F(ReadingTest, SayAllWithSpeechOffClicksALineAndTurnsSpeechOnWhenStopped) {
     pc.run(command::kSayAll);
     pc.run(command::kSayAll);
     EXPECT_TRUE(say_all_holds_mute(pc.resident));
-    pc.resident.keyboard.last_make_code = 0x39;  // Space
+    pc.resident.command_pass.last_make_code = 0x39;  // Space
     pc.run(command::kSayAll);
     std::vector<Beep> beeps = pc.beeps();
     ASSERT_EQ(beeps.size(), 3u);
@@ -483,7 +483,7 @@ TEST(PcCursorWords, PriorWordWrapsByRoutingToTheLastWordOfTheLineAbove) {
     EXPECT_EQ(route.route_target_column, 9);
     EXPECT_EQ(pc.resident.reading.prior_wrap, 0);
     EXPECT_EQ(pc.resident.screen.video_state.cursor[0].get(), 0x0500) << "put back";
-    EXPECT_EQ(pc.resident.keyboard.continue_flag, 0) << "the hook routes at once";
+    EXPECT_EQ(pc.resident.command_pass.continue_flag, 0) << "the hook routes at once";
 }
 
 TEST(EditingKeys, BackspaceSaysTheCharacterItRemovesAndDeleteSaysTheOneThatComes) {

@@ -91,7 +91,7 @@ struct ReviewPc {
 
     // As the keyboard hook runs a command token: the continue flag set first.
     void run(uint8_t command) {
-        resident.keyboard.continue_flag = 0xFF;
+        resident.command_pass.continue_flag = 0xFF;
         if (!command_run(resident, command)) throw std::runtime_error("no handler");
     }
     // Runs what the command left at the head of the BIOS buffer and pending,

@@ -1,4 +1,4 @@
-#include "controller/review/menu_reading.h"
+#include "controller/menus/menu_reading.h"
 
 #include <algorithm>
 
@@ -46,10 +46,6 @@ void speak_cells(Resident& resident, Cells cells, int interruptable) {
 
 }  // namespace
 
-bool menu_reading(const Resident& resident) {
-    return resident.menu_session.open && !yaro_is_active(resident);
-}
-
 void menu_say_hot_letter(Resident& resident) {
     // A field or adjuster has no hot letter (0xFF), which is never sent.
     speak_key(resident, 1, resident.menus.frame.hot_letter, kChannelSpeechPad);
@@ -70,6 +66,22 @@ void menu_say_item_and_help(Resident& resident) {
     while (last > first && memory.read8(last) == ' ') last -= 2;
     // The help line follows the item without cutting it off.
     speak_cells(resident, {first, last}, 0);
+}
+
+void menu_reader(ReviewPart& resident, MenuReading what) {
+    // The review part is the Resident's: only the Resident sets the reader.
+    Resident& whole = static_cast<Resident&>(resident);
+    switch (what) {
+        case MenuReading::kHotLetter:
+            menu_say_hot_letter(whole);
+            return;
+        case MenuReading::kItem:
+            menu_say_item(whole);
+            return;
+        case MenuReading::kItemAndHelp:
+            menu_say_item_and_help(whole);
+            return;
+    }
 }
 
 }  // namespace controller
