@@ -251,6 +251,11 @@ def slow_program(yaro, autoexec, keys=10, gap=0.1):
         shutil.rmtree(work, ignore_errors=True)
 
 
+# Texts of htop's Setup screen only, and of its process list only.
+SETUP_WORDS = ("Setup", "Categories", "Display options", "For current screen tab", "Meters")
+PROCESS_LIST = r"\bUSER\b|\bbash\b|\btmux\b|\broot\b|MEM%|TIME\+|\bCommand\b"
+
+
 def htop_f2(yaro, autoexec, settle=6):
     """htop at its default refresh: F2's Setup screen heard (ms after the
     key, or None); whether anything of the process list was heard after
@@ -266,13 +271,15 @@ def htop_f2(yaro, autoexec, settle=6):
         since = len(s.seen)
         moment = s.key("F2")
 
-        def setup_heard(seen):
-            return any(t and ("Setup" in t or "Meters" in t or "Display options" in t) for _, t in seen[since:])
-        s.watch(10, setup_heard)
-        first = next((m for m, t in s.seen[since:] if t and ("Setup" in t or "Meters" in t or "Display options" in t)), None)
+        def of_setup(t):
+            return t and any(w in t for w in SETUP_WORDS)
+
+        s.watch(10, lambda seen: any(of_setup(t) for _, t in seen[since:]))
+        first = next((m for m, t in s.seen[since:] if of_setup(t)), None)
         s.watch(3)
         after = [t for m, t in s.seen[since:] if t and first and m > first]
-        process_list = any(re.search(r"\b(PID|USER|htop|bash|tmux)\b", t) for t in after)
+        # The Setup screen itself says "sorted by PID (htop 2 behavior)".
+        process_list = any(re.search(PROCESS_LIST, t) for t in after)
         s.key("F10")
         s.key("F10")
         s.wait_screen("yaro$")

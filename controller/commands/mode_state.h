@@ -26,7 +26,15 @@ struct ModeState {
     // keyboard echo command switches echo back on in it.
     uint8_t remembered_echo_mode = 'C';
     uint8_t menus_visible = 0xFF;  // 0 while a macro plays: menus work unseen
+    // A terminal session (the start-up switch /T): the program draws a
+    // whole screen and then asks for a key, so its asking is what tells
+    // that the screen is quiet, and a key it reads ends what was being
+    // said of the screen before. Kept when emulation mode is switched.
+    uint8_t terminal_session = 0;
 };
+
+// The start-up switch for a terminal session.
+inline constexpr char kTerminalSessionSwitch = 'T';
 
 // Emulation mode on or off, with the route timeouts that go with it.
 void set_emulation(ModeState& modes, bool on);

@@ -49,10 +49,12 @@ uint8_t com_index_from(const dos::Process& process) {
 // The first argument the launcher did not know comes last, and only that
 // one: the start-up switches for a session of terminal programs go together
 // in it. "/E" starts the controller in emulation mode, "/M" with spoken
-// menus, "/E/M" (or "/M/E") with both. Anything else asks for nothing.
+// menus, "/T" for a terminal session; "/E/M/T" (in any order) with all
+// three. Anything else asks for nothing.
 struct StartSwitches {
     bool emulation = false;
     bool spoken_menus = false;
+    bool terminal_session = false;
 };
 StartSwitches switches_asked(const dos::Process& process) {
     constexpr std::size_t kFirstPassedOn = 7;
@@ -68,6 +70,8 @@ StartSwitches switches_asked(const dos::Process& process) {
             asked.emulation = true;
         else if (letter == kSpokenMenusSwitch)
             asked.spoken_menus = true;
+        else if (letter == kTerminalSessionSwitch)
+            asked.terminal_session = true;
         else
             return {};
     }
@@ -264,6 +268,7 @@ int controller_main(Resident& resident, dos::Process& process) {
     const StartSwitches asked = switches_asked(process);
     if (asked.emulation) set_emulation(resident.mode_state, true);
     if (asked.spoken_menus) spoken_menus_start(resident);
+    if (asked.terminal_session) resident.mode_state.terminal_session = 1;
     greet(resident);
     runtime.keep_resident(0, process.resident_paragraphs());
 }

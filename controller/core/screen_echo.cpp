@@ -223,6 +223,7 @@ bool echo_word_waiting(const Resident& resident) {
 }
 
 bool screen_quiet(Resident& resident) {
+    if (resident.mode_state.terminal_session && resident.echo.key_asked) return true;
     uint16_t since = static_cast<uint16_t>(tick_word(resident) - resident.echo.last_write_time);
     return since >= resident.mode_state.idle_threshold;
 }
@@ -230,6 +231,25 @@ bool screen_quiet(Resident& resident) {
 void echo_restart_quiet_time(Resident& resident) {
     resident.echo.last_write_time = tick_word(resident);
     resident.echo.quiet_flag = 0;
+    resident.echo.key_asked = 0;
+}
+
+void echo_key_asked(Resident& resident) {
+    if (resident.mode_state.terminal_session) resident.echo.key_asked = kFlagOn;
+}
+
+void echo_drop_for_key(Resident& resident) {
+    if (!resident.mode_state.terminal_session) return;
+    EchoState& echo = resident.echo;
+    const bool held = !ring_empty(echo) || echo.output_count != 0 || echo.word_ready;
+    ring_clear(echo);
+    echo.output_count = 0;
+    echo.word_ready = 0;
+    echo.text_pending = 0;
+    echo.overflow = 0;
+    echo.phrase_end = 0;
+    if ((held || echo.spoken_since_key) && resident.synth.speech_on) synth_silence(resident);
+    echo.spoken_since_key = 0;
 }
 
 void echo_flush(Resident& resident) {
@@ -269,7 +289,10 @@ void echo_send(Resident& resident) {
     while (echo.output_count != 0) {
         if (!serial.hold_flag) {
             uint8_t c = echo.output[echo.output_read];
-            if (resident.synth.speech_on && c != kSkippedByte) serial_send(resident, c);
+            if (resident.synth.speech_on && c != kSkippedByte) {
+                serial_send(resident, c);
+                echo.spoken_since_key = kFlagOn;
+            }
             --echo.output_count;
             if (echo.output_count == 0 &&
                 ((emulation && ring_empty(echo)) || echo.phrase_end == kPhraseEnd)) {

@@ -55,6 +55,10 @@ struct EchoState {
     // times more it has been taken in a row.
     uint8_t last_separator = 0;
     uint8_t separator_repeats = 0;
+    // A terminal session's: the program has asked for a key since its last
+    // video call, and screen echo has sent speech since the last key read.
+    uint8_t key_asked = 0;
+    uint8_t spoken_since_key = 0;
 };
 
 void video_hook(Resident& resident, shared::InterruptRegisters& regs, pc::FarPtr block);
@@ -62,8 +66,14 @@ void video_hook(Resident& resident, shared::InterruptRegisters& regs, pc::FarPtr
 // A complete word is captured and not yet sent, or is being sent; a partial
 // word that only the quiet-time flush would close is not.
 bool echo_word_waiting(const Resident& resident);
-// The quiet delay has passed since the last video call.
+// The quiet delay has passed since the last video call; in a terminal
+// session also once the program has asked for a key since that call.
 bool screen_quiet(Resident& resident);
+// A terminal session's program is waiting for a key: its screen is drawn.
+void echo_key_asked(Resident& resident);
+// A terminal session's program reads a key: what screen echo still holds,
+// and what the synthesizer is saying of it, is of a screen gone by.
+void echo_drop_for_key(Resident& resident);
 // The quiet-time flush, on every pass of the keyboard-service hook.
 void echo_flush(Resident& resident);
 // Sends what the output buffer still holds (one pass in emulation mode).

@@ -91,6 +91,7 @@ uint8_t read_function_for(uint8_t status) {
 // The application's waiting time: the monitored spots, screen echo's
 // quiet-time flush and the macro pump.
 void background_work(Resident& resident) {
+    echo_key_asked(resident);
     const bool emulation = resident.mode_state.emulation != 0;
     if (!emulation) monitor_check(resident);
     if (screen_quiet(resident)) {
@@ -158,6 +159,7 @@ PassEnd read_key(Resident& resident, KeyService& bios, uint8_t function) {
             speak_typed_key(resident, key);
             continue;
         }
+        echo_drop_for_key(resident);
         keyboard_echo(resident, key);
         bios.return_key(key);
         return PassEnd::kReturn;

@@ -53,6 +53,13 @@ bool is_status(uint8_t request) {
            request == pc::keyboard_service::kStatusEnhanced;
 }
 
+// The application waits for a key: it reads one, or, in a terminal
+// session, asks whether one is there, which such a program does only
+// once its screen is drawn.
+bool application_waits(const ReviewPart& resident, uint8_t request) {
+    return is_read(request) || (resident.mode_state.terminal_session && is_status(request));
+}
+
 int keyboard_interruptable(const ReviewPart& resident) {
     return resident.settings.general.interruptable_keyboard.get();
 }
@@ -170,7 +177,8 @@ bool route_step(ReviewPart& resident, uint8_t request) {
         // key: only its key-status requests are counted, a read takes the
         // key at once, and the first key of a route goes without waiting
         // (so that the next command key in the buffer cannot overtake it).
-        if (!new_route && route.route_polls < pace && !is_read(request)) return false;
+        if (!new_route && route.route_polls < pace && !application_waits(resident, request))
+            return false;
         route.route_polls = 0;
         if (route.route_audible) {
             tone(resident, static_cast<uint16_t>(kClickTopHz - kClickHzPerRow * row));
@@ -196,9 +204,9 @@ bool route_step(ReviewPart& resident, uint8_t request) {
         route_failure(resident);
         return false;
     }
-    // Blocked in a read with our key taken and the cursor where it was: the
-    // application ignored the key.
-    if (is_read(request) && buffer_empty) route_failure(resident);
+    // Waiting for a key with ours taken and the cursor no nearer: the
+    // application ignored the key, or put its cursor elsewhere.
+    if (application_waits(resident, request) && buffer_empty) route_failure(resident);
     return false;
 }
 

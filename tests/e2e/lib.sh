@@ -73,11 +73,16 @@ quiet_for() {
 }
 quiet_for_a_second() { quiet_for 1; }
 
-# The first utterance after the key's own echo, the key typed when
+# The first utterance heard after the key's own echo, the key typed when
 # $TRANSCRIPT had $lines_before lines: the screen echo of the program's
-# redraw ends with a silence when the reading after the key takes over.
+# redraw ends with a silence when the reading after the key takes over. An
+# utterance silenced at the moment it was sent (the same time stamp) is
+# never heard, and is passed over.
 first_read() {
-    tail -n +$((lines_before + 1)) "$TRANSCRIPT" | sed -n '/^[0-9.]* silence/,$p' >"$WORK/since"
+    tail -n +$((lines_before + 1)) "$TRANSCRIPT" | sed -n '/^[0-9.]* silence/,$p' |
+        awk '$2 == "say" { if (said != "") print said; said = $0; at = $1; next }
+             $2 == "silence" && said != "" && $1 == at { said = "" }
+             END { if (said != "") print said }' >"$WORK/since"
     utterances "$WORK/since" | sed 's/^ *//; s/ *$//' | head -1
 }
 

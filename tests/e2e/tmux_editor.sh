@@ -43,14 +43,15 @@ check "twenty next lines at full speed moved the editor's cursor twenty lines" \
 # Keys typed ahead are taken one after another and the line is read when
 # none is left waiting, so the burst may read fewer lines than twenty; each
 # line that is read must be the one the editor's cursor is on by then: in
-# order, none a stale screen's, the last line 41.
+# order, none a stale screen's, the last line 41. A line the editor scrolls
+# in is heard by screen echo and then read: the same line twice.
 lines_read_match() {
-    local said expected previous=21 line number
+    local said expected previous=22 line number
     said=$(utterances "$TRANSCRIPT" | tail -n +$((said_before + 1)) | sed 's/ *$//' | grep -E '^line [a-z]+ [a-z]+$')
     [ -n "$said" ] || return 1
     while read -r line; do
         number=$(grep -nxF -- "$line" "$WORK/text" | cut -d: -f1)
-        [ -n "$number" ] && [ "$number" -gt "$previous" ] && [ "$number" -le 41 ] || return 1
+        [ -n "$number" ] && [ "$number" -ge "$previous" ] && [ "$number" -le 41 ] || return 1
         previous=$number
     done <<<"$said"
     [ "$previous" -eq 41 ]

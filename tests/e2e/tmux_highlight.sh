@@ -19,7 +19,7 @@ start() {
     DRIVE=$WORK/$name
     TRANSCRIPT=$WORK/$name.txt
     mkdir -p "$DRIVE"
-    printf '@ECHO OFF\r\nYARO DECTLK /E\r\n%s\r\n' "$bridge" >"$DRIVE/AUTOEXEC.BAT"
+    printf '@ECHO OFF\r\nYARO DECTLK /E/M/T\r\n%s\r\n' "$bridge" >"$DRIVE/AUTOEXEC.BAT"
     tmux_ new-session -d -s e2e -x 80 -y 26 \
         "$YARO --drive $DRIVE --synth transcript:$TRANSCRIPT --keys fallback -- $*; echo \"yaro exited \$?\"; sleep 60"
 }

@@ -14,7 +14,7 @@ require tmux htop
 DRIVE=$WORK/c
 TRANSCRIPT=$WORK/speech.txt
 mkdir -p "$DRIVE" "$WORK/home/.config/htop"
-printf '@ECHO OFF\r\nYARO DECTLK /E\r\nBRIDGE\r\n' >"$DRIVE/AUTOEXEC.BAT"
+printf '@ECHO OFF\r\nYARO DECTLK /E/M/T\r\nBRIDGE\r\n' >"$DRIVE/AUTOEXEC.BAT"
 cat >"$WORK/home/.config/htop/htoprc" <<'RC'
 htop_version=3.2.2
 config_reader_min_version=3

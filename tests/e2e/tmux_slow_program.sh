@@ -4,9 +4,11 @@
 # typed 100 ms apart. Each moves the program's cursor a line down. With the
 # screen reader in normal mode (YARO DECTLK) the line read after each key is
 # the one the cursor landed on: every line, in order. In emulation mode
-# (YARO DECTLK /E, the first drive's default) a reading waits until the
-# screen has been quiet for the quiet delay, so keys 100 ms apart are read
-# once, after the last: the line the cursor landed on, none a stale one.
+# (YARO DECTLK /E) a reading waits until the screen has been quiet for the
+# quiet delay, so keys 100 ms apart are read once, after the last: the line
+# the cursor landed on, none a stale one. In a terminal session (/T, with
+# /E/M as a new drive's AUTOEXEC.BAT has it) the program's asking for the
+# next key tells that its screen is drawn: every line is read, in order.
 #
 #   tests/e2e/tmux_slow_program.sh path/to/yaro
 set -u
@@ -65,4 +67,6 @@ ten_keys_read() {
 ten_keys_read normal "YARO DECTLK" \
     "item bravo item charlie item delta item echo item foxtrot item golf item hotel item india item juliet item kilo"
 ten_keys_read emulation "YARO DECTLK /E" "item kilo"
+ten_keys_read terminal "YARO DECTLK /E/M/T" \
+    "item bravo item charlie item delta item echo item foxtrot item golf item hotel item india item juliet item kilo"
 tally

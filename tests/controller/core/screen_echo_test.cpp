@@ -22,7 +22,7 @@ using testing::ReviewPc;
 using Words = std::vector<std::string>;
 
 class ScreenEcho : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         pc.install_video_hook();
         pc.clear_screen();
@@ -184,6 +184,74 @@ TEST_F(ScreenEcho, EmulationModeDoesAtMostOneStepACallAndKeepsWritingWhileHeld) 
     for (const std::string& s : said) all += s;
     EXPECT_EQ(all, text + " ")
         << "spoken afterwards from the keyboard hook, with the flush's blank";
+}
+
+// A program writes words, the last without a blank after it, and at once
+// asks for a key: what the synthesizer has received five ticks later, well
+// within the quiet delay.
+std::string said_after_an_ask(ScreenEcho& test, uint8_t terminal_session) {
+    test.pc.resident.mode_state.emulation = 0xFFFF;
+    test.pc.resident.mode_state.terminal_session = terminal_session;
+    test.teletype("hello world");
+    echo_key_asked(test.pc.resident);
+    test.keyboard_hook_waits(5);
+    return test.received();
+}
+
+TEST_F(ScreenEcho, InATerminalSessionTheProgramAskingForAKeyEndsTheQuietDelay) {
+    std::string received = said_after_an_ask(*this, 1);
+    EXPECT_TRUE(received.ends_with("hello world \r")) << received;
+}
+
+TEST_F(ScreenEcho, WithoutTheTerminalSessionTheLastWordWaitsForTheQuietDelay) {
+    std::string received = said_after_an_ask(*this, 0);
+    EXPECT_EQ(received.find("world"), std::string::npos) << received;
+}
+
+TEST_F(ScreenEcho, InATerminalSessionAWriteAfterTheAskWaitsForTheNextAsk) {
+    pc.resident.mode_state.emulation = 0xFFFF;
+    pc.resident.mode_state.terminal_session = 1;
+    echo_key_asked(pc.resident);
+    EXPECT_TRUE(screen_quiet(pc.resident));
+    teletype("more");
+    EXPECT_FALSE(screen_quiet(pc.resident)) << "drawn after the program asked";
+    echo_key_asked(pc.resident);
+    EXPECT_TRUE(screen_quiet(pc.resident));
+}
+
+// A screenful captured while the synthesizer holds the line, then a key
+// read: whether the key silenced the synthesizer, and what is said of the
+// screenful afterwards.
+struct AfterTheKey {
+    bool silenced = false;
+    std::string said;
+};
+AfterTheKey key_read_during_a_screenful(ScreenEcho& test, uint8_t terminal_session) {
+    ReviewPc& pc = test.pc;
+    pc.resident.mode_state.emulation = 0xFFFF;
+    pc.resident.mode_state.terminal_session = terminal_session;
+    pc.resident.serial.hold_flag = 0xFF;
+    test.teletype("alpha bravo charlie delta echo foxtrot ");
+    test.received();
+    echo_drop_for_key(pc.resident);
+    AfterTheKey after;
+    after.silenced = test.received().find('\x18') != std::string::npos;
+    pc.resident.serial.hold_flag = 0;
+    test.keyboard_hook_waits(100);
+    for (const std::string& said : pc.spoken()) after.said += said;
+    return after;
+}
+
+TEST_F(ScreenEcho, InATerminalSessionAKeyReadDropsWhatWasStillToBeSaid) {
+    AfterTheKey after = key_read_during_a_screenful(*this, 1);
+    EXPECT_TRUE(after.silenced);
+    EXPECT_EQ(after.said.find("foxtrot"), std::string::npos) << after.said;
+}
+
+TEST_F(ScreenEcho, WithoutTheTerminalSessionAKeyReadLeavesTheRestToBeSaid) {
+    AfterTheKey after = key_read_during_a_screenful(*this, 0);
+    EXPECT_FALSE(after.silenced);
+    EXPECT_NE(after.said.find("foxtrot"), std::string::npos) << after.said;
 }
 
 TEST_F(ScreenEcho, AFullRingDropsTheRestSpeaksWhatItHeldThenBeeps) {

@@ -38,6 +38,7 @@ struct Application {
     bool ignores_arrows = false;
     bool scrolls_at_bottom = false;  // Down on row 23 scrolls the text instead
     bool wraps_lines = false;        // Right at a line's end goes to the next line
+    int jumps_to_row = -1;           // Down puts the cursor on this row (a menu's bar)
     std::vector<uint8_t> received;
     int polls_before_key = 0;  // key-status requests before the key it last got
     int polls = 0;
@@ -53,6 +54,10 @@ struct Application {
         received.push_back(scan);
         if (ignores_arrows) return;
         if (scan == kDown && row == 23 && scrolls_at_bottom) return scroll_text();
+        if (scan == kDown && jumps_to_row >= 0) {
+            row = jumps_to_row;
+            return show();
+        }
         if (wraps_lines && scan == kRight && column == 79) {
             ++row;
             column = 0;
@@ -217,6 +222,46 @@ TEST_F(RoutingTest, AnApplicationBlockedInAReadFailsAtOnceWhenItsKeyDidNotMoveTh
     ASSERT_EQ(beeps.size(), 1u);
     EXPECT_EQ(beeps[0].hz, 87u);
     EXPECT_NE(pc.resident.reading.move_failed, 0);
+}
+
+TEST_F(RoutingTest, InATerminalSessionAKeyStatusRequestIsTheApplicationWaitingForAKey) {
+    // A menu parks its cursor on the button row and, after Down, on the
+    // item's bar far above: the cursor is no nearer the row below.
+    struct Case {
+        const char* what;
+        uint8_t terminal_session;
+        uint16_t least_ticks;
+        uint16_t most_ticks;
+    };
+    const Case cases[] = {{"without the switch: the timeout", 0, 8, 10},
+                          {"terminal session: at once", 1, 0, 1}};
+    for (const Case& c : cases) {
+        ReviewPc machine;
+        Application menu{machine};
+        menu.row = 17;
+        menu.jumps_to_row = 8;
+        menu.show();
+        machine.resident.mode_state.terminal_session = c.terminal_session;
+        route_start(machine.resident, kRouteVertical, 18, 0);
+        uint16_t started = tick_word(machine.resident);
+        menu.drive();
+        uint16_t waited = static_cast<uint16_t>(tick_word(machine.resident) - started);
+        EXPECT_EQ(menu.received, std::vector<uint8_t>{kDown}) << c.what;
+        EXPECT_GE(waited, c.least_ticks) << c.what;
+        EXPECT_LE(waited, c.most_ticks) << c.what;
+        EXPECT_NE(machine.resident.reading.move_failed, 0) << c.what;
+    }
+    // Keys of a route that makes progress go without waiting for the pace:
+    // such a program asks only once its screen is drawn.
+    ReviewPc machine;
+    Application editor{machine};
+    editor.row = 3;
+    editor.show();
+    machine.resident.mode_state.terminal_session = 1;
+    route_start(machine.resident, kRouteGrid, 6, 0);
+    editor.drive();
+    EXPECT_EQ(editor.received, (std::vector<uint8_t>{kDown, kDown, kDown}));
+    EXPECT_EQ(editor.polls_before_key, 1);
 }
 
 TEST_F(RoutingTest, AQuietVerticalRouteEndsWithoutABeepWhenTheApplicationScrolls) {
