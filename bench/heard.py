@@ -115,6 +115,43 @@ class Session:
         shutil.rmtree(self.work, ignore_errors=True)
 
 
+CUT_AT_ONCE = 0.002
+
+
+def heard(seen):
+    """The utterances of `seen` that were heard: not silenced the moment
+    they came (within 2 ms, when espeak-ng has not yet made a sound)."""
+    out = []
+    for i, (moment, t) in enumerate(seen):
+        if t is None:
+            continue
+        following = seen[i + 1] if i + 1 < len(seen) else None
+        if following and following[1] is None and following[0] - moment <= CUT_AT_ONCE:
+            continue
+        out.append((moment, t))
+    return out
+
+
+def flood_after_key(yaro, autoexec, lines=200000):
+    """`seq` of `lines` lines at the bridge's shell prompt; once the prompt is
+    back, a key: what of the flood was still heard from 1 s after the key
+    to 4 s after it."""
+    s = Session(yaro, "bash --norc --noprofile", autoexec, env="PS1='yaro$ ' HOME=/tmp")
+    try:
+        s.wait_screen("yaro$")
+        s.watch(3, lambda seen: any(t and "system ready" in t for _, t in seen))
+        s.quiet(1.0)
+        s.literal("seq %d" % lines)
+        s.key("Enter")
+        s.watch(30, lambda seen: str(lines) in s.screen() and s.screen().rstrip().endswith("yaro$"))
+        s.watch(0.2)
+        moment = s.key("x")
+        s.watch(4)
+        return [t for m, t in s.seen if t and m >= moment + 1.0 and re.search(r"[0-9]", t)]
+    finally:
+        s.close()
+
+
 def words(text):
     return " ".join(text.split())
 
@@ -330,7 +367,7 @@ def menu_first_down(yaro, autoexec, program, item, shown):
         after = s.seen[since:]
         # The reading after the key follows the silence the key's echo ends.
         silence = next((i for i, (_, t) in enumerate(after) if t is None), None)
-        read = [t for _, t in after[(silence or 0):] if t]
+        read = [t for _, t in heard(after[(silence or 0):])]
         return bool(read) and item in read[0]
     finally:
         s.close()
@@ -363,6 +400,9 @@ def rows(yaro, autoexec, quick=False):
     out.append(("htop ended: utterances of it heard in the 5 s after", "%d" % len(after_end), "0"))
     out.append(("yaro's CPU while htop refreshes at its default rate, 20 s",
                 "%.2f %%" % htop_cpu(yaro, autoexec, 5 if quick else 20), "at most 1 %"))
+    still = flood_after_key(yaro, autoexec)
+    out.append(("seq 200000, a key at the prompt after it: utterances of the flood 1 s after the key",
+                "%d" % len(still), "0"))
     os.makedirs(os.path.join(tempfile.gettempdir(), "yaro-fruit"), exist_ok=True)
     fruit = os.path.join(tempfile.gettempdir(), "yaro-fruit")
     for f in ["apple", "banana", "cherry", "damson", "elder"]:
