@@ -8,6 +8,46 @@ namespace apps::bridge {
 
 namespace {
 
+constexpr char kEscape = 0x1B;
+constexpr char kShiftOut = 0x0E;
+constexpr char kShiftIn = 0x0F;
+// A run of plain lines takes the short way into the history once it holds
+// this many screenfuls.
+constexpr int kFloodScreens = 3;
+
+// The bytes of the plain line at the start of `text`, its CR LF included:
+// printable ASCII, shorter than the screen is wide (so it never wraps),
+// ended by CR LF, as a program's lines reach a terminal. 0 when there is
+// none there.
+size_t plain_line(std::string_view text, int columns) {
+    size_t at = 0;
+    while (at < text.size() && text[at] >= 0x20 && text[at] <= 0x7E) ++at;
+    if (at >= static_cast<size_t>(columns) || at + 1 >= text.size() || text[at] != '\r' ||
+        text[at + 1] != '\n')
+        return 0;
+    return at + 2;
+}
+
+// Whether `bytes` choose a character set or shift to one (SO, SI, an
+// escape sequence designating or shifting), after which ASCII may print as
+// something else.
+bool chooses_character_set(std::string_view bytes) {
+    constexpr std::string_view kChoosing = "()*+-./noNO|}~";
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        if (bytes[at] == kShiftOut || bytes[at] == kShiftIn) return true;
+        if (bytes[at] == kEscape && at + 1 < bytes.size() &&
+            kChoosing.find(bytes[at + 1]) != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
+// Where the line after the next `count` lines of `text` from `from` starts.
+size_t after_lines(std::string_view text, size_t from, int count) {
+    for (; count > 0; --count) from = text.find('\n', from) + 1;
+    return from;
+}
+
 bool is_default(const VTermColor& colour) {
     return VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour);
 }
@@ -43,19 +83,13 @@ bool is_blank(const VTermScreenCell& raw) {
 struct TerminalCallbacks {
     static int sb_pushline(int columns, const VTermScreenCell* cells, void* user) {
         auto* self = static_cast<TerminalScreen*>(user);
-        // The blanks at a line's end are not kept (a cell past the end reads
-        // blank), and the oldest line's room is used again: a program that
-        // prints many short lines pays for their characters only.
+        // The blanks at a line's end are not kept: a cell past the end reads
+        // blank.
         int length = std::min(columns, self->columns_);
         while (length > 0 && is_blank(cells[length - 1])) --length;
-        std::vector<TerminalCell> line;
-        if (self->history_lines() >= TerminalScreen::kHistoryLines) {
-            line = std::move(self->history_.front());
-            self->history_.pop_front();
-            line.clear();
-        }
+        std::vector<TerminalCell>& line = self->new_history_line();
         for (int column = 0; column < length; ++column) line.push_back(cell_of(cells[column]));
-        self->history_.push_back(std::move(line));
+        ++self->history_pushed_;
         return 1;
     }
     static int damage(VTermRect rect, void* user) {
@@ -127,10 +161,113 @@ TerminalScreen::~TerminalScreen() {
 }
 
 void TerminalScreen::feed(std::string_view output) {
-    std::string guarded = guard_.filter(output);
+    const std::string guarded = guard_.filter(output);
     if (guarded.empty()) return;
-    vterm_input_write(vterm_, guarded.data(), guarded.size());
+    if (!character_set_chosen_) character_set_chosen_ = chooses_character_set(guarded);
+    // Runs of many plain lines (a program printing a long file or a count)
+    // go apart from the rest; everything else as it came.
+    const std::string_view text = guarded;
+    const int enough = kFloodScreens * rows_;
+    size_t handed = 0;
+    size_t run_start = 0;
+    int run_lines = 0;
+    auto end_run = [&](size_t at) {
+        if (run_lines >= enough) {
+            write(text.substr(handed, run_start - handed));
+            feed_flood(text.substr(run_start, at - run_start), run_lines);
+            handed = at;
+        }
+        run_lines = 0;
+    };
+    for (size_t at = 0; at < text.size();) {
+        if (const size_t length = plain_line(text.substr(at), columns_)) {
+            if (run_lines++ == 0) run_start = at;
+            at += length;
+            continue;
+        }
+        end_run(at);
+        const size_t line_end = text.find('\n', at);
+        at = line_end == std::string_view::npos ? text.size() : line_end + 1;
+    }
+    end_run(text.size());
+    write(text.substr(handed));
+}
+
+void TerminalScreen::write(std::string_view bytes) {
+    if (bytes.empty()) return;
+    vterm_input_write(vterm_, bytes.data(), bytes.size());
     vterm_screen_flush_damage(screen_);
+}
+
+void TerminalScreen::feed_flood(std::string_view lines, int count) {
+    // The first screenful goes as any output: it scrolls what was on the
+    // screen into the history, and its last line shows whether the rest
+    // scrolls as plain lines do.
+    const size_t probe = after_lines(lines, 0, rows_ - 1);
+    const size_t rest = after_lines(lines, probe, 1);
+    write(lines.substr(0, probe));
+    const uint64_t pushed = history_pushed_;
+    write(lines.substr(probe, rest - probe));
+    if (history_pushed_ != pushed + 1 || !plain_lines_scroll_whole_screen()) {
+        write(lines.substr(rest));
+        return;
+    }
+    // Each line from here would be written on the bottom row and scroll the
+    // top one off: the rows above the cursor leave first, then the lines
+    // but the last rows - 1, which stay on the screen.
+    for (int row = 0; row < rows_ - 1; ++row) {
+        std::vector<TerminalCell>& line = new_history_line();
+        for (int column = 0; column < columns_; ++column) line.push_back(cell(row, column));
+        while (!line.empty() && line.back() == TerminalCell{}) line.pop_back();
+    }
+    size_t from = rest;
+    for (int leaving = count - rows_ - (rows_ - 1); leaving > 0; --leaving) {
+        const size_t end = lines.find('\r', from);
+        std::vector<TerminalCell>& line = new_history_line();
+        for (size_t at = from; at < end; ++at) {
+            TerminalCell printed;
+            printed.character = static_cast<char32_t>(static_cast<uint8_t>(lines[at]));
+            line.push_back(printed);
+        }
+        while (!line.empty() && line.back() == TerminalCell{}) line.pop_back();
+        from = end + 2;
+    }
+    // The lines that stay are drawn from the top of a cleared screen, which
+    // leaves the cursor below them, where the scrolls would have.
+    write("\x1b[H\x1b[2J");
+    write(lines.substr(from));
+}
+
+bool TerminalScreen::plain_lines_scroll_whole_screen() {
+    if (character_set_chosen_ || scrolls_.empty() ||
+        scrolls_.back() != TerminalScroll{0, rows_ - 1, 1} ||
+        cursor() != TerminalPosition{rows_ - 1, 0})
+        return false;
+    // The cells the history keeps of a line, as the pen draws them.
+    const VTermState* state = vterm_obtain_state(vterm_);
+    VTermValue value{};
+    for (VTermAttr attribute : {VTERM_ATTR_BOLD, VTERM_ATTR_BLINK, VTERM_ATTR_REVERSE}) {
+        vterm_state_get_penattr(state, attribute, &value);
+        if (value.boolean) return false;
+    }
+    for (VTermAttr attribute : {VTERM_ATTR_FOREGROUND, VTERM_ATTR_BACKGROUND}) {
+        vterm_state_get_penattr(state, attribute, &value);
+        if (!is_default(value.color)) return false;
+    }
+    return true;
+}
+
+std::vector<TerminalCell>& TerminalScreen::new_history_line() {
+    // The oldest line's room is used again: a program that prints many
+    // short lines pays for their characters only.
+    std::vector<TerminalCell> line;
+    if (history_lines() >= kHistoryLines) {
+        line = std::move(history_.front());
+        history_.pop_front();
+        line.clear();
+    }
+    history_.push_back(std::move(line));
+    return history_.back();
 }
 
 TerminalCell TerminalScreen::cell(int row, int column) const {

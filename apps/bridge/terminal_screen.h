@@ -123,6 +123,20 @@ public:
 private:
     friend struct TerminalCallbacks;  // libvterm's callbacks, in the .cpp
 
+    // Hands libvterm `bytes`, already guarded, and takes its damage.
+    void write(std::string_view bytes);
+    // Feeds `lines` (plain lines, see the .cpp) whose every one but the
+    // last rows - 1 scrolls off the screen: the lines that leave it go
+    // into the history without libvterm moving its screen for each.
+    void feed_flood(std::string_view lines, int count);
+    // Whether a plain line now written and ended would scroll the whole
+    // screen up by one into the history, with nothing but its characters
+    // as the default pen draws them.
+    bool plain_lines_scroll_whole_screen();
+    // A line for the history's end: the oldest line's room once it is
+    // full, empty.
+    std::vector<TerminalCell>& new_history_line();
+
     // Rows [top, bottom) and columns [left, right) were written.
     void mark_written(int top, int bottom, int left, int right);
     // `height` whole rows moved from `from` to `to` with what was written.
@@ -137,6 +151,10 @@ private:
     std::vector<TerminalScroll> scrolls_;
     TerminalWrites writes_;
     std::deque<std::vector<TerminalCell>> history_;
+    uint64_t history_pushed_ = 0;  // lines libvterm has pushed, ever
+    // The program has chosen a character set (or shifted to one): plain
+    // ASCII may no longer print as itself.
+    bool character_set_chosen_ = false;
     std::string to_program_;
 };
 

@@ -217,6 +217,74 @@ TEST(BridgeTerminal, WhatTheProgramWroteIsKnownWhereItIsNow) {
     EXPECT_FALSE(terminal.take_writes().cleared);
 }
 
+// A long run of plain lines reaches the history by a shorter way than
+// libvterm's scroll of its screen for each; what comes of it is the same
+// as the lines fed one at a time (too few together for the short way).
+TEST(BridgeTerminal, AFloodOfPlainLinesEndsAsTheSameLinesFedOneByOne) {
+    auto numbered = [](int count, int width = 0) {
+        std::string lines;
+        for (int n = 1; n <= count; ++n) {
+            std::string line = "line " + std::to_string(n);
+            if (width) line.resize(static_cast<size_t>(width), n % 2 ? '.' : ' ');
+            lines += line + "\r\n";
+        }
+        return lines;
+    };
+    struct Case {
+        const char* what;
+        std::string before;  // fed first, alike in both
+        std::string flood;
+    };
+    const std::vector<Case> cases = {
+        {"after a prompt, the screen half full", "yaro$ seq 300\r\n", numbered(300)},
+        {"from the top of a cleared screen", "\x1b[H\x1b[2J", numbered(200)},
+        {"under a full screen, a line begun", numbered(30) + "yaro$ ", numbered(120)},
+        {"more lines than the history keeps", "", numbered(2300)},
+        {"blanks at the lines' ends, 79 wide", "", numbered(150, 79)},
+        {"80 wide: each wraps its cursor", "", numbered(150, 80)},
+        {"in a scroll region", "\x1b[5;20r\x1b[20;1H", numbered(200)},
+        {"in a scroll region from the top", "\x1b[1;20r\x1b[20;1H", numbered(200)},
+        {"on the alternate screen", "\x1b[?1049h", numbered(200)},
+        {"in colour", "\x1b[31m", numbered(200)},
+        {"in reverse", "\x1b[7m", numbered(200)},
+        {"in the line-drawing set", "\x1b(0", numbered(200)},
+        {"shifted out", "\x1b)0\x0e", numbered(200)},
+        {"a tab, a colour and a partial line among them", "",
+         numbered(100) + "a\tb\r\n\x1b[32mgreen\x1b[0m\r\n" + numbered(100) + "tail"},
+        {"in insert mode", "\x1b[4h", numbered(200)},
+    };
+    for (const Case& c : cases) {
+        TerminalScreen together(25, 80);
+        TerminalScreen apart(25, 80);
+        together.feed(c.before);
+        apart.feed(c.before);
+        together.feed(c.flood);
+        for (size_t at = 0; at < c.flood.size();) {
+            const size_t end = std::min(c.flood.find('\n', at), c.flood.size() - 1) + 1;
+            apart.feed(c.flood.substr(at, end - at));
+            at = end;
+        }
+        ASSERT_EQ(together.history_lines(), apart.history_lines()) << c.what;
+        for (int line = 0; line < apart.history_lines(); ++line)
+            for (int column = 0; column < 80; ++column)
+                ASSERT_EQ(together.history_cell(line, column), apart.history_cell(line, column))
+                    << c.what << ": history line " << line << ", column " << column;
+        for (int row = 0; row < 25; ++row)
+            for (int column = 0; column < 80; ++column)
+                ASSERT_EQ(together.cell(row, column), apart.cell(row, column))
+                    << c.what << ": row " << row << ", column " << column;
+        EXPECT_EQ(together.cursor(), apart.cursor()) << c.what;
+        // The same again on top: the state left behind is alike too.
+        together.feed(numbered(3) + "end");
+        apart.feed(numbered(3) + "end");
+        EXPECT_EQ(together.cursor(), apart.cursor()) << c.what;
+        for (int column = 0; column < 80; ++column)
+            ASSERT_EQ(together.cell(together.cursor().row, column),
+                      apart.cell(apart.cursor().row, column))
+                << c.what << ": the last line, column " << column;
+    }
+}
+
 // REP (CSI b) repeats the character printed last; before any, the
 // distribution's libvterm would loop without end.
 TEST(BridgeTerminal, ARepeatBeforeAnyCharacterEnds) {
