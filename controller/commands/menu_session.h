@@ -19,6 +19,9 @@ struct MenuSession {
     uint8_t yaro_active = 0;
     // The action spoke its own result: leaving the menus says nothing more.
     uint8_t result_spoken = 0;
+    // The launcher was given the spoken-menus switch: YARO+8 turns the
+    // option off and on (its command has a handler).
+    uint8_t spoken_menus_offered = 0;
 };
 
 }  // namespace controller

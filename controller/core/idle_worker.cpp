@@ -158,4 +158,9 @@ void menu_request(Resident& resident) {
     idle.self_issued = 0;
 }
 
+void open_main_menu(Resident& resident) {
+    clear_spelling(resident.text);
+    menu_request(resident);
+}
+
 }  // namespace controller

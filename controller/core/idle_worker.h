@@ -28,5 +28,7 @@ void idle_hook(Resident& resident, shared::InterruptRegisters& regs, pc::FarPtr 
 // The menu command: raises the request and issues INT 28h; nothing while a
 // menu is open.
 void menu_request(Resident& resident);
+// Command 0x11: the menu command, after the spelling flags are cleared.
+void open_main_menu(Resident& resident);
 
 }  // namespace controller

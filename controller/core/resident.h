@@ -8,27 +8,22 @@
 #include <cstdint>
 
 #include "controller/core/activity.h"
+#include "controller/core/hand_over_points.h"
 #include "controller/core/idle_worker.h"
 #include "controller/core/residency.h"
 #include "controller/core/screen_echo.h"
 #include "controller/core/service.h"
-#include "controller/keyboard/key_map.h"
-#include "controller/keyboard/keyboard_hooks.h"
-#include "controller/keyboard/macros.h"
-#include "controller/keyboard/mode_commands.h"
 #include "controller/menus/macro_editor.h"
 #include "controller/menus/menu_engine.h"
-#include "controller/menus/menu_reading.h"
 #include "controller/settings/config_file.h"
-#include "controller/review/review_part.h"
+#include "controller/keyboard/keyboard_part.h"
 
 namespace controller {
 
-struct Resident : ReviewPart {
+struct Resident : KeyboardPart {
     Resident(pc::Machine& machine_, pc::CodeArea& code_, uint16_t data_segment_, uint16_t psp_)
-        : ReviewPart(machine_, code_, data_segment_, psp_) {
-        // The hand-over points of the parts below, to the floors above them.
-        menu_reader = controller::menu_reader;
+        : KeyboardPart(machine_, code_, data_segment_, psp_) {
+        set_hand_over_points(*this);
     }
 
     // The DOS process the controller runs in (kept while resident).
@@ -39,9 +34,6 @@ struct Resident : ReviewPart {
     IdleState idle;
 
     ConfigState config;
-    KeyMap key_map = kDefaultKeyMap;
-    KeyboardState keyboard;
-    MacroState macros;
     EchoState echo;
     MenuState menus;
     MacroMenuState macro_menu;

@@ -2,10 +2,8 @@
 
 #include <array>
 
-#include "controller/core/residency.h"
-#include "controller/core/resident.h"
+#include "controller/keyboard/keyboard_part.h"
 #include "controller/keyboard/mode_commands.h"
-#include "controller/menus/spoken_menus.h"
 #include "controller/review/attributes.h"
 #include "controller/review/position_monitor.h"
 #include "controller/review/reading.h"
@@ -18,8 +16,14 @@ namespace {
 
 // A handler of a lower folder, which takes that folder's part of the resident.
 template <auto handler>
-void part_handler(Resident& resident) {
+void part_handler(KeyboardPart& resident) {
     handler(resident);
+}
+
+// A handler of a floor above the keyboard, reached through the hand-over.
+template <uint8_t number>
+void handler_above(KeyboardPart& resident) {
+    resident.commands_above(resident, number);
 }
 
 // One entry per command number. The handlers live with the subsystems that
@@ -42,7 +46,7 @@ constexpr std::array<CommandHandler, kCommandCount> kCommandTable = {
     /* 0x0E toggle keyboard echo */ toggle_keyboard_echo,
     /* 0x0F toggle screen echo */ toggle_screen_echo,
     /* 0x10 toggle macros */ toggle_macros,
-    /* 0x11 open the main menu */ open_main_menu,
+    /* 0x11 open the main menu */ handler_above<command::kMenu>,
     /* 0x12 prior character */ part_handler<prior_character>,
     /* 0x13 say up to the cursor */ part_handler<say_up_to_cursor>,
     /* 0x14 toggle help mode */ toggle_help_mode,
@@ -84,7 +88,7 @@ constexpr std::array<CommandHandler, kCommandCount> kCommandTable = {
     /* 0x38 announce Alt */ announce_alt,
     /* 0x39 say from the cursor */ part_handler<say_from_cursor>,
     /* 0x3A announce Caps Lock */ announce_caps_lock,
-    /* 0x3B remove the speech controller */ remove_resident,
+    /* 0x3B remove the speech controller */ handler_above<command::kRemove>,
     /* 0x3C toggle key repeat */ toggle_key_repeat,
     /* 0x3D empty */ nullptr,
     /* 0x3E empty */ nullptr,
@@ -122,13 +126,13 @@ CommandHandler command_handler(uint8_t number) {
     return kCommandTable[number];
 }
 
-CommandHandler command_handler(const Resident& resident, uint8_t number) {
-    if (number == command::kSpokenMenus && resident.menus.spoken.offered)
-        return toggle_spoken_menus;
+CommandHandler command_handler(const KeyboardPart& resident, uint8_t number) {
+    if (number == command::kSpokenMenus && resident.menu_session.spoken_menus_offered)
+        return handler_above<command::kSpokenMenus>;
     return command_handler(number);
 }
 
-bool command_run(Resident& resident, uint8_t number) {
+bool command_run(KeyboardPart& resident, uint8_t number) {
     CommandHandler handler = command_handler(resident, number);
     if (handler == nullptr) return false;
     handler(resident);

@@ -8,19 +8,19 @@
 #include "controller/commands/command_numbers.h"
 
 namespace controller {
-struct Resident;
+struct KeyboardPart;
 }
 
 namespace controller {
 
-using CommandHandler = void (*)(Resident&);
+using CommandHandler = void (*)(KeyboardPart&);
 
 // The handler for a command number, or nullptr when the entry is empty.
 // Numbers above 87 never come from the key map; they read as empty.
 CommandHandler command_handler(uint8_t number);
 // The handler as this resident has it: the table's, and the spoken-menus
 // toggle in its otherwise empty entry where the option was offered.
-CommandHandler command_handler(const Resident& resident, uint8_t number);
+CommandHandler command_handler(const KeyboardPart& resident, uint8_t number);
 
 // Runs the handler of a command token and returns true, or returns false
 // without doing anything when the entry is empty.
@@ -30,6 +30,6 @@ CommandHandler command_handler(const Resident& resident, uint8_t number);
 // it (the key map never produces one, so only a program that stuffs (0xFF, n)
 // into the buffer sees it back), and sounds 254 Hz for 2 ticks when a status
 // call meets it, then reads it away.
-bool command_run(Resident& resident, uint8_t number);
+bool command_run(KeyboardPart& resident, uint8_t number);
 
 }  // namespace controller

@@ -1,8 +1,7 @@
 #include <span>
 #include <string_view>
 
-#include "controller/core/resident.h"
-#include "controller/core/screen_echo.h"
+#include "controller/keyboard/keyboard_part.h"
 #include "controller/keyboard/command_table.h"
 #include "controller/keyboard/hook_steps.h"
 #include "controller/keyboard/key_map.h"
@@ -61,18 +60,18 @@ uint8_t toggled(uint8_t flag) {
     return flag ? 0 : kOn;
 }
 
-uint8_t bios_shift_flags(Resident& resident) {
+uint8_t bios_shift_flags(KeyboardPart& resident) {
     return bios::read8(resident.machine.memory, bios::kShiftFlags);
 }
 
-void toggle_speech(Resident& resident) {
+void toggle_speech(KeyboardPart& resident) {
     resident.synth.speech_on = toggled(resident.synth.speech_on);
     mute_apply(resident);
 }
 
 // The mute ends with any key but Alt; in help mode quietly, without the
 // "alt silence" of the mute command.
-void end_mute_by_key(Resident& resident) {
+void end_mute_by_key(KeyboardPart& resident) {
     resident.synth.speech_on = kOn;
     if (!help_mode(resident)) mute_apply(resident);
 }
@@ -90,7 +89,7 @@ void track_shift(KeyboardState& keyboard, uint8_t byte) {
     keyboard.previous_byte = byte;
 }
 
-bool is_yaro_key_press(Resident& resident, uint8_t byte) {
+bool is_yaro_key_press(KeyboardPart& resident, uint8_t byte) {
     const KeyboardState& keyboard = resident.keyboard;
     if (macro_definition_active(resident)) return false;
     constexpr uint8_t kNotWith = kStateShift | kStateLeftShift | kStateAlt | kStateKeypadLayer;
@@ -102,7 +101,7 @@ bool is_yaro_key_press(Resident& resident, uint8_t byte) {
 // While a macro plays only Alt (the mute) and releases get through; keys
 // typed over it are refused.
 void quiet_mode_key(HardwareKey& key) {
-    Resident& resident = key.resident;
+    KeyboardPart& resident = key.resident;
     if (key.byte == scan_code::kAlt) {
         key.pass();
         toggle_speech(resident);
@@ -126,7 +125,7 @@ void pass_unless_help_mode(HardwareKey& key) {
 }
 
 bool modifier_step(HardwareKey& key) {
-    Resident& resident = key.resident;
+    KeyboardPart& resident = key.resident;
     const uint8_t byte = key.byte;
     if (byte != scan_code::kCtrl && byte != scan_code::kLeftShift &&
         byte != scan_code::kRightShift && byte != scan_code::kAlt)
@@ -136,7 +135,7 @@ bool modifier_step(HardwareKey& key) {
     key.pass();
     if (byte == scan_code::kAlt) {
         toggle_speech(resident);
-        echo_restart_quiet_time(resident);
+        resident.screen_echo.restart_quiet_time(resident);
     }
     return true;
 }
@@ -153,7 +152,7 @@ void insert_and_record(HardwareKey& key, uint8_t character, uint8_t scan) {
 }
 
 void normal_key(HardwareKey& key) {
-    Resident& resident = key.resident;
+    KeyboardPart& resident = key.resident;
     KeyboardState& keyboard = resident.keyboard;
     const uint8_t byte = key.byte;
 
@@ -292,7 +291,7 @@ KeyColumn keymap_column(uint8_t scan, uint8_t shift_state, uint8_t yaro_key_held
     return {ColumnChoice::kCell, kColumnPlain};
 }
 
-bool lock_key_step(Resident& resident, HardwareKey& key) {
+bool lock_key_step(KeyboardPart& resident, HardwareKey& key) {
     const KeyboardState& keyboard = resident.keyboard;
     const bool ctrl = keyboard.shift_state & kStateCtrl;
     switch (key.byte) {
@@ -321,8 +320,8 @@ bool lock_key_step(Resident& resident, HardwareKey& key) {
     }
 }
 
-void keyboard_hardware_hook(Resident& resident, shared::InterruptRegisters& regs, pc::FarPtr block,
-                            uint16_t& action) {
+void keyboard_hardware_hook(KeyboardPart& resident, shared::InterruptRegisters& regs,
+                            pc::FarPtr block, uint16_t& action) {
     HardwareKey key{resident, regs, block, action, resident.machine.ports.in(pc::kKeyboardData)};
     KeyboardState& keyboard = resident.keyboard;
     const uint8_t byte = key.byte;

@@ -5,14 +5,14 @@
 
 #include <cstdint>
 
-#include "controller/core/resident.h"
+#include "controller/keyboard/keyboard_part.h"
 
 namespace controller {
 
 inline constexpr uint16_t kRefusedHz = 254;
 inline constexpr uint32_t kRefusedTicks = 1;  // input dropped or refused
 
-inline bool help_mode(const Resident& resident) {
+inline bool help_mode(const KeyboardPart& resident) {
     return resident.modes.help_mode_flag != 0;
 }
 
@@ -20,6 +20,6 @@ inline bool help_mode(const Resident& resident) {
 // is that of the key without a character.
 uint8_t echo_character(uint16_t key);
 // The key echo of one key, on the keyboard channel.
-void speak_typed_key(Resident& resident, uint16_t key);
+void speak_typed_key(KeyboardPart& resident, uint16_t key);
 
 }  // namespace controller

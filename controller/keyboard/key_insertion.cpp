@@ -6,12 +6,12 @@
 namespace controller {
 
 // A key the buffer has no room for is lost; the user hears that it was.
-void insert_key(Resident& resident, int position, uint8_t character, uint8_t scan) {
+void insert_key(KeyboardPart& resident, int position, uint8_t character, uint8_t scan) {
     if (key_insert(resident, position, character, scan) == kKeyBufferFull)
         speaker_beep(resident, kRefusedHz, kRefusedTicks);
 }
 
-void insert_command(Resident& resident, int position, uint8_t number) {
+void insert_command(KeyboardPart& resident, int position, uint8_t number) {
     insert_key(resident, position, kCommandMarker, number);
 }
 

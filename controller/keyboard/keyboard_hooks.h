@@ -18,7 +18,7 @@
 
 namespace controller {
 
-struct Resident;
+struct KeyboardPart;
 
 inline constexpr int kWordBufferSize = 170;
 inline constexpr uint8_t kYaroKeyScan = pc::scan_code::kInsert;  // keypad 0 / Ins
@@ -56,15 +56,16 @@ struct KeyboardState {
     uint8_t word_count = 0;
 };
 
-void keyboard_hardware_hook(Resident& resident, shared::InterruptRegisters& regs, pc::FarPtr block,
-                            uint16_t& action);
-void keyboard_service_hook(Resident& resident, shared::InterruptRegisters& regs, pc::FarPtr block);
+void keyboard_hardware_hook(KeyboardPart& resident, shared::InterruptRegisters& regs,
+                            pc::FarPtr block, uint16_t& action);
+void keyboard_service_hook(KeyboardPart& resident, shared::InterruptRegisters& regs,
+                           pc::FarPtr block);
 
 // One byte from the keyboard in the hardware hook, and the two ways it can
 // end: passed on to the BIOS, or swallowed (acknowledged without the BIOS
 // ever seeing it). Every byte ends exactly one way.
 struct HardwareKey {
-    Resident& resident;
+    KeyboardPart& resident;
     shared::InterruptRegisters& regs;
     pc::FarPtr block;
     uint16_t& action;
@@ -76,12 +77,12 @@ struct HardwareKey {
 
 // A key word into the BIOS buffer at its head or tail (kInsertAtHead,
 // kInsertAtTail); a full buffer loses it with the refused beep.
-void insert_key(Resident& resident, int position, uint8_t character, uint8_t scan);
-void insert_command(Resident& resident, int position, uint8_t number);
+void insert_key(KeyboardPart& resident, int position, uint8_t character, uint8_t scan);
+void insert_command(KeyboardPart& resident, int position, uint8_t number);
 
 // Caps Lock, Num Lock and Scroll Lock as the normal state handles them
 // (macro definition handles them the same way); false for any other byte.
-bool lock_key_step(Resident& resident, HardwareKey& key);
+bool lock_key_step(KeyboardPart& resident, HardwareKey& key);
 
 // The shift state as the hardware hook records it for the byte at hand: the
 // BIOS flags with the Left Shift and Num Lock bits replaced by the hook's
@@ -106,6 +107,6 @@ KeyColumn keymap_column(uint8_t scan, uint8_t shift_state, uint8_t yaro_key_held
 
 // The keyboard echo of a key the application receives: the typed-character
 // count, and characters or completed words spoken on the keyboard channel.
-void keyboard_echo(Resident& resident, uint16_t key);
+void keyboard_echo(KeyboardPart& resident, uint16_t key);
 
 }  // namespace controller

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "controller/core/resident.h"
-#include "controller/core/screen_echo.h"
+#include "controller/keyboard/keyboard_part.h"
 #include "controller/commands/command_numbers.h"
 #include "controller/keyboard/keyboard_hooks.h"
 #include "controller/keyboard/mode_commands.h"
@@ -26,13 +25,13 @@ constexpr uint8_t kBreakBit = 0x80;
 constexpr uint8_t kYaroAloneCommand = 0x1C;
 constexpr uint8_t kPassThroughCommand = 0x15;
 
-uint8_t* table(Resident& resident) {
+uint8_t* table(KeyboardPart& resident) {
     return resident.settings.macro_table.data();
 }
-uint8_t& count(Resident& resident) {
+uint8_t& count(KeyboardPart& resident) {
     return resident.settings.general.macro_count;
 }
-uint8_t* slot_record(Resident& resident, int slot) {
+uint8_t* slot_record(KeyboardPart& resident, int slot) {
     return table(resident) + static_cast<size_t>(slot) * kMacroRecordSize;
 }
 
@@ -48,7 +47,7 @@ void put_pair(uint8_t* at, uint8_t character, uint8_t scan) {
 }
 
 // The last two pairs of every record: quiet off and the end.
-void close_record(Resident& resident) {
+void close_record(KeyboardPart& resident) {
     MacroState& macros = resident.macros;
     uint8_t* at = table(resident) + macros.record_at;
     put_pair(at, kCommandMarker, command::kQuietOff);
@@ -62,17 +61,17 @@ void close_record(Resident& resident) {
 // YARO key's own command among them, when the keys of the chord came faster
 // than the program read them): spoken in front of a waiting key, an
 // interruptable announcement would be dropped at once.
-void announce(Resident& resident, uint8_t command) {
+void announce(KeyboardPart& resident, uint8_t command) {
     insert_command(resident, kInsertAtTail, command);
 }
 
-void end_recording(Resident& resident) {
+void end_recording(KeyboardPart& resident) {
     close_record(resident);
     announce(resident, command::kMacroEnd);
 }
 
 // One key word into the record being made.
-void record_word(Resident& resident, uint16_t word) {
+void record_word(KeyboardPart& resident, uint16_t word) {
     MacroState& macros = resident.macros;
     if (!macros.recording) return;
     const uint8_t character = static_cast<uint8_t>(word);
@@ -99,7 +98,7 @@ bool definition_column(const KeyboardState& keyboard, uint8_t scan, uint8_t& col
 
 // The key to be defined, or the key a dialog captures.
 void defined_key(HardwareKey& key) {
-    Resident& resident = key.resident;
+    KeyboardPart& resident = key.resident;
     MacroState& macros = resident.macros;
     uint8_t column = 0;
     if (!definition_column(resident.keyboard, key.byte, column)) {
@@ -156,7 +155,7 @@ void defined_key(HardwareKey& key) {
 }
 
 // One key of a playing macro into the empty buffer.
-void feed(Resident& resident, bool honour_pause) {
+void feed(KeyboardPart& resident, bool honour_pause) {
     MacroState& macros = resident.macros;
     macros.playing = 1;
     if (honour_pause && macros.feed_paused) return;
@@ -225,18 +224,18 @@ uint8_t macro_column_modifier(uint8_t column) {
     }
 }
 
-uint8_t* macro_find(Resident& resident, uint8_t modifier, uint8_t scan) {
+uint8_t* macro_find(KeyboardPart& resident, uint8_t modifier, uint8_t scan) {
     const int cell = index_cell(modifier, scan);
     if (cell < 0) return nullptr;
     const uint8_t entry = resident.macros.index[static_cast<size_t>(cell)];
     return entry == 0 ? nullptr : slot_record(resident, entry - 1);
 }
 
-bool macro_table_full(const Resident& resident) {
+bool macro_table_full(const KeyboardPart& resident) {
     return resident.settings.general.macro_count >= kMacroRecords;
 }
 
-void macro_activity_end(Resident& resident) {
+void macro_activity_end(KeyboardPart& resident) {
     MacroState& macros = resident.macros;
     if (macros.playback >= 0 || macros.playing) {
         macro_playback_stop(resident);
@@ -247,11 +246,11 @@ void macro_activity_end(Resident& resident) {
     macros.recorded = 0;
 }
 
-void macro_index_clear(Resident& resident) {
+void macro_index_clear(KeyboardPart& resident) {
     resident.macros.index.fill(0);
 }
 
-void macro_store(Resident& resident, const uint8_t* record) {
+void macro_store(KeyboardPart& resident, const uint8_t* record) {
     const int cell = index_cell(record[0], record[1]);
     // A key beyond the key map can never be played: such a record (from a
     // damaged file) is not taken.
@@ -264,7 +263,7 @@ void macro_store(Resident& resident, const uint8_t* record) {
     std::memmove(slot_record(resident, entry - 1), record, kMacroRecordSize);
 }
 
-bool macro_erase(Resident& resident, uint8_t modifier, uint8_t scan) {
+bool macro_erase(KeyboardPart& resident, uint8_t modifier, uint8_t scan) {
     const int cell = index_cell(modifier, scan);
     if (cell < 0) return false;
     MacroState& macros = resident.macros;
@@ -303,19 +302,19 @@ bool macro_erase(Resident& resident, uint8_t modifier, uint8_t scan) {
     return true;
 }
 
-void macro_start(Resident& resident, int slot) {
+void macro_start(KeyboardPart& resident, int slot) {
     resident.macros.playback = slot * static_cast<int>(kMacroRecordSize) + 2;
     resident.command_pass.last_make_code = scan_code::kDown;
 }
 
-void capture_mode_on(Resident& resident) {
+void capture_mode_on(KeyboardPart& resident) {
     MacroState& macros = resident.macros;
     macros.capture = 1;
     macros.announce = 1;
     macros.waiting = 1;
 }
 
-void capture_mode_off(Resident& resident) {
+void capture_mode_off(KeyboardPart& resident) {
     MacroState& macros = resident.macros;
     macros.capture = 0;
     macros.announce = 0;
@@ -324,11 +323,11 @@ void capture_mode_off(Resident& resident) {
 
 // ---- the hand-over points of the keyboard hooks
 
-bool macro_definition_active(Resident& resident) {
+bool macro_definition_active(KeyboardPart& resident) {
     return resident.macros.waiting || resident.macros.capture;
 }
 
-void macro_definition_event(Resident& resident, HardwareKey& key) {
+void macro_definition_event(KeyboardPart& resident, HardwareKey& key) {
     MacroState& macros = resident.macros;
     KeyboardState& keyboard = resident.keyboard;
     const uint8_t byte = key.byte;
@@ -362,7 +361,7 @@ void macro_definition_event(Resident& resident, HardwareKey& key) {
     defined_key(key);
 }
 
-void macro_definition_key(Resident& resident) {
+void macro_definition_key(KeyboardPart& resident) {
     MacroState& macros = resident.macros;
     if (macros.recording) {
         end_recording(resident);
@@ -374,45 +373,45 @@ void macro_definition_key(Resident& resident) {
     macros.waiting = 1;
 }
 
-void macro_record_key(Resident& resident) {
+void macro_record_key(KeyboardPart& resident) {
     if (!resident.macros.recording) return;
     // The key just stored is the last word in the buffer.
     if (!key_waiting(resident)) return;
     record_word(resident, key_last(resident));
 }
 
-bool macro_recording(Resident& resident) {
+bool macro_recording(KeyboardPart& resident) {
     return resident.macros.recording != 0;
 }
 
-bool macro_defined_for(Resident& resident, int cell) {
+bool macro_defined_for(KeyboardPart& resident, int cell) {
     if (cell < 0 || cell >= kMacroIndexSize) return false;
     return resident.macros.index[static_cast<size_t>(cell)] != 0;
 }
 
-void macro_start_for(Resident& resident, int cell) {
+void macro_start_for(KeyboardPart& resident, int cell) {
     macro_start(resident, resident.macros.index[static_cast<size_t>(cell)] - 1);
 }
 
-void macro_pump(Resident& resident) {
-    if (resident.echo.text_pending == 0 &&
-        (resident.mode_state.emulation == 0 || screen_quiet(resident)))
+void macro_pump(KeyboardPart& resident) {
+    if (!resident.screen_echo.text_pending(resident) &&
+        (resident.mode_state.emulation == 0 || resident.screen_echo.quiet(resident)))
         pending_command_pump(resident);
     const MacroState& macros = resident.macros;
     if (macros.playback < 0 || key_waiting(resident) || resident.route.route_active) return;
     feed(resident, true);
 }
 
-void macro_menu_feed(Resident& resident) {
+void macro_menu_feed(KeyboardPart& resident) {
     if (resident.macros.playback < 0 || key_waiting(resident)) return;
     feed(resident, false);
 }
 
-bool macro_playing(Resident& resident) {
+bool macro_playing(KeyboardPart& resident) {
     return resident.macros.playing != 0;
 }
 
-bool macro_frame_key_run(Resident& resident, uint16_t word) {
+bool macro_frame_key_run(KeyboardPart& resident, uint16_t word) {
     const uint8_t number = static_cast<uint8_t>(word >> 8);
     if (static_cast<uint8_t>(word) != kCommandMarker ||
         (number != command::kQuietOn && number != command::kQuietOff))
@@ -424,14 +423,14 @@ bool macro_frame_key_run(Resident& resident, uint16_t word) {
     return true;
 }
 
-void macro_playback_stop(Resident& resident) {
+void macro_playback_stop(KeyboardPart& resident) {
     MacroState& macros = resident.macros;
     macros.playback = -1;
     macros.playing = 0;
     macros.feed_paused = 0;
 }
 
-void macro_feed_resume(Resident& resident) {
+void macro_feed_resume(KeyboardPart& resident) {
     resident.macros.feed_paused = 0;
 }
 

@@ -17,7 +17,7 @@
 
 namespace controller {
 
-struct Resident;
+struct KeyboardPart;
 struct HardwareKey;
 
 // The modifier byte of a macro key: the key-map column it was pressed in.
@@ -65,48 +65,48 @@ uint8_t macro_column_modifier(uint8_t column);
 
 // The key's record (58 bytes in the table), or null. Keys beyond the
 // table's scan codes have none.
-uint8_t* macro_find(Resident& resident, uint8_t modifier, uint8_t scan);
+uint8_t* macro_find(KeyboardPart& resident, uint8_t modifier, uint8_t scan);
 // False when the key has no macro; otherwise it is removed and the last
 // record moves into its slot, so the table stays without gaps.
-bool macro_erase(Resident& resident, uint8_t modifier, uint8_t scan);
-bool macro_table_full(const Resident& resident);
+bool macro_erase(KeyboardPart& resident, uint8_t modifier, uint8_t scan);
+bool macro_table_full(const KeyboardPart& resident);
 // Starts playing the record in `slot`.
-void macro_start(Resident& resident, int slot);
+void macro_start(KeyboardPart& resident, int slot);
 
 // Key capture for a dialog: while it is on, the next key press arrives at
 // the head of the BIOS buffer as (modifier byte, scan code) instead of
 // being interpreted.
-void capture_mode_on(Resident& resident);
-void capture_mode_off(Resident& resident);
+void capture_mode_on(KeyboardPart& resident);
+void capture_mode_off(KeyboardPart& resident);
 
 // Macros from the keyboard hooks. A definition waiting for its key, or a
 // dialog capturing one, takes every key event; the definition key (the YARO
 // key with '2') starts or ends a definition; the recorder is offered every
 // key given to the BIOS or put into its buffer; a key-map cell may carry a
 // macro to play.
-bool macro_definition_active(Resident& resident);
-void macro_definition_event(Resident& resident, HardwareKey& key);
-void macro_definition_key(Resident& resident);
-void macro_record_key(Resident& resident);
-bool macro_recording(Resident& resident);
-bool macro_defined_for(Resident& resident, int cell);
-void macro_start_for(Resident& resident, int cell);
+bool macro_definition_active(KeyboardPart& resident);
+void macro_definition_event(KeyboardPart& resident, HardwareKey& key);
+void macro_definition_key(KeyboardPart& resident);
+void macro_record_key(KeyboardPart& resident);
+bool macro_recording(KeyboardPart& resident);
+bool macro_defined_for(KeyboardPart& resident, int cell);
+void macro_start_for(KeyboardPart& resident, int cell);
 // The pending command and one key of a playing macro, into an empty buffer.
-void macro_pump(Resident& resident);
+void macro_pump(KeyboardPart& resident);
 // Inside menus: one key of a playing macro into an empty buffer, whether or
 // not feeding is paused for the menu to open; whether a macro is playing;
 // playback stopped (the menu key pressed inside a menu); and the pause for
 // the menu to open lifted, once it has opened.
-void macro_menu_feed(Resident& resident);
-bool macro_playing(Resident& resident);
-void macro_playback_stop(Resident& resident);
-void macro_feed_resume(Resident& resident);
+void macro_menu_feed(KeyboardPart& resident);
+bool macro_playing(KeyboardPart& resident);
+void macro_playback_stop(KeyboardPart& resident);
+void macro_feed_resume(KeyboardPart& resident);
 // Quiet on and quiet off, the first and last keys of every macro, frame its
 // playback: a dialog that reads keys as they come takes neither as input
 // (not into a macro, not as a key's identity), or the quiet section would
 // never end and every key typed after it would be refused. Runs `word` and
 // returns true when it is one of them.
-bool macro_frame_key_run(Resident& resident, uint16_t word);
+bool macro_frame_key_run(KeyboardPart& resident, uint16_t word);
 
 // Loading a configuration, which replaces the records the key index is
 // derived from: the index is emptied before the records are read, and each
@@ -114,13 +114,13 @@ bool macro_frame_key_run(Resident& resident, uint16_t word);
 // Before the records are replaced: a macro playing ends, and its quiet
 // section with it (its quiet off would never come from the new table, and
 // every key typed would be refused); a recording ends unsaved.
-void macro_activity_end(Resident& resident);
+void macro_activity_end(KeyboardPart& resident);
 // The macro key index emptied, before the records are read.
-void macro_index_clear(Resident& resident);
+void macro_index_clear(KeyboardPart& resident);
 // Registers the 58-byte record under its key: a key not in the index takes
 // the next free slot and counts as one more macro; a known key reuses its
 // slot. The record is copied into the slot (it may be that slot already).
 // The caller makes sure the table is not full.
-void macro_store(Resident& resident, const uint8_t* record);
+void macro_store(KeyboardPart& resident, const uint8_t* record);
 
 }  // namespace controller

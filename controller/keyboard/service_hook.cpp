@@ -1,8 +1,7 @@
 #include <span>
 #include <string_view>
 
-#include "controller/core/resident.h"
-#include "controller/core/screen_echo.h"
+#include "controller/keyboard/keyboard_part.h"
 #include "controller/keyboard/command_table.h"
 #include "controller/keyboard/hook_steps.h"
 #include "controller/keyboard/key_map.h"
@@ -48,7 +47,7 @@ enum class PassEnd { kReturn, kRestart };
 // another function number.
 class KeyService {
 public:
-    KeyService(Resident& resident, shared::InterruptRegisters& regs, pc::FarPtr previous)
+    KeyService(KeyboardPart& resident, shared::InterruptRegisters& regs, pc::FarPtr previous)
         : resident_(resident), regs_(regs), previous_(previous) {}
 
     shared::InterruptRegisters call(uint8_t function) {
@@ -71,7 +70,7 @@ public:
     void pass_on() { resident_.hooks.hook_chain(previous_, regs_); }
 
 private:
-    Resident& resident_;
+    KeyboardPart& resident_;
     shared::InterruptRegisters& regs_;
     pc::FarPtr previous_;
 };
@@ -90,33 +89,33 @@ uint8_t read_function_for(uint8_t status) {
 
 // The application's waiting time: the monitored spots, screen echo's
 // quiet-time flush and the macro pump.
-void background_work(Resident& resident) {
-    echo_key_asked(resident);
+void background_work(KeyboardPart& resident) {
+    resident.screen_echo.key_asked(resident);
     const bool emulation = resident.mode_state.emulation != 0;
     if (!emulation) monitor_check(resident);
-    if (screen_quiet(resident)) {
-        echo_flush(resident);
+    if (resident.screen_echo.quiet(resident)) {
+        resident.screen_echo.flush(resident);
         if (emulation) monitor_check(resident);
     }
     macro_pump(resident);
 }
 
 // A key has come: the mute it ends, unless say all keeps it.
-void end_mute_for_key(Resident& resident) {
+void end_mute_for_key(KeyboardPart& resident) {
     if (resident.synth.speech_on || say_all_holds_mute(resident)) return;
     resident.synth.speech_on = kOn;
     mute_apply(resident);
 }
 
 // False when the handler cleared the continue flag: the pass starts again.
-bool run_command(Resident& resident, uint8_t number) {
+bool run_command(KeyboardPart& resident, uint8_t number) {
     resident.command_pass.continue_flag = kOn;
     command_run(resident, number);
     return resident.command_pass.continue_flag != 0;
 }
 
 // A token met by a status call: an empty entry only beeps.
-bool run_command_from_status(Resident& resident, uint8_t number) {
+bool run_command_from_status(KeyboardPart& resident, uint8_t number) {
     if (command_handler(resident, number) == nullptr) {
         speaker_beep(resident, kEmptyCommandHz, kEmptyCommandTicks);
         return true;
@@ -124,7 +123,7 @@ bool run_command_from_status(Resident& resident, uint8_t number) {
     return run_command(resident, number);
 }
 
-PassEnd read_key(Resident& resident, KeyService& bios, uint8_t function) {
+PassEnd read_key(KeyboardPart& resident, KeyService& bios, uint8_t function) {
     const uint8_t status_function = status_function_for(function);
     for (;;) {
         // The application waits here, and speech goes on meanwhile.
@@ -159,14 +158,14 @@ PassEnd read_key(Resident& resident, KeyService& bios, uint8_t function) {
             speak_typed_key(resident, key);
             continue;
         }
-        echo_drop_for_key(resident);
+        resident.screen_echo.drop_for_key(resident);
         keyboard_echo(resident, key);
         bios.return_key(key);
         return PassEnd::kReturn;
     }
 }
 
-PassEnd key_status(Resident& resident, KeyService& bios, uint8_t function) {
+PassEnd key_status(KeyboardPart& resident, KeyService& bios, uint8_t function) {
     const uint8_t read_function = read_function_for(function);
     for (;;) {
         shared::InterruptRegisters status = bios.call(function);
@@ -191,7 +190,7 @@ PassEnd key_status(Resident& resident, KeyService& bios, uint8_t function) {
     }
 }
 
-PassEnd shift_status(Resident& resident, KeyService& bios, uint8_t function) {
+PassEnd shift_status(KeyboardPart& resident, KeyService& bios, uint8_t function) {
     const uint8_t read_function = read_function_for(function);
     for (;;) {
         bool available = false;
@@ -205,7 +204,7 @@ PassEnd shift_status(Resident& resident, KeyService& bios, uint8_t function) {
     return PassEnd::kReturn;
 }
 
-PassEnd dispatch(Resident& resident, KeyService& bios, uint8_t function) {
+PassEnd dispatch(KeyboardPart& resident, KeyService& bios, uint8_t function) {
     switch (function) {
         case service::kRead:
         case service::kReadEnhanced:
@@ -224,7 +223,8 @@ PassEnd dispatch(Resident& resident, KeyService& bios, uint8_t function) {
 
 }  // namespace
 
-void keyboard_service_hook(Resident& resident, shared::InterruptRegisters& regs, pc::FarPtr block) {
+void keyboard_service_hook(KeyboardPart& resident, shared::InterruptRegisters& regs,
+                           pc::FarPtr block) {
     // Interrupts on at once: the hook waits for keys and for the synthesizer.
     resident.hooks.interrupts_enable(1);
     const uint8_t function = regs.ah();

@@ -1,8 +1,7 @@
 #include <span>
 #include <string_view>
 
-#include "controller/core/resident.h"
-#include "controller/core/screen_echo.h"
+#include "controller/keyboard/keyboard_part.h"
 #include "controller/keyboard/command_table.h"
 #include "controller/keyboard/hook_steps.h"
 #include "controller/keyboard/key_map.h"
@@ -43,7 +42,7 @@ bool ends_word(uint8_t character) {
            kWordEnders.find(static_cast<char>(character)) != std::string_view::npos;
 }
 
-void speak_word(Resident& resident) {
+void speak_word(KeyboardPart& resident) {
     KeyboardState& keyboard = resident.keyboard;
     if (keyboard.word_count == 0) return;
     set_plain_text(resident.text.range,
@@ -55,13 +54,13 @@ void speak_word(Resident& resident) {
 }
 
 // A word longer than the buffer is spoken in pieces of the buffer's length.
-void word_append(Resident& resident, std::string_view characters) {
+void word_append(KeyboardPart& resident, std::string_view characters) {
     KeyboardState& keyboard = resident.keyboard;
     if (keyboard.word_count + characters.size() > keyboard.word_buffer.size()) speak_word(resident);
     for (char c : characters) keyboard.word_buffer[keyboard.word_count++] = static_cast<uint8_t>(c);
 }
 
-void word_echo(Resident& resident, uint16_t key) {
+void word_echo(KeyboardPart& resident, uint16_t key) {
     const uint8_t character = echo_character(key);
     if (!ends_word(character)) {
         const char typed = static_cast<char>(character);
@@ -89,7 +88,7 @@ void word_echo(Resident& resident, uint16_t key) {
 
 }  // namespace
 
-void keyboard_echo(Resident& resident, uint16_t key) {
+void keyboard_echo(KeyboardPart& resident, uint16_t key) {
     KeyboardState& keyboard = resident.keyboard;
     const uint8_t character = echo_character(key);
     const bool echoed_on_screen = character == kBackspace || character >= kFirstTypedCharacter;
@@ -115,7 +114,7 @@ uint8_t echo_character(uint16_t key) {
     return character == pc::scan_code::kGreyCharacter && key_scan(key) != 0 ? 0 : character;
 }
 
-void speak_typed_key(Resident& resident, uint16_t key) {
+void speak_typed_key(KeyboardPart& resident, uint16_t key) {
     uint8_t character = echo_character(key);
     speak_key(resident, character != 0, character != 0 ? character : key_scan(key),
               kChannelKeyboard);

@@ -146,14 +146,15 @@ void say_item_and_help(Resident& resident, int interruptable) {
     const MenuFrame& frame = resident.menus.frame;
     std::string_view item = selected_text(frame);
     say(resident, item, interruptable);
-    say(resident, frame.help_line != nullptr ? frame.help_line : "", item.empty() ? interruptable : 0);
+    say(resident, frame.help_line != nullptr ? frame.help_line : "",
+        item.empty() ? interruptable : 0);
 }
 
 }  // namespace
 
 void spoken_menus_start(Resident& resident) {
     SpokenMenus& spoken = resident.menus.spoken;
-    spoken.offered = 1;
+    resident.menu_session.spoken_menus_offered = 1;
     spoken.on = 1;
     resident.key_map[kToggleScan][kColumnYaro] = command_cell(command::kSpokenMenus);
 }

@@ -18,8 +18,6 @@ struct Resident;
 
 struct SpokenMenus {
     uint8_t on = 0;
-    // The launcher was given the switch: YARO+8 turns the option off and on.
-    uint8_t offered = 0;
     // The title last spoken, so that a menu shown again under the same
     // title says only its item.
     const char* title = nullptr;

@@ -1,0 +1,12 @@
+#pragma once
+// The hand-over points of the lower parts, filled in: what the review and
+// keyboard floors reach above them (review/menu_hand_over.h,
+// keyboard/keyboard_hand_over.h). Every Resident sets them when it is made.
+
+namespace controller {
+
+struct Resident;
+
+void set_hand_over_points(Resident& resident);
+
+}  // namespace controller
