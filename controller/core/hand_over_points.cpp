@@ -4,6 +4,7 @@
 #include "controller/core/residency.h"
 #include "controller/core/resident.h"
 #include "controller/core/screen_echo.h"
+#include "controller/menus/menu_engine.h"
 #include "controller/menus/menu_reading.h"
 #include "controller/menus/spoken_menus.h"
 
@@ -36,6 +37,10 @@ void echo_drop_for(KeyboardPart& part) {
     echo_drop_for_key(whole(part));
 }
 
+void settings_message_in_menu(SettingsPart& part, const char* text) {
+    menu_message(static_cast<Resident&>(part), nullptr, text);
+}
+
 void run_command_above(KeyboardPart& part, uint8_t number) {
     Resident& resident = whole(part);
     switch (number) {
@@ -60,6 +65,7 @@ void set_hand_over_points(Resident& resident) {
     resident.screen_echo = {echo_quiet,        echo_flush_for,     echo_restart_for,
                             echo_text_pending, echo_key_asked_for, echo_drop_for};
     resident.commands_above = run_command_above;
+    resident.menu_message = settings_message_in_menu;
 }
 
 }  // namespace controller

@@ -260,7 +260,8 @@ int controller_main(Resident& resident, dos::Process& process) {
         resident.service.service_vector = kServiceVectorFallback;
     }
 
-    resident.service.functions = {config_load, config_save, dictionary_load, dictionary_save};
+    resident.service.functions = {part_function<config_load>, part_function<config_save>,
+                                  part_function<dictionary_load>, part_function<dictionary_save>};
     install_hooks(resident, process, stacks);
     synth_start(resident, startup.com_index);
     config_startup_load(resident);

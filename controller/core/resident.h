@@ -15,25 +15,20 @@
 #include "controller/core/service.h"
 #include "controller/menus/macro_editor.h"
 #include "controller/menus/menu_engine.h"
-#include "controller/settings/config_file.h"
-#include "controller/keyboard/keyboard_part.h"
+#include "controller/settings/settings_part.h"
 
 namespace controller {
 
-struct Resident : KeyboardPart {
+struct Resident : SettingsPart {
     Resident(pc::Machine& machine_, pc::CodeArea& code_, uint16_t data_segment_, uint16_t psp_)
-        : KeyboardPart(machine_, code_, data_segment_, psp_) {
+        : SettingsPart(machine_, code_, data_segment_, psp_) {
         set_hand_over_points(*this);
     }
-
-    // The DOS process the controller runs in (kept while resident).
-    dos::Process* process = nullptr;
 
     StartupState startup;
     ServiceState service;
     IdleState idle;
 
-    ConfigState config;
     EchoState echo;
     MenuState menus;
     MacroMenuState macro_menu;

@@ -3,6 +3,10 @@
 #include <string>
 
 #include "controller/core/resident.h"
+#include "controller/review/frames.h"
+#include "controller/settings/config_file.h"
+#include "controller/settings/file_messages.h"
+#include "dos/runtime.h"
 
 namespace controller {
 
@@ -39,7 +43,8 @@ void service_handler(Resident& resident, shared::InterruptRegisters& regs) {
 uint8_t service_call(Resident& resident, uint8_t function, std::string_view name) {
     pc::Machine& machine = resident.machine;
     const pc::FarPtr buffer{resident.data_segment, resident.service.name_buffer};
-    machine.memory.write_string(buffer.linear(), std::string(name.substr(0, shared::kServiceNameLength)));
+    machine.memory.write_string(buffer.linear(),
+                                std::string(name.substr(0, shared::kServiceNameLength)));
     pc::Cpu& cpu = machine.cpu;
     const pc::Registers saved = cpu.regs;
     cpu.regs.ax = function;
@@ -49,6 +54,22 @@ uint8_t service_call(Resident& resident, uint8_t function, std::string_view name
     const uint8_t result = cpu.regs.al();
     cpu.regs = saved;
     return result;
+}
+
+void config_startup_load(Resident& resident) {
+    resident.config.startup_flag = kFlagOn;
+    frames_reset(resident);
+    dos::Runtime runtime(*resident.process);
+    const dos::Result opened = runtime.open(kStartupConfigName, dos::Access::kRead);
+    if (opened.ok()) {
+        runtime.close(static_cast<uint16_t>(opened.value));
+        if (service_call(resident, shared::kServiceLoadConfiguration, kStartupConfigName) ==
+            shared::kServiceNotConfiguration)
+            settings_message(resident, text::kInvalidConfiguration);
+    } else {
+        settings_message(resident, file_access_error_text(opened.error));
+    }
+    resident.config.startup_flag = 0;
 }
 
 }  // namespace controller

@@ -17,6 +17,11 @@ struct Resident;
 // A service function: the file name (NUL-terminated, at most 77 characters)
 // in, the result code out.
 using ServiceFunction = uint8_t (*)(Resident& resident, const char* name);
+// A service function of a lower floor, which takes that floor's part.
+template <auto function>
+uint8_t part_function(Resident& resident, const char* name) {
+    return function(resident, name);
+}
 
 struct ServiceState {
     // The vector the service interrupt is installed on; the video hook
@@ -36,5 +41,9 @@ void service_handler(Resident& resident, shared::InterruptRegisters& regs);
 // the name buffer (cut at 77 characters). Returns AL. The caller's
 // registers are as they were afterwards.
 uint8_t service_call(Resident& resident, uint8_t function, std::string_view name);
+
+// At installation: the frames get their defaults, and "YARO.YCF" is loaded
+// through the service interrupt when it is there.
+void config_startup_load(Resident& resident);
 
 }  // namespace controller

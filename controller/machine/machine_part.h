@@ -16,6 +16,10 @@
 #include "controller/machine/timed_wait.h"
 #include "pc/machine.h"
 
+namespace dos {
+class Process;
+}
+
 namespace controller {
 
 struct MachinePart {
@@ -35,6 +39,8 @@ struct MachinePart {
     uint16_t data_segment;
     uint16_t psp;
     HookLayer hooks;
+    // The DOS process the controller runs in (kept while resident).
+    dos::Process* process = nullptr;
 
     ActivityState activity;
     VideoAdapterInfo video_adapter;

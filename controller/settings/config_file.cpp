@@ -4,8 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "controller/core/resident.h"
-#include "controller/core/service.h"
+#include "controller/settings/settings_part.h"
 #include "controller/keyboard/macros.h"
 #include "controller/review/frames.h"
 #include "controller/review/position_monitor.h"
@@ -14,6 +13,7 @@
 #include "controller/settings/whole_file.h"
 #include "controller/speech/synth_protocol.h"
 #include "dos/runtime.h"
+#include "shared/service_protocol.h"
 
 namespace controller {
 
@@ -68,7 +68,7 @@ private:
 
 // Each loaded record with a key is registered again, which counts it again;
 // a count beyond the table is taken as the whole table.
-void register_macros(Resident& resident) {
+void register_macros(SettingsPart& resident) {
     GeneralSettings& general = resident.settings.general;
     const size_t count = std::min<size_t>(general.macro_count, kMacroRecords);
     general.macro_count = 0;
@@ -83,7 +83,7 @@ void register_macros(Resident& resident) {
 // the idle-time worker puts back when the menus close. A file loaded there
 // sets that choice, so the menus go on reading with the PC cursor. A file
 // saved there holds the settings as they are, the PC cursor among them.
-void keep_pc_cursor_for_the_menus(Resident& resident) {
+void keep_pc_cursor_for_the_menus(SettingsPart& resident) {
     if (!resident.menu_session.open) return;
     GeneralSettings& general = resident.settings.general;
     resident.menu_session.yaro_active = general.yaro_active;
@@ -92,7 +92,7 @@ void keep_pc_cursor_for_the_menus(Resident& resident) {
 
 }  // namespace
 
-uint8_t config_apply(Resident& resident, std::span<const uint8_t> file) {
+uint8_t config_apply(SettingsPart& resident, std::span<const uint8_t> file) {
     if (!has_header(file)) return shared::kServiceNotConfiguration;
     SettingsBlock& settings = resident.settings;
     Sections sections(file);
@@ -119,7 +119,7 @@ uint8_t config_apply(Resident& resident, std::span<const uint8_t> file) {
     return shared::kServiceDone;
 }
 
-uint8_t config_load(Resident& resident, const char* name) {
+uint8_t config_load(SettingsPart& resident, const char* name) {
     dos::Runtime runtime(*resident.process);
     const dos::Result opened = runtime.open(name, dos::Access::kRead);
     if (!opened.ok()) return shared::kServiceNotConfiguration;
@@ -131,7 +131,7 @@ uint8_t config_load(Resident& resident, const char* name) {
     return config_apply(resident, std::span<const uint8_t>(image).first(size));
 }
 
-void config_image(const Resident& resident, ConfigImage& image) {
+void config_image(const SettingsPart& resident, ConfigImage& image) {
     auto at = image.begin();
     at = std::copy(kConfigHeader.begin(), kConfigHeader.end(), at);
     at = std::copy(kConfigVersion.begin(), kConfigVersion.end(), at);
@@ -140,7 +140,7 @@ void config_image(const Resident& resident, ConfigImage& image) {
     std::copy(block.begin(), block.end(), at);
 }
 
-uint8_t config_save(Resident& resident, const char* name) {
+uint8_t config_save(SettingsPart& resident, const char* name) {
     ConfigImage image;
     config_image(resident, image);
     dos::Runtime runtime(*resident.process);
@@ -148,22 +148,6 @@ uint8_t config_save(Resident& resident, const char* name) {
     // could not be made says why.
     settings_message(resident, file_save_error_text(write_whole_file(runtime, name, image)));
     return shared::kServiceDone;
-}
-
-void config_startup_load(Resident& resident) {
-    resident.config.startup_flag = kFlagOn;
-    frames_reset(resident);
-    dos::Runtime runtime(*resident.process);
-    const dos::Result opened = runtime.open(kStartupConfigName, dos::Access::kRead);
-    if (opened.ok()) {
-        runtime.close(static_cast<uint16_t>(opened.value));
-        if (service_call(resident, shared::kServiceLoadConfiguration, kStartupConfigName) ==
-            shared::kServiceNotConfiguration)
-            settings_message(resident, text::kInvalidConfiguration);
-    } else {
-        settings_message(resident, file_access_error_text(opened.error));
-    }
-    resident.config.startup_flag = 0;
 }
 
 }  // namespace controller

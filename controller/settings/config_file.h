@@ -15,7 +15,7 @@
 
 namespace controller {
 
-struct Resident;
+struct SettingsPart;
 
 inline constexpr std::string_view kConfigHeader = "YARO Configuration file";
 inline constexpr std::string_view kConfigVersion = " v1.20";
@@ -37,16 +37,13 @@ struct ConfigState {
 // Service function 1: 0 when the file was loaded, 1 when it is not a
 // configuration file (it cannot be opened, or its header or version is not
 // there); then nothing has changed.
-uint8_t config_load(Resident& resident, const char* name);
+uint8_t config_load(SettingsPart& resident, const char* name);
 // Service function 2: always 0. A save that fails says why (a message).
-uint8_t config_save(Resident& resident, const char* name);
-// At installation: the frames get their defaults, and "YARO.YCF" is loaded
-// through the service interrupt when it is there.
-void config_startup_load(Resident& resident);
+uint8_t config_save(SettingsPart& resident, const char* name);
 
 // config_load on a file's contents, as far as they go.
-uint8_t config_apply(Resident& resident, std::span<const uint8_t> file);
+uint8_t config_apply(SettingsPart& resident, std::span<const uint8_t> file);
 // What config_save writes.
-void config_image(const Resident& resident, ConfigImage& image);
+void config_image(const SettingsPart& resident, ConfigImage& image);
 
 }  // namespace controller

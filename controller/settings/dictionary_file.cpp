@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "controller/core/resident.h"
+#include "controller/settings/settings_part.h"
 #include "controller/settings/file_messages.h"
 #include "controller/settings/whole_file.h"
 #include "dos/runtime.h"
@@ -26,11 +26,12 @@ bool dictionary_take_byte(Dictionary& dictionary, DictionaryLine& line, uint8_t 
     line.length = 0;
     line.cut = false;
     if (dictionary.dictionary_full != 0) return false;
-    const DictionaryAdd added = dictionary_add(dictionary, std::span<const uint8_t>(line.text).first(length));
+    const DictionaryAdd added =
+        dictionary_add(dictionary, std::span<const uint8_t>(line.text).first(length));
     return added != DictionaryAdd::kNoRoom && dictionary.dictionary_full == 0;
 }
 
-uint8_t dictionary_load(Resident& resident, const char* name) {
+uint8_t dictionary_load(SettingsPart& resident, const char* name) {
     dos::Runtime runtime(*resident.process);
     const dos::Result opened = runtime.open(name, dos::Access::kRead);
     if (!opened.ok()) {
@@ -51,18 +52,21 @@ uint8_t dictionary_load(Resident& resident, const char* name) {
     while (reading) {
         const dos::Result got = runtime.read(handle, chunk);
         if (!got.ok() || got.value == 0) break;
-        for (size_t i = 0; i < got.value && reading; ++i) reading = dictionary_take_byte(dictionary, line, chunk[i]);
+        for (size_t i = 0; i < got.value && reading; ++i)
+            reading = dictionary_take_byte(dictionary, line, chunk[i]);
     }
     runtime.close(handle);
     return 0;
 }
 
-size_t dictionary_image(const Dictionary& dictionary, std::span<uint8_t, kDictionaryFileMaxSize> image) {
+size_t dictionary_image(const Dictionary& dictionary,
+                        std::span<uint8_t, kDictionaryFileMaxSize> image) {
     size_t length = 0;
     for (uint16_t slot = 0; slot < dictionary.rule_count; ++slot) {
         const std::span<const uint8_t> rule = dictionary_rule(dictionary, slot);
         if (rule.empty()) continue;
-        length = static_cast<size_t>(std::copy(rule.begin(), rule.end(), image.begin() + length) - image.begin());
+        length = static_cast<size_t>(std::copy(rule.begin(), rule.end(), image.begin() + length) -
+                                     image.begin());
         image[length++] = kReturn;
         image[length++] = kLineFeed;
     }
@@ -70,16 +74,16 @@ size_t dictionary_image(const Dictionary& dictionary, std::span<uint8_t, kDictio
     return length;
 }
 
-uint8_t dictionary_save(Resident& resident, const char* name) {
+uint8_t dictionary_save(SettingsPart& resident, const char* name) {
     std::array<uint8_t, kDictionaryFileMaxSize> image;
     const size_t length = dictionary_image(resident.text.dictionary, image);
     dos::Runtime runtime(*resident.process);
-    settings_message(resident,
-                     file_save_error_text(write_whole_file(runtime, name, std::span(image).first(length))));
+    settings_message(resident, file_save_error_text(write_whole_file(
+                                   runtime, name, std::span(image).first(length))));
     return 0;
 }
 
-void dictionary_startup_load(Resident& resident) {
+void dictionary_startup_load(SettingsPart& resident) {
     // Loaded directly, not through the service; its messages go to the
     // console like the configuration's, since no menu can show them yet.
     resident.config.startup_flag = kFlagOn;

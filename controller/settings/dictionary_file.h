@@ -14,7 +14,7 @@
 
 namespace controller {
 
-struct Resident;
+struct SettingsPart;
 
 inline constexpr std::string_view kStartupDictionaryName = "YARO.YDF";
 inline constexpr size_t kDictionaryLineSize = 255;
@@ -43,15 +43,16 @@ bool dictionary_take_byte(Dictionary& dictionary, DictionaryLine& line, uint8_t 
 // the file cannot be opened for error 4, 5 or 12 the error is said and the
 // dictionary stays as it was; for any other error (a missing file) the
 // dictionary is left empty. Returns 0.
-uint8_t dictionary_load(Resident& resident, const char* name);
+uint8_t dictionary_load(SettingsPart& resident, const char* name);
 // Service function 4: the rules in slot order. Returns 0; a save that fails
 // says why (a message).
-uint8_t dictionary_save(Resident& resident, const char* name);
+uint8_t dictionary_save(SettingsPart& resident, const char* name);
 // At installation, after the configuration: "YARO.YDF" when it is there,
 // its messages on the console.
-void dictionary_startup_load(Resident& resident);
+void dictionary_startup_load(SettingsPart& resident);
 
 // The file dictionary_save writes; returns its length.
-size_t dictionary_image(const Dictionary& dictionary, std::span<uint8_t, kDictionaryFileMaxSize> image);
+size_t dictionary_image(const Dictionary& dictionary,
+                        std::span<uint8_t, kDictionaryFileMaxSize> image);
 
 }  // namespace controller

@@ -1,6 +1,6 @@
 #include "controller/settings/file_messages.h"
 
-#include "controller/core/resident.h"
+#include "controller/settings/settings_part.h"
 #include "dos/errors.h"
 #include "dos/runtime.h"
 
@@ -39,14 +39,14 @@ std::string_view file_save_error_text(uint16_t error) {
     }
 }
 
-void settings_message(Resident& resident, std::string_view message) {
+void settings_message(SettingsPart& resident, std::string_view message) {
     if (message.empty()) return;
     if (resident.config.startup_flag != 0) {
         dos::Runtime(*resident.process).print(message);
         return;
     }
     // The texts are literals, so data() is NUL-ended.
-    menu_message(resident, nullptr, message.data());
+    resident.menu_message(resident, message.data());
 }
 
 }  // namespace controller

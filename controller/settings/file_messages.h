@@ -8,7 +8,7 @@
 
 namespace controller {
 
-struct Resident;
+struct SettingsPart;
 
 namespace text {
 inline constexpr std::string_view kFileNotFound = "file not found";
@@ -28,9 +28,10 @@ std::string_view file_access_error_text(uint16_t error);
 // "permission denied", so that no failed save goes unsaid.
 std::string_view file_save_error_text(uint16_t error);
 
-// Shows and speaks a message in the menu box (a message); during
-// installation prints it on the console instead, without a line end.
+// Shows and speaks a message in the menu box (a message, through the
+// settings part's hand-over point to the menus); during installation prints
+// it on the console instead, without a line end.
 // `message` is one of the texts above, or empty for nothing.
-void settings_message(Resident& resident, std::string_view message);
+void settings_message(SettingsPart& resident, std::string_view message);
 
 }  // namespace controller
