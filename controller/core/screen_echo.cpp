@@ -140,11 +140,23 @@ Work echo_step(Resident& resident) {
     return Work::kNothing;
 }
 
+// A terminal session's program that has asked for a key has drawn its
+// screen and waits: what screen echo holds is sent now, as far as the
+// synthesizer takes it, not a step at each of the program's calls.
+bool waiting_terminal_program(const Resident& resident) {
+    return resident.mode_state.terminal_session && resident.echo.key_asked;
+}
+
 // Normal mode: a word's worth of work, up to its sending. Emulation mode:
-// one step. False when nothing at all could be done.
+// one step. A terminal session's waiting program: all there is, up to the
+// synthesizer's hold. False when nothing at all could be done.
 bool echo_work(Resident& resident) {
     Work work = echo_step(resident);
     if (work == Work::kNothing) return false;
+    if (waiting_terminal_program(resident)) {
+        while (work != Work::kNothing && !resident.serial.hold_flag) work = echo_step(resident);
+        return true;
+    }
     if (emulation_mode(resident)) return true;
     while (work == Work::kPrepared) work = echo_step(resident);
     return true;

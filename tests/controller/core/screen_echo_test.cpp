@@ -208,6 +208,19 @@ TEST_F(ScreenEcho, WithoutTheTerminalSessionTheLastWordWaitsForTheQuietDelay) {
     EXPECT_EQ(received.find("world"), std::string::npos) << received;
 }
 
+TEST_F(ScreenEcho, InATerminalSessionTheWaitingProgramsScreenIsSentInOnePass) {
+    pc.resident.mode_state.emulation = 0xFFFF;
+    pc.resident.mode_state.terminal_session = 1;
+    teletype("alpha bravo charlie delta echo foxtrot");
+    received();
+    // One pass of the keyboard hook, as one key-status call makes.
+    echo_key_asked(pc.resident);
+    echo_flush(pc.resident);
+    std::string all;
+    for (const std::string& said : pc.spoken()) all += said;
+    EXPECT_EQ(all, "alpha bravo charlie delta echo foxtrot ");
+}
+
 TEST_F(ScreenEcho, InATerminalSessionAWriteAfterTheAskWaitsForTheNextAsk) {
     pc.resident.mode_state.emulation = 0xFFFF;
     pc.resident.mode_state.terminal_session = 1;
