@@ -4,6 +4,7 @@
 #include "controller/core/residency.h"
 #include "controller/core/resident.h"
 #include "controller/core/screen_echo.h"
+#include "controller/core/service.h"
 #include "controller/menus/menu_engine.h"
 #include "controller/menus/menu_reading.h"
 #include "controller/menus/spoken_menus.h"
@@ -41,6 +42,10 @@ void settings_message_in_menu(SettingsPart& part, const char* text) {
     menu_message(static_cast<Resident&>(part), nullptr, text);
 }
 
+uint8_t call_service_for(MenusPart& part, uint8_t function, std::string_view name) {
+    return service_call(static_cast<Resident&>(part), function, name);
+}
+
 void run_command_above(KeyboardPart& part, uint8_t number) {
     Resident& resident = whole(part);
     switch (number) {
@@ -66,6 +71,7 @@ void set_hand_over_points(Resident& resident) {
                             echo_text_pending, echo_key_asked_for, echo_drop_for};
     resident.commands_above = run_command_above;
     resident.menu_message = settings_message_in_menu;
+    resident.call_service = call_service_for;
 }
 
 }  // namespace controller

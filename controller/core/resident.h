@@ -13,15 +13,13 @@
 #include "controller/core/residency.h"
 #include "controller/core/screen_echo.h"
 #include "controller/core/service.h"
-#include "controller/menus/macro_editor.h"
-#include "controller/menus/menu_engine.h"
-#include "controller/settings/settings_part.h"
+#include "controller/menus/menus_part.h"
 
 namespace controller {
 
-struct Resident : SettingsPart {
+struct Resident : MenusPart {
     Resident(pc::Machine& machine_, pc::CodeArea& code_, uint16_t data_segment_, uint16_t psp_)
-        : SettingsPart(machine_, code_, data_segment_, psp_) {
+        : MenusPart(machine_, code_, data_segment_, psp_) {
         set_hand_over_points(*this);
     }
 
@@ -30,8 +28,6 @@ struct Resident : SettingsPart {
     IdleState idle;
 
     EchoState echo;
-    MenuState menus;
-    MacroMenuState macro_menu;
 };
 
 }  // namespace controller

@@ -1,10 +1,9 @@
-#include "controller/machine/beeps.h"
 #include "controller/menus/config_menu.h"
 
 #include <array>
 
-#include "controller/core/resident.h"
-#include "controller/core/service.h"
+#include "controller/machine/beeps.h"
+#include "controller/menus/menus_part.h"
 #include "controller/menus/fields.h"
 #include "controller/menus/menu_engine.h"
 #include "controller/menus/spoken_menus.h"
@@ -42,7 +41,7 @@ constexpr uint8_t kNormalFiles = 0;
 // name in `name`, else what the dialog returns: 0 to stay in the menu, 1
 // to leave all menus.
 constexpr int kNameTyped = -1;
-int ask_name(Resident& resident, const char* prompt, FileName& name) {
+int ask_name(MenusPart& resident, const char* prompt, FileName& name) {
     for (;;) {
         const uint8_t* typed =
             input_field(resident, 1, prompt, nullptr, kBlankHelp, kTypedNameLength, kFieldAny);
@@ -64,20 +63,20 @@ int ask_name(Resident& resident, const char* prompt, FileName& name) {
     }
 }
 
-void say_file_error(Resident& resident, uint16_t error) {
+void say_file_error(MenusPart& resident, uint16_t error) {
     const std::string_view message = file_error_text(error);
     if (!message.empty()) menu_message(resident, nullptr, message.data());
 }
 
 }  // namespace
 
-int config_menu(Resident& resident) {
+int config_menu(MenusPart& resident) {
     return menu_loop(resident, kConfigMenu, 'L', [&resident](uint8_t letter) {
         return letter == 'L' ? config_load_dialog(resident) : config_save_dialog(resident);
     });
 }
 
-int config_load_dialog(Resident& resident) {
+int config_load_dialog(MenusPart& resident) {
     for (;;) {
         FileName name;
         if (const int left = ask_name(resident, kLoadPrompt, name); left != kNameTyped) return left;
@@ -99,12 +98,12 @@ int config_load_dialog(Resident& resident) {
 
         if (is_dictionary_name(name.data())) {
             dictionary_clear(resident.text.dictionary);
-            service_call(resident, shared::kServiceLoadDictionary, name.data());
+            resident.call_service(resident, shared::kServiceLoadDictionary, name.data());
             end_beep(resident);
             spoken_done(resident, "loaded");
             return 0;
         }
-        if (service_call(resident, shared::kServiceLoadConfiguration, name.data()) ==
+        if (resident.call_service(resident, shared::kServiceLoadConfiguration, name.data()) ==
             shared::kServiceNotConfiguration) {
             menu_message(resident, nullptr, text::kInvalidConfiguration.data());
             continue;
@@ -115,7 +114,7 @@ int config_load_dialog(Resident& resident) {
     }
 }
 
-int config_save_dialog(Resident& resident) {
+int config_save_dialog(MenusPart& resident) {
     FileName name;
     if (const int left = ask_name(resident, kSavePrompt, name); left != kNameTyped) return left;
 
@@ -156,12 +155,12 @@ int config_save_dialog(Resident& resident) {
 
     if (save) {
         if (is_dictionary_name(name.data())) {
-            service_call(resident, shared::kServiceSaveDictionary, name.data());
+            resident.call_service(resident, shared::kServiceSaveDictionary, name.data());
             end_beep(resident);
             spoken_done(resident, "saved");
             return 0;
         }
-        service_call(resident, shared::kServiceSaveConfiguration, name.data());
+        resident.call_service(resident, shared::kServiceSaveConfiguration, name.data());
     }
     end_beep(resident);
     if (save) spoken_done(resident, "saved");

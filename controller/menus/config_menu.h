@@ -7,10 +7,10 @@
 
 namespace controller {
 
-struct Resident;
+struct MenusPart;
 
-int config_menu(Resident& resident);
-int config_load_dialog(Resident& resident);
-int config_save_dialog(Resident& resident);
+int config_menu(MenusPart& resident);
+int config_load_dialog(MenusPart& resident);
+int config_save_dialog(MenusPart& resident);
 
 }  // namespace controller

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "controller/core/resident.h"
+#include "controller/menus/menus_part.h"
 #include "controller/menus/fields.h"
 #include "controller/menus/menu_engine.h"
 #include "controller/text/dictionary.h"
@@ -28,7 +28,7 @@ Typed classify(uint8_t first) {
     return Typed::kText;
 }
 
-const uint8_t* ask_rule(Resident& resident, const char* title, const char* help) {
+const uint8_t* ask_rule(MenusPart& resident, const char* title, const char* help) {
     menu_set_title(resident, title);
     menu_redraw(resident, kRedrawTitle);
     return input_field(resident, 1, kPrompt, nullptr, help, kRuleFieldLength, kFieldAny);
@@ -50,7 +50,7 @@ size_t rule_work_copy(const uint8_t* typed, std::array<uint8_t, kRuleWorkSize>& 
     return length;
 }
 
-int dictionary_add_dialog(Resident& resident) {
+int dictionary_add_dialog(MenusPart& resident) {
     Dictionary& dictionary = resident.text.dictionary;
     menu_set_title(resident, kAddTitle.data());
     menu_redraw(resident, kRedrawTitle);
@@ -83,7 +83,7 @@ int dictionary_add_dialog(Resident& resident) {
     return 0;
 }
 
-int dictionary_erase_dialog(Resident& resident) {
+int dictionary_erase_dialog(MenusPart& resident) {
     for (;;) {
         const uint8_t* typed = ask_rule(resident, kEraseTitle.data(), kEraseHelp);
         std::array<uint8_t, kRuleWorkSize> work{};
@@ -96,7 +96,8 @@ int dictionary_erase_dialog(Resident& resident) {
             case Typed::kText:
                 break;
         }
-        if (dictionary_erase(resident.text.dictionary, std::span<const uint8_t>(work.data(), length)))
+        if (dictionary_erase(resident.text.dictionary,
+                             std::span<const uint8_t>(work.data(), length)))
             return 0;
         menu_message(resident, nullptr, kNotFound);
     }

@@ -8,12 +8,12 @@
 
 namespace controller {
 
-struct Resident;
+struct MenusPart;
 
 inline constexpr int kRuleWorkSize = 75;
 
-int dictionary_add_dialog(Resident& resident);
-int dictionary_erase_dialog(Resident& resident);
+int dictionary_add_dialog(MenusPart& resident);
+int dictionary_erase_dialog(MenusPart& resident);
 
 // The typed text into the zero-filled work buffer, with its first backslash
 // followed by '0' made a character of code 0; returns the length it then has.

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "controller/core/resident.h"
+#include "controller/menus/menus_part.h"
 #include "controller/menus/menu_engine.h"
 #include "controller/menus/spoken_menus.h"
 #include "controller/review/screen_model.h"
@@ -47,7 +47,7 @@ bool is_letter(uint8_t c) {
 // Where the field is on the screen, and what it has taken so far.
 class Field {
 public:
-    Field(Resident& resident, int first_column, int max_length)
+    Field(MenusPart& resident, int first_column, int max_length)
         : resident_(resident), first_column_(first_column), max_length_(max_length),
           column_(first_column) {}
 
@@ -74,7 +74,7 @@ public:
     }
 
 private:
-    Resident& resident_;
+    MenusPart& resident_;
     int first_column_;
     int max_length_;
     int column_;
@@ -90,7 +90,7 @@ uint8_t* code_result(uint8_t* result, uint8_t code) {
 
 }  // namespace
 
-void field_erase_left(Resident& resident, int count, int row, int column) {
+void field_erase_left(MenusPart& resident, int count, int row, int column) {
     if (!menus_visible(resident)) return;
     for (int i = 0; i < count; ++i) {
         --column;
@@ -99,7 +99,7 @@ void field_erase_left(Resident& resident, int count, int row, int column) {
     }
 }
 
-uint8_t* input_field(Resident& resident, int start, const char* prompt, const char* default_text,
+uint8_t* input_field(MenusPart& resident, int start, const char* prompt, const char* default_text,
                      const char* help, int max_length, uint8_t kind) {
     MenuState& menus = resident.menus;
     MenuFrame& frame = menus.frame;
@@ -254,7 +254,7 @@ enum class Entry { kTaken, kKept, kLeaveAll };
 
 // A typed entry that began with `first`: Enter takes it, Esc keeps the
 // value, Alt-X leaves all menus.
-Entry typed_entry(Resident& resident, uint8_t first, int& value) {
+Entry typed_entry(MenusPart& resident, uint8_t first, int& value) {
     uint8_t typed[kEntryCells + 1] = {first, 0, 0};
     int count = 1;
     int column = kEntryColumn;
@@ -303,7 +303,7 @@ Entry typed_entry(Resident& resident, uint8_t first, int& value) {
 
 }  // namespace
 
-int value_adjuster(Resident& resident, int maximum, int value, AdjusterApply apply) {
+int value_adjuster(MenusPart& resident, int maximum, int value, AdjusterApply apply) {
     MenuState& menus = resident.menus;
     MenuFrame& frame = menus.frame;
     build_scale(menus.scale_line.data(), menus.scale_line.size(), maximum);

@@ -6,7 +6,7 @@
 
 namespace controller {
 
-struct Resident;
+struct MenusPart;
 
 // What a field accepts.
 inline constexpr uint8_t kFieldPrintable = 0;  // codes 32 to 126
@@ -29,18 +29,18 @@ inline constexpr const char* kAdjusterHelp =
 // the caller has set the item line and selected the item whose last
 // max_length characters are the field. Returns the shared result buffer:
 // the text, or a one-character code.
-uint8_t* input_field(Resident& resident, int start, const char* prompt, const char* default_text,
+uint8_t* input_field(MenusPart& resident, int start, const char* prompt, const char* default_text,
                      const char* help, int max_length, uint8_t kind);
 
-using AdjusterApply = void (*)(Resident& resident, int value);
+using AdjusterApply = void (*)(MenusPart& resident, int value);
 // Values 1 to maximum; apply is called with every value moved to. Returns 1
 // when the user asked to leave all menus.
-int value_adjuster(Resident& resident, int maximum, int value, AdjusterApply apply);
+int value_adjuster(MenusPart& resident, int maximum, int value, AdjusterApply apply);
 
 // The decimal value of the first (at most five) characters.
 uint16_t parse_number(const uint8_t* text);
 
 // count times: one column left, the PC cursor there, a blank written.
-void field_erase_left(Resident& resident, int count, int row, int column);
+void field_erase_left(MenusPart& resident, int count, int row, int column);
 
 }  // namespace controller

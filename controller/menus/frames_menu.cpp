@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "controller/core/resident.h"
+#include "controller/menus/menus_part.h"
 #include "controller/menus/fields.h"
 #include "controller/menus/menu_engine.h"
 #include "controller/menus/spoken_menus.h"
@@ -54,7 +54,7 @@ int leading_number(const uint8_t* text) {
 // puts the rows under the menu box back and speaks the frame on the page of
 // the cursor that was active when the menu opened. 1 after speaking or when
 // the user leaves all menus, 0 after Esc or Up.
-int speak_dialog(Resident& resident) {
+int speak_dialog(MenusPart& resident) {
     const AskedFrame asked = frame_ask(resident, kSpeakHelp, kFieldAny, true, 0, kAnyFrameRange);
     if (asked.kind == AskedFrame::kLeaveAll) return 1;
     if (asked.kind == AskedFrame::kBack) return 0;
@@ -71,7 +71,7 @@ int speak_dialog(Resident& resident) {
     return 1;
 }
 
-int activate_dialog(Resident& resident) {
+int activate_dialog(MenusPart& resident) {
     menu_set_title(resident, kActivateTitle.data());
     menu_redraw(resident, kRedrawTitle);
     const AskedFrame asked =
@@ -88,7 +88,7 @@ int activate_dialog(Resident& resident) {
     return 1;
 }
 
-int silence_dialog(Resident& resident) {
+int silence_dialog(MenusPart& resident) {
     menu_set_title(resident, kSilenceTitle.data());
     menu_redraw(resident, kRedrawTitle);
     const AskedFrame asked =
@@ -103,7 +103,7 @@ int silence_dialog(Resident& resident) {
     return 0;
 }
 
-int revise_dialog(Resident& resident) {
+int revise_dialog(MenusPart& resident) {
     menu_set_title(resident, kReviseTitle.data());
     menu_redraw(resident, kRedrawTitle);
     const AskedFrame asked =
@@ -169,7 +169,7 @@ struct Form {
     FormEnd end = FormEnd::kOpen;
 };
 
-void show_form_line(Resident& resident, const Form& form) {
+void show_form_line(MenusPart& resident, const Form& form) {
     std::array<char, 80>& line = resident.frames.form_line;
     std::snprintf(line.data(), line.size(),
                   "Top row: %2d  Bottom row: %2d  Left column: %2d  Right column: %2d  Accept",
@@ -207,7 +207,7 @@ bool form_check(Form& form) {
 // One field of the form, selected and highlighted while it is edited. Up
 // and Esc cancel the form, Alt-X leaves all menus; anything else is the
 // caller's to take.
-const uint8_t* form_field(Resident& resident, Form& form, int index, const char* help) {
+const uint8_t* form_field(MenusPart& resident, Form& form, int index, const char* help) {
     const FormField& field = kFormFields[static_cast<size_t>(index)];
     menu_select_item(resident, field.item);
     resident.menus.frame.hot_letter = kNoHotLetter;
@@ -223,7 +223,7 @@ const uint8_t* form_field(Resident& resident, Form& form, int index, const char*
     return typed;
 }
 
-void number_field(Resident& resident, Form& form) {
+void number_field(MenusPart& resident, Form& form) {
     const FormField& field = kFormFields[static_cast<size_t>(form.field)];
     const char* help = field.item.help;
     if (form.pending != Pending::kNone) {
@@ -242,7 +242,7 @@ void number_field(Resident& resident, Form& form) {
     }
 }
 
-void accept_field(Resident& resident, Form& form) {
+void accept_field(MenusPart& resident, Form& form) {
     if (!form_check(form)) return;
     const uint8_t* typed = form_field(resident, form, kAccept, kFormFields[kAccept].item.help);
     if (form.end != FormEnd::kOpen) return;
@@ -264,7 +264,7 @@ void accept_field(Resident& resident, Form& form) {
 
 }  // namespace
 
-AskedFrame frame_ask(Resident& resident, const char* help, uint8_t kind, bool letters, int lowest,
+AskedFrame frame_ask(MenusPart& resident, const char* help, uint8_t kind, bool letters, int lowest,
                      const char* range_message) {
     std::array<char, 4> offered{};
     std::snprintf(offered.data(), offered.size(), "%d", resident.frames.last_frame_number);
@@ -293,7 +293,7 @@ AskedFrame frame_ask(Resident& resident, const char* help, uint8_t kind, bool le
     }
 }
 
-int frame_form(Resident& resident, int frame) {
+int frame_form(MenusPart& resident, int frame) {
     FrameRecord& record = resident.settings.frame_table[static_cast<size_t>(frame)];
     Form form;
     form.values = {record.top + 1, record.bottom + 1, record.left + 1, record.right + 1};
@@ -316,7 +316,7 @@ int frame_form(Resident& resident, int frame) {
     return 0;
 }
 
-int frames_menu(Resident& resident) {
+int frames_menu(MenusPart& resident) {
     return menu_loop(resident, kFramesMenu, 'S', [&](uint8_t letter) {
         switch (letter) {
             case 'S':

@@ -6,10 +6,10 @@
 
 namespace controller {
 
-struct Resident;
+struct MenusPart;
 
 // Returns 0 to stay in the main menu, non-zero to leave all menus.
-int frames_menu(Resident& resident);
+int frames_menu(MenusPart& resident);
 
 // What a frame dialog's number field gave.
 struct AskedFrame {
@@ -26,14 +26,14 @@ inline constexpr const char* kUserFrameRange = "All frame numbers must be in the
 // number: asked again after a refused first character (a beep) and after a
 // number below `lowest` or above 200 (`range_message`). Letters P, J and A
 // are taken only when `letters` is set.
-AskedFrame frame_ask(Resident& resident, const char* help, uint8_t kind, bool letters, int lowest,
+AskedFrame frame_ask(MenusPart& resident, const char* help, uint8_t kind, bool letters, int lowest,
                      const char* range_message);
 
 // The form on a frame's record: the four values counted from 1, edited
 // field by field and checked on Accept. Accepted, the record takes the
 // values; cancelled or left, its top row becomes 0xFF. Returns 1 when the
 // user left all menus, else 0.
-int frame_form(Resident& resident, int frame);
+int frame_form(MenusPart& resident, int frame);
 
 inline constexpr uint8_t kFormCancelled = 0xFF;
 

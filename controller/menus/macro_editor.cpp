@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "controller/core/resident.h"
+#include "controller/menus/menus_part.h"
 #include "controller/commands/command_numbers.h"
 #include "controller/keyboard/command_table.h"
 #include "controller/keyboard/key_map.h"
@@ -51,7 +51,7 @@ void copy_text(std::array<char, 80>& line, int& at, const char* text, int length
 }
 
 struct Editor {
-    Resident& resident;
+    MenusPart& resident;
     MacroMenuState& state;
     const char* prompt;
     const char* help;
@@ -214,7 +214,7 @@ struct Editor {
 
 }  // namespace
 
-uint16_t macro_dialog_key(Resident& resident) {
+uint16_t macro_dialog_key(MenusPart& resident) {
     for (;;) {
         while (!key_waiting(resident)) {
             menu_idle_step(resident);
@@ -236,7 +236,7 @@ uint16_t macro_dialog_key(Resident& resident) {
     }
 }
 
-void macro_editor(Resident& resident, const char* prompt, const char* help, uint8_t* record) {
+void macro_editor(MenusPart& resident, const char* prompt, const char* help, uint8_t* record) {
     Editor editor{resident, resident.macro_menu, prompt, help};
     editor.prompt_length = static_cast<int>(std::strlen(prompt));
     editor.load(record);

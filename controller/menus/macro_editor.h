@@ -13,7 +13,7 @@
 
 namespace controller {
 
-struct Resident;
+struct MenusPart;
 
 // A key of the macro being edited and its text as shown.
 inline constexpr int kMacroKeyTextSize = 24;
@@ -43,10 +43,10 @@ inline constexpr int kMacroLineLength = 74;
 // the Shift, Ctrl, Alt and YARO keys are skipped, the home-row announcement
 // runs and is skipped, speech silenced with the toggle comes back on.
 // Returns the key word (character low, scan high).
-uint16_t macro_dialog_key(Resident& resident);
+uint16_t macro_dialog_key(MenusPart& resident);
 
 // Edits the 58-byte record in place: on Ctrl+Shift+Enter or Down its keys
 // are written back (bytes 0 to 3 stay), on Ctrl+Shift+Esc or Up nothing is.
-void macro_editor(Resident& resident, const char* prompt, const char* help, uint8_t* record);
+void macro_editor(MenusPart& resident, const char* prompt, const char* help, uint8_t* record);
 
 }  // namespace controller

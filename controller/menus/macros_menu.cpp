@@ -5,7 +5,7 @@
 #include <string>
 
 #include "controller/commands/command_numbers.h"
-#include "controller/core/resident.h"
+#include "controller/menus/menus_part.h"
 #include "controller/keyboard/command_table.h"
 #include "controller/keyboard/key_map.h"
 #include "controller/keyboard/key_names.h"
@@ -65,7 +65,7 @@ bool ctrl_with_shift(uint8_t modifier) {
 }
 
 // Keys typed ahead of the prompt are dropped; the commands among them run.
-void drop_waiting_keys(Resident& resident) {
+void drop_waiting_keys(MenusPart& resident) {
     while (key_waiting(resident)) {
         const uint16_t word = key_take(resident);
         const uint8_t character = static_cast<uint8_t>(word);
@@ -78,7 +78,7 @@ void drop_waiting_keys(Resident& resident) {
 // Runs the dialog with macros switched off and puts the setting back on
 // every way out.
 template <typename Dialog>
-int without_macros(Resident& resident, Dialog dialog) {
+int without_macros(MenusPart& resident, Dialog dialog) {
     uint8_t& enabled = resident.settings.general.macros_enabled;
     const uint8_t kept = enabled;
     enabled = 0;
@@ -87,7 +87,7 @@ int without_macros(Resident& resident, Dialog dialog) {
     return result;
 }
 
-int revise(Resident& resident) {
+int revise(MenusPart& resident) {
     menu_set_title(resident, kReviseTitle.data());
     menu_redraw(resident, kRedrawTitle);
     MacroKey key;
@@ -117,7 +117,7 @@ int revise(Resident& resident) {
     });
 }
 
-int duplicate(Resident& resident) {
+int duplicate(MenusPart& resident) {
     menu_set_title(resident, kDuplicateTitle.data());
     menu_redraw(resident, kRedrawTitle);
     MacroKey from;
@@ -152,7 +152,7 @@ int duplicate(Resident& resident) {
     return 0;
 }
 
-int erase(Resident& resident) {
+int erase(MenusPart& resident) {
     for (;;) {
         menu_set_title(resident, kEraseTitle.data());
         menu_redraw(resident, kRedrawTitle);
@@ -167,7 +167,7 @@ int erase(Resident& resident) {
 // Identify: the names of the macro keys in table order along the item
 // line, one selected at a time.
 struct KeyList {
-    Resident& resident;
+    MenusPart& resident;
     int count = resident.settings.general.macro_count;
     int current = 0;
     int first = 0;
@@ -217,7 +217,7 @@ struct KeyList {
     }
 };
 
-int identify(Resident& resident) {
+int identify(MenusPart& resident) {
     KeyList list{resident};
     // The name last spoken by the spoken menus; -1 before the first.
     int said = -1;
@@ -273,7 +273,7 @@ int identify(Resident& resident) {
 
 }  // namespace
 
-int ask_macro_key(Resident& resident, const char* prompt, const char* help, MacroKey& key) {
+int ask_macro_key(MenusPart& resident, const char* prompt, const char* help, MacroKey& key) {
     MenuFrame& frame = resident.menus.frame;
     frame.item_line = prompt;
     frame.help_line = help;
@@ -310,7 +310,7 @@ int ask_macro_key(Resident& resident, const char* prompt, const char* help, Macr
     return 0;
 }
 
-int macros_menu(Resident& resident) {
+int macros_menu(MenusPart& resident) {
     return menu_loop(resident, kMacrosMenu, 'R', [&](uint8_t letter) {
         switch (letter) {
             case 'R':

@@ -7,7 +7,7 @@
 
 namespace controller {
 
-struct Resident;
+struct MenusPart;
 
 // A macro key: its modifier byte and scan code; (0, 0) when the user went
 // back.
@@ -20,9 +20,9 @@ struct MacroKey {
 // next key pressed, whatever it is, read in key capture mode. Ctrl+Shift+Up
 // gives the key (0, 0); Ctrl+Shift+Esc returns 1 (leave all menus).
 // Otherwise returns 0.
-int ask_macro_key(Resident& resident, const char* prompt, const char* help, MacroKey& key);
+int ask_macro_key(MenusPart& resident, const char* prompt, const char* help, MacroKey& key);
 
 // The main menu's M: 0 to stay, non-zero to leave all menus.
-int macros_menu(Resident& resident);
+int macros_menu(MenusPart& resident);
 
 }  // namespace controller

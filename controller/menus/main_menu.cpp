@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "controller/core/resident.h"
+#include "controller/menus/menus_part.h"
 #include "controller/menus/config_menu.h"
 #include "controller/menus/frames_menu.h"
 #include "controller/menus/macros_menu.h"
@@ -39,7 +39,7 @@ constexpr MenuRecord kMainMenu =
                 "Voice  Configfiles  Frames  Macro  Enhance  Search  Goto  Placemarkers", kItems);
 
 // A main-menu choice: 0 to stay in the main menu, non-zero to leave all menus.
-using MenuAction = int (*)(Resident& resident);
+using MenuAction = int (*)(MenusPart& resident);
 
 // Each choice goes to the menu of the subsystem that owns it. A choice whose
 // menu is not there yet (nullptr) gives the menu beep and the main menu
@@ -66,7 +66,7 @@ constexpr std::string_view kAnnouncement = "yaro main menu";
 constexpr std::string_view kLeaving = "ex it ing";
 constexpr std::string_view kPause = "   ";
 
-int dispatch(Resident& resident, uint8_t letter) {
+int dispatch(MenusPart& resident, uint8_t letter) {
     for (const Choice& choice : kChoices) {
         if (choice.letter != letter) continue;
         if (choice.action != nullptr) return choice.action(resident);
@@ -76,7 +76,7 @@ int dispatch(Resident& resident, uint8_t letter) {
     return 0;
 }
 
-void bind_menus(Resident& resident) {
+void bind_menus(MenusPart& resident) {
     // The records are bound to their item arrays where they are defined;
     // only the two-choice menu, whose items change with each use, is bound
     // here.
@@ -86,7 +86,7 @@ void bind_menus(Resident& resident) {
 
 }  // namespace
 
-void main_menu(Resident& resident) {
+void main_menu(MenusPart& resident) {
     MenuState& menus = resident.menus;
     if (menus_visible(resident)) {
         set_plain_text(resident.text.range,

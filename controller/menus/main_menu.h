@@ -3,10 +3,10 @@
 
 namespace controller {
 
-struct Resident;
+struct MenusPart;
 
 // Announces itself, shows the eight choices, hands each to its owner's menu
 // and, when the user leaves, puts the screen back and says so.
-void main_menu(Resident& resident);
+void main_menu(MenusPart& resident);
 
 }  // namespace controller

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <span>
 
-#include "controller/core/resident.h"
+#include "controller/menus/menus_part.h"
 #include "controller/keyboard/command_table.h"
 #include "controller/keyboard/macros.h"
 #include "controller/keyboard/mode_commands.h"
@@ -47,41 +47,41 @@ constexpr uint8_t kExtended = 0;
 // The enhanced keyboard's grey keys reach the BIOS buffer with this
 // character; inside menus they act as the keys they duplicate.
 
-bool colour_display(Resident& resident) {
+bool colour_display(MenusPart& resident) {
     uint8_t mode = 0, columns = 0, page = 0;
     return video_mode(resident, mode, columns, page) != 0;
 }
 
-uint8_t box_attribute(Resident& resident) {
+uint8_t box_attribute(MenusPart& resident) {
     return colour_display(resident) ? kBoxColour : kBoxMono;
 }
-uint8_t highlight_attribute(Resident& resident) {
+uint8_t highlight_attribute(MenusPart& resident) {
     return colour_display(resident) ? kHighlightColour : kHighlightMono;
 }
-uint8_t message_attribute(Resident& resident) {
+uint8_t message_attribute(MenusPart& resident) {
     return colour_display(resident) ? kMessageColour : kMessageMono;
 }
 
-void paint(Resident& resident, int top, int left, int bottom, int right, uint8_t attribute) {
+void paint(MenusPart& resident, int top, int left, int bottom, int right, uint8_t attribute) {
     screen_paint(resident, top, left, bottom, right, attribute & 0x0F, attribute >> 4);
 }
 
-void put_char(Resident& resident, int row, int column, uint8_t character) {
+void put_char(MenusPart& resident, int row, int column, uint8_t character) {
     menu_put_char(resident, row, column, character);
 }
 
 // The text's characters from `column` on, up to its NUL or the last column.
-void put_text(Resident& resident, int row, int column, const char* text, int last_column) {
+void put_text(MenusPart& resident, int row, int column, const char* text, int last_column) {
     for (; *text != '\0' && column <= last_column; ++text, ++column)
         put_char(resident, row, column, static_cast<uint8_t>(*text));
 }
 
-void clear_text_row(Resident& resident, int row) {
+void clear_text_row(MenusPart& resident, int row) {
     for (int column = kTextColumn; column <= kLastTextColumn; ++column)
         put_char(resident, row, column, ' ');
 }
 
-void draw_borders(Resident& resident) {
+void draw_borders(MenusPart& resident) {
     put_char(resident, kTitleRow, 0, kTopLeft);
     put_char(resident, kBottomRow, 0, kBottomLeft);
     for (int column = 1; column < kLastBoxColumn; ++column) {
@@ -98,7 +98,7 @@ void draw_borders(Resident& resident) {
     }
 }
 
-void paint_selection(Resident& resident, uint8_t attribute) {
+void paint_selection(MenusPart& resident, uint8_t attribute) {
     const MenuFrame& frame = resident.menus.frame;
     if (frame.length == 0) return;
     paint(resident, kItemRow, frame.position + 1, kItemRow, frame.position + frame.length,
@@ -110,7 +110,7 @@ uint8_t upper(uint8_t character) {
                                                 : character;
 }
 
-void speak_plain(Resident& resident, const char* text) {
+void speak_plain(MenusPart& resident, const char* text) {
     set_plain_text(resident.text.range,
                    std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text),
                                             std::strlen(text)));
@@ -119,7 +119,7 @@ void speak_plain(Resident& resident, const char* text) {
 }
 
 // The selected item as row 1 shows it, through the speech pad.
-void speak_selected_from_screen(Resident& resident) {
+void speak_selected_from_screen(MenusPart& resident) {
     const MenuFrame& frame = resident.menus.frame;
     if (frame.length == 0) return;
     pc::FarPtr first = cell_address(resident, kItemRow, kTextColumn);
@@ -132,17 +132,17 @@ void speak_selected_from_screen(Resident& resident) {
 
 }  // namespace
 
-void menu_put_char(Resident& resident, int row, int column, uint8_t character) {
+void menu_put_char(MenusPart& resident, int row, int column, uint8_t character) {
     pc::FarPtr cell = cell_address(resident, row, column);
     if (cell.segment == 0 && cell.offset == 0) return;
     resident.machine.memory.write8(cell.linear(), character);
 }
 
-bool menus_visible(const Resident& resident) {
+bool menus_visible(const MenusPart& resident) {
     return resident.mode_state.menus_visible != 0;
 }
 
-void menu_redraw(Resident& resident, int parts) {
+void menu_redraw(MenusPart& resident, int parts) {
     if (!menus_visible(resident)) return;
     MenuState& menus = resident.menus;
     if (!menus.box_drawn) {
@@ -165,7 +165,7 @@ void menu_redraw(Resident& resident, int parts) {
     }
 }
 
-void menu_highlight(Resident& resident, bool on) {
+void menu_highlight(MenusPart& resident, bool on) {
     if (!menus_visible(resident)) return;
     MenuState& menus = resident.menus;
     if (on) {
@@ -185,7 +185,7 @@ void menu_highlight(Resident& resident, bool on) {
     }
 }
 
-void menu_close(Resident& resident) {
+void menu_close(MenusPart& resident) {
     MenuState& menus = resident.menus;
     if (!menus.box_drawn) return;
     screen_restore(resident, kTitleRow, 0, kBottomRow, kLastBoxColumn, menus.save_area, -1, -1,
@@ -193,16 +193,16 @@ void menu_close(Resident& resident) {
     menus.box_drawn = 0;
 }
 
-void menu_set_texts(Resident& resident, const char* title, const char* item_line) {
+void menu_set_texts(MenusPart& resident, const char* title, const char* item_line) {
     resident.menus.frame.title = title;
     resident.menus.frame.item_line = item_line;
 }
 
-void menu_set_title(Resident& resident, const char* title) {
+void menu_set_title(MenusPart& resident, const char* title) {
     resident.menus.frame.title = title;
 }
 
-void menu_select_item(Resident& resident, const MenuItem& item) {
+void menu_select_item(MenusPart& resident, const MenuItem& item) {
     MenuFrame& frame = resident.menus.frame;
     frame.position = item.position;
     frame.length = item.length;
@@ -210,7 +210,7 @@ void menu_select_item(Resident& resident, const MenuItem& item) {
     frame.help_line = item.help;
 }
 
-uint8_t menu_select(Resident& resident, const MenuItem* items, int count, uint8_t initial) {
+uint8_t menu_select(MenusPart& resident, const MenuItem* items, int count, uint8_t initial) {
     MenuFrame& frame = resident.menus.frame;
     int i = 0;
     // A letter that is none of the hot letters starts on the first item.
@@ -299,12 +299,12 @@ uint8_t menu_select(Resident& resident, const MenuItem* items, int count, uint8_
     }
 }
 
-uint8_t menu_run(Resident& resident, const MenuRecord& menu, uint8_t initial) {
+uint8_t menu_run(MenusPart& resident, const MenuRecord& menu, uint8_t initial) {
     menu_set_texts(resident, menu.title, menu.item_line);
     return menu_select(resident, menu.items, menu.count, initial);
 }
 
-void menu_bind_two_choice(Resident& resident) {
+void menu_bind_two_choice(MenusPart& resident) {
     MenuState& menus = resident.menus;
     menus.two_choice_items[0] = {1, 2, kTwoChoiceOn, ""};
     menus.two_choice_items[1] = {5, 3, kTwoChoiceOff, ""};
@@ -313,7 +313,7 @@ void menu_bind_two_choice(Resident& resident) {
     menus.two_choice.items = menus.two_choice_items.data();
 }
 
-uint8_t menu_two_choice(Resident& resident, const char* help_on, const char* help_off,
+uint8_t menu_two_choice(MenusPart& resident, const char* help_on, const char* help_off,
                         uint8_t initial) {
     MenuState& menus = resident.menus;
     if (menus.two_choice.items == nullptr) menu_bind_two_choice(resident);
@@ -324,7 +324,7 @@ uint8_t menu_two_choice(Resident& resident, const char* help_on, const char* hel
     return result == kMenuLeaveAll ? kTwoChoiceLeaveAll : result;
 }
 
-void menu_message(Resident& resident, const char* title, const char* text) {
+void menu_message(MenusPart& resident, const char* title, const char* text) {
     MenuState& menus = resident.menus;
     // Hidden menus (a macro's quiet section) paint nothing over the
     // application's rows: the message is only heard.
@@ -355,12 +355,12 @@ void menu_message(Resident& resident, const char* title, const char* text) {
     if (!box_was_drawn) menu_close(resident);
 }
 
-void menu_idle_step(Resident& resident) {
+void menu_idle_step(MenusPart& resident) {
     pending_command_pump(resident);
     macro_menu_feed(resident);
 }
 
-uint8_t menu_read_key(Resident& resident, uint8_t& scan) {
+uint8_t menu_read_key(MenusPart& resident, uint8_t& scan) {
     for (;;) {
         if (resident.menus.box_drawn) {
             resident.menus.waiting_for_key = 1;
@@ -406,7 +406,7 @@ uint8_t menu_read_key(Resident& resident, uint8_t& scan) {
     }
 }
 
-void menu_beep(Resident& resident) {
+void menu_beep(MenusPart& resident) {
     tone(resident, kBeepHz);
     delay_ticks(resident, kBeepTicks);
     tone(resident, 0);

@@ -13,7 +13,7 @@
 
 namespace controller {
 
-struct Resident;
+struct MenusPart;
 
 // Box characters (code page 437) that titles are made of.
 inline constexpr char kBoxHorizontal = '\xCD';  // ═
@@ -127,25 +127,25 @@ inline constexpr uint8_t kMessageMono = 0x70;
 // The message stays this long, in ticks (two seconds).
 inline constexpr uint32_t kMessageTicks = 36;
 
-bool menus_visible(const Resident& resident);
+bool menus_visible(const MenusPart& resident);
 
-void menu_redraw(Resident& resident, int parts);
-void menu_highlight(Resident& resident, bool on);
-void menu_close(Resident& resident);
+void menu_redraw(MenusPart& resident, int parts);
+void menu_highlight(MenusPart& resident, bool on);
+void menu_close(MenusPart& resident);
 
 // The frame's texts and selection.
-void menu_set_texts(Resident& resident, const char* title, const char* item_line);
-void menu_set_title(Resident& resident, const char* title);
-void menu_select_item(Resident& resident, const MenuItem& item);
+void menu_set_texts(MenusPart& resident, const char* title, const char* item_line);
+void menu_set_title(MenusPart& resident, const char* title);
+void menu_select_item(MenusPart& resident, const MenuItem& item);
 
-uint8_t menu_select(Resident& resident, const MenuItem* items, int count, uint8_t initial);
+uint8_t menu_select(MenusPart& resident, const MenuItem* items, int count, uint8_t initial);
 // A menu record's title and item line into the frame, then menu_select.
-uint8_t menu_run(Resident& resident, const MenuRecord& menu, uint8_t initial);
+uint8_t menu_run(MenusPart& resident, const MenuRecord& menu, uint8_t initial);
 // A menu level's loop, starting each pass on the letter chosen last: 0
 // from menu_select leaves all menus (1), 27 goes back (0), a hot letter runs
 // act, whose non-zero result is passed up at once.
 template <typename Act>
-int menu_loop(Resident& resident, const MenuRecord& menu, uint8_t initial, Act act) {
+int menu_loop(MenusPart& resident, const MenuRecord& menu, uint8_t initial, Act act) {
     uint8_t letter = initial;
     for (;;) {
         letter = menu_run(resident, menu, letter);
@@ -154,20 +154,20 @@ int menu_loop(Resident& resident, const MenuRecord& menu, uint8_t initial, Act a
         if (int result = act(letter); result != 0) return result;
     }
 }
-uint8_t menu_two_choice(Resident& resident, const char* help_on, const char* help_off,
+uint8_t menu_two_choice(MenusPart& resident, const char* help_on, const char* help_off,
                         uint8_t initial);
 // title may be null: the frame keeps its own.
-void menu_message(Resident& resident, const char* title, const char* text);
+void menu_message(MenusPart& resident, const char* title, const char* text);
 
-uint8_t menu_read_key(Resident& resident, uint8_t& scan);
-void menu_idle_step(Resident& resident);
-void menu_beep(Resident& resident);
+uint8_t menu_read_key(MenusPart& resident, uint8_t& scan);
+void menu_idle_step(MenusPart& resident);
+void menu_beep(MenusPart& resident);
 
 // A character straight into video memory (row and column of the screen).
-void menu_put_char(Resident& resident, int row, int column, uint8_t character);
+void menu_put_char(MenusPart& resident, int row, int column, uint8_t character);
 inline constexpr int kMenuItemRow = 1;
 
 // The two-choice record bound to its items; the main menu does this once.
-void menu_bind_two_choice(Resident& resident);
+void menu_bind_two_choice(MenusPart& resident);
 
 }  // namespace controller

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "controller/core/resident.h"
+#include "controller/menus/menus_part.h"
 #include "controller/review/screen_model.h"
 #include "controller/speech/synth_protocol.h"
 #include "controller/text/speak_text.h"
@@ -22,14 +22,14 @@ struct Cells {
     uint32_t last = 0;
 };
 
-int speech_pad_interruptable(const Resident& resident) {
+int speech_pad_interruptable(const MenusPart& resident) {
     return resident.settings.general.interruptable_speech_pad.get();
 }
 
 // The selected item as the frame has it: row 1, columns position + 1 to
 // position + length. A field or adjuster keeps the PC cursor on its entry
 // cells, so the cursor does not tell where the selection is.
-Cells selected_item(Resident& resident) {
+Cells selected_item(MenusPart& resident) {
     video_refresh(resident);
     const MenuFrame& frame = resident.menus.frame;
     const int page = resident.screen.video_state.active_page;
@@ -38,7 +38,7 @@ Cells selected_item(Resident& resident) {
     return {page_cell(resident, page, kItemRow, first), page_cell(resident, page, kItemRow, last)};
 }
 
-void speak_cells(Resident& resident, Cells cells, int interruptable) {
+void speak_cells(MenusPart& resident, Cells cells, int interruptable) {
     set_memory_range(resident.text.range, resident.machine.memory, cells.first, cells.last,
                      kStrideCells);
     speak_text(resident, kChannelSpeechPad, interruptable);
@@ -46,17 +46,17 @@ void speak_cells(Resident& resident, Cells cells, int interruptable) {
 
 }  // namespace
 
-void menu_say_hot_letter(Resident& resident) {
+void menu_say_hot_letter(MenusPart& resident) {
     // A field or adjuster has no hot letter (0xFF), which is never sent.
     speak_key(resident, 1, resident.menus.frame.hot_letter, kChannelSpeechPad);
 }
 
-void menu_say_item(Resident& resident) {
+void menu_say_item(MenusPart& resident) {
     if (resident.menus.frame.length == 0) return;
     speak_cells(resident, selected_item(resident), speech_pad_interruptable(resident));
 }
 
-void menu_say_item_and_help(Resident& resident) {
+void menu_say_item_and_help(MenusPart& resident) {
     menu_say_item(resident);
     video_refresh(resident);
     const pc::Memory& memory = resident.machine.memory;
@@ -69,8 +69,8 @@ void menu_say_item_and_help(Resident& resident) {
 }
 
 void menu_reader(ReviewPart& resident, MenuReading what) {
-    // The review part is the Resident's: only the Resident sets the reader.
-    Resident& whole = static_cast<Resident&>(resident);
+    // The review part is the MenusPart's: only the MenusPart sets the reader.
+    MenusPart& whole = static_cast<MenusPart&>(resident);
     switch (what) {
         case MenuReading::kHotLetter:
             menu_say_hot_letter(whole);

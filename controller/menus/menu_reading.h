@@ -9,15 +9,15 @@
 
 namespace controller {
 
-struct Resident;
+struct MenusPart;
 struct ReviewPart;
 
 // Say character: the selected item's hot letter; none while a field is active.
-void menu_say_hot_letter(Resident& resident);
+void menu_say_hot_letter(MenusPart& resident);
 // Say word: the selected item as the item line shows it.
-void menu_say_item(Resident& resident);
+void menu_say_item(MenusPart& resident);
 // Say line: the selected item, then the help line.
-void menu_say_item_and_help(Resident& resident);
+void menu_say_item_and_help(MenusPart& resident);
 
 // The review part's menu reader: one of the three, as the reading command asks.
 void menu_reader(ReviewPart& resident, MenuReading what);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "controller/core/resident.h"
+#include "controller/menus/menus_part.h"
 #include "controller/commands/command_numbers.h"
 #include "controller/keyboard/command_table.h"
 #include "controller/keyboard/key_map.h"
@@ -72,11 +72,11 @@ int placemarker_column(uint8_t masked_modifier) {
     }
 }
 
-uint8_t* entry_of(Resident& resident, int index) {
+uint8_t* entry_of(MenusPart& resident, int index) {
     return resident.settings.placemarker_table.data() + index * 2;
 }
 
-bool quiet_mode(const Resident& resident) {
+bool quiet_mode(const MenusPart& resident) {
     return resident.modes.no_interrupt_mode != 0;
 }
 
@@ -93,7 +93,7 @@ struct PromptEnd {
     PromptKey pressed;
 };
 
-void prompt_draw(Resident& resident, const char* help) {
+void prompt_draw(MenusPart& resident, const char* help) {
     MenuFrame& frame = resident.menus.frame;
     frame.item_line = kPrompt;
     frame.help_line = help;
@@ -106,7 +106,7 @@ void prompt_draw(Resident& resident, const char* help) {
 
 // Keys waiting in the buffer are dropped; a say line among them (or left
 // pending) speaks the prompt.
-void prompt_clear_keys(Resident& resident) {
+void prompt_clear_keys(MenusPart& resident) {
     ReadingState& reading = resident.reading;
     if (reading.pending_command != 0) {
         if (reading.pending_command == command_word(command::kSayLine))
@@ -119,7 +119,7 @@ void prompt_clear_keys(Resident& resident) {
 }
 
 // One key in capture mode, as (modifier byte, scan code).
-PromptKey capture_key(Resident& resident) {
+PromptKey capture_key(MenusPart& resident) {
     capture_mode_on(resident);
     uint16_t word = 0;
     do {
@@ -131,7 +131,7 @@ PromptKey capture_key(Resident& resident) {
 }
 
 // The prompt shared by Placemarkers (go false) and Go To (go true).
-PromptEnd key_prompt(Resident& resident, bool go) {
+PromptEnd key_prompt(MenusPart& resident, bool go) {
     const int back = go ? 1 : 0;
     for (;;) {
         prompt_draw(resident, go ? kGoHelp : kSetHelp);
@@ -210,7 +210,7 @@ int placemarker_index(uint8_t modifier, uint8_t scan) {
     return scan * kPlacemarkerColumns + placemarker_column(masked(modifier));
 }
 
-int placemarker_set(Resident& resident) {
+int placemarker_set(MenusPart& resident) {
     menu_set_title(resident, kPlacemarkerTitle.data());
     menu_redraw(resident, kRedrawTitle);
     const PromptEnd end = key_prompt(resident, false);
@@ -234,7 +234,7 @@ int placemarker_set(Resident& resident) {
     return 1;
 }
 
-int placemarker_go(Resident& resident) {
+int placemarker_go(MenusPart& resident) {
     for (;;) {
         const PromptEnd end = key_prompt(resident, true);
         if (!end.key) return end.result;
@@ -261,7 +261,7 @@ int placemarker_go(Resident& resident) {
     }
 }
 
-int go_to_dialog(Resident& resident) {
+int go_to_dialog(MenusPart& resident) {
     menu_set_title(resident, kGoToTitle.data());
     menu_redraw(resident, kRedrawTitle);
     const int reached = placemarker_go(resident);
@@ -286,7 +286,7 @@ int go_to_dialog(Resident& resident) {
     }
 }
 
-int go_to_position(Resident& resident, const Position& position) {
+int go_to_position(MenusPart& resident, const Position& position) {
     const int row = position.row ? *position.row - 1 : yaro_row(resident);
     const int column = position.column ? *position.column - 1 : yaro_col(resident);
     set_yaro_position(resident, row, column);

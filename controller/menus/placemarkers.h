@@ -11,7 +11,7 @@
 
 namespace controller {
 
-struct Resident;
+struct MenusPart;
 
 // Entries by scan code 0 to 88 and column 0 to 4 (plain, YARO key, Ctrl,
 // Alt, Shift): byte 0 the row (bit 7 set for a place of the PC cursor),
@@ -22,11 +22,11 @@ inline constexpr uint8_t kPlacemarkerEmpty = 0x7F;
 inline constexpr uint8_t kPlacemarkerPcCursor = 0x80;
 
 // The main menu's actions for P and G: 0 to stay, 1 to leave all menus.
-int placemarker_set(Resident& resident);
-int go_to_dialog(Resident& resident);
+int placemarker_set(MenusPart& resident);
+int go_to_dialog(MenusPart& resident);
 // The placemarker step of Go To: 0 to go on to the position field, 1 back
 // to the main menu, 2 when a place was reached.
-int placemarker_go(Resident& resident);
+int placemarker_go(MenusPart& resident);
 
 // A typed position, each part 1-based or absent.
 struct Position {
@@ -35,7 +35,7 @@ struct Position {
 };
 Position parse_position(const uint8_t* text);
 // The YARO cursor to the parts given, active once the menus close; 1.
-int go_to_position(Resident& resident, const Position& position);
+int go_to_position(MenusPart& resident, const Position& position);
 
 // The entry of a key (modifier byte as captured, scan code), or -1 for a
 // scan code beyond the table.

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "controller/core/resident.h"
+#include "controller/menus/menus_part.h"
 #include "controller/text/char_class.h"
 #include "controller/menus/fields.h"
 #include "controller/menus/menu_engine.h"
@@ -23,7 +23,7 @@ namespace {
 
 // A search reads the application's screen and ends by leaving all menus:
 // the box comes off first, so it is not drawn again.
-void leave_box_for_search(Resident& resident) {
+void leave_box_for_search(MenusPart& resident) {
     menu_close(resident);
 }
 
@@ -162,7 +162,7 @@ void copy_text(std::array<char, N>& to, const char* from) {
 // The home-row layer is off while a field takes letters.
 class HomeRowOff {
 public:
-    explicit HomeRowOff(Resident& resident)
+    explicit HomeRowOff(MenusPart& resident)
         : layer_(resident.keyboard.home_row_layer), kept_(layer_) {
         layer_ = 0;
     }
@@ -176,7 +176,7 @@ private:
 };
 
 // The frame a cursor's cell lies in, for the J, A and P options.
-uint8_t frame_of_cursor(Resident& resident, uint8_t letter) {
+uint8_t frame_of_cursor(MenusPart& resident, uint8_t letter) {
     const MenuSession& menu_session = resident.menu_session;
     const bool yaro = letter == 'J' || (letter == 'A' && menu_session.yaro_active);
     if (yaro) return frame_at(resident, yaro_row(resident), yaro_col(resident));
@@ -185,7 +185,7 @@ uint8_t frame_of_cursor(Resident& resident, uint8_t letter) {
 
 enum class OptionsParse { kDone, kUnrecognized, kOutOfRange };
 
-OptionsParse parse_options(Resident& resident, const uint8_t* text, SearchOptions& options) {
+OptionsParse parse_options(MenusPart& resident, const uint8_t* text, SearchOptions& options) {
     int frame = resident.frames.active_frame;
     const uint8_t* at = text;
     if (is_digit(*at)) {
@@ -225,7 +225,7 @@ OptionsParse parse_options(Resident& resident, const uint8_t* text, SearchOption
 
 // Esc in the say enhancement menu goes back to the enhancement menu; a
 // choice sets the mode and goes back too.
-int say_enhancement_menu(Resident& resident) {
+int say_enhancement_menu(MenusPart& resident) {
     uint8_t& mode = resident.attributes.enhancement_say_mode;
     const uint8_t initial = mode == kSayForeground ? 'F' : mode == kSayBackground ? 'B' : 'A';
     const uint8_t letter = menu_run(resident, kSayMenu, initial);
@@ -235,7 +235,7 @@ int say_enhancement_menu(Resident& resident) {
     return 0;
 }
 
-void remember(Resident& resident, uint8_t target, uint8_t mode, const SearchOptions& options) {
+void remember(MenusPart& resident, uint8_t target, uint8_t mode, const SearchOptions& options) {
     resident.search.last_enhancement_search = {target, mode, options.start, options.direction,
                                                options.frame};
 }
@@ -260,7 +260,7 @@ const std::array<ColourSubmenu, 3> kColourSubmenus{{
     {'G', &kColourGMenu, 'N', kColourGLetters},
 }};
 
-ColourChoice colour_of(Resident& resident, uint8_t letter) {
+ColourChoice colour_of(MenusPart& resident, uint8_t letter) {
     for (const ColourSubmenu& submenu : kColourSubmenus) {
         if (submenu.letter != letter) continue;
         const uint8_t chosen = menu_run(resident, *submenu.menu, submenu.initial);
@@ -272,7 +272,7 @@ ColourChoice colour_of(Resident& resident, uint8_t letter) {
     return {1, value_of(kColourLetters, letter)};
 }
 
-int find_colour_dialog(Resident& resident) {
+int find_colour_dialog(MenusPart& resident) {
     for (;;) {
         const uint8_t letter = menu_run(resident, kColourMenu, 'B');
         if (letter == kMenuLeaveAll) return 1;
@@ -297,7 +297,7 @@ int find_colour_dialog(Resident& resident) {
     }
 }
 
-int find_highlight_dialog(Resident& resident) {
+int find_highlight_dialog(MenusPart& resident) {
     for (;;) {
         const uint8_t letter = menu_run(resident, kHighlightMenu, 'R');
         if (letter == kMenuLeaveAll) return 1;
@@ -316,7 +316,7 @@ int find_highlight_dialog(Resident& resident) {
     }
 }
 
-int enhancement_choice(Resident& resident, uint8_t letter) {
+int enhancement_choice(MenusPart& resident, uint8_t letter) {
     switch (letter) {
         case 'D': {
             SearchOptions options;
@@ -342,7 +342,7 @@ int enhancement_choice(Resident& resident, uint8_t letter) {
 
 }  // namespace
 
-uint8_t ask_search_options(Resident& resident, SearchOptions& options) {
+uint8_t ask_search_options(MenusPart& resident, SearchOptions& options) {
     HomeRowOff home_row(resident);
     for (;;) {
         char default_text[8];
@@ -364,12 +364,12 @@ uint8_t ask_search_options(Resident& resident, SearchOptions& options) {
     }
 }
 
-int enhancement_menu(Resident& resident) {
+int enhancement_menu(MenusPart& resident) {
     return menu_loop(resident, kEnhancementMenu, 'D',
                      [&](uint8_t letter) { return enhancement_choice(resident, letter); });
 }
 
-int string_search_menu(Resident& resident) {
+int string_search_menu(MenusPart& resident) {
     HomeRowOff home_row(resident);
     menu_set_title(resident, kStringSearchTitle.data());
     menu_redraw(resident, kRedrawTitle);

@@ -8,7 +8,7 @@
 
 namespace controller {
 
-struct Resident;
+struct MenusPart;
 
 // Results of ask_search_options besides 0.
 inline constexpr uint8_t kOptionsCancel = 27;
@@ -20,10 +20,10 @@ struct SearchOptions {
     uint8_t frame = 0;
 };
 
-uint8_t ask_search_options(Resident& resident, SearchOptions& options);
+uint8_t ask_search_options(MenusPart& resident, SearchOptions& options);
 
 // Both return 0 to stay in the main menu, non-zero to leave all menus.
-int enhancement_menu(Resident& resident);
-int string_search_menu(Resident& resident);
+int enhancement_menu(MenusPart& resident);
+int string_search_menu(MenusPart& resident);
 
 }  // namespace controller

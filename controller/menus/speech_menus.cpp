@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "controller/core/resident.h"
+#include "controller/menus/menus_part.h"
 #include "controller/menus/dictionary_dialogs.h"
 #include "controller/menus/fields.h"
 #include "controller/menus/menu_engine.h"
@@ -94,11 +94,11 @@ uint8_t symbol_level_for(uint8_t letter) {
     }
 }
 
-void apply_pause(Resident& resident, int value) {
+void apply_pause(MenusPart& resident, int value) {
     resident.settings.general.pause_length = static_cast<uint8_t>(value);
 }
 
-int acronyms_dialog(Resident& resident) {
+int acronyms_dialog(MenusPart& resident) {
     ReadingOptions& reading = resident.settings.reading;
     menu_set_title(resident, kAcronymsTitle.data());
     const uint8_t initial = reading.acronym_spelling == kAcronymsOn ? kTwoChoiceOn : kTwoChoiceOff;
@@ -110,7 +110,7 @@ int acronyms_dialog(Resident& resident) {
 
 // A menu of one choice: the choice is stored and the menu returns.
 template <typename Store>
-int menu_once(Resident& resident, const MenuRecord& menu, uint8_t initial, Store store) {
+int menu_once(MenusPart& resident, const MenuRecord& menu, uint8_t initial, Store store) {
     const uint8_t letter = menu_run(resident, menu, initial);
     if (letter == kMenuLeaveAll) return 1;
     if (letter != kMenuBack) store(letter);
@@ -119,7 +119,7 @@ int menu_once(Resident& resident, const MenuRecord& menu, uint8_t initial, Store
 
 }  // namespace
 
-int universal_menu(Resident& resident) {
+int universal_menu(MenusPart& resident) {
     return menu_loop(resident, kUniversalMenu, 'D', [&](uint8_t letter) {
         switch (letter) {
             case 'D':
@@ -144,7 +144,7 @@ int universal_menu(Resident& resident) {
     });
 }
 
-int dictionary_menu(Resident& resident) {
+int dictionary_menu(MenusPart& resident) {
     Dictionary& dictionary = resident.text.dictionary;
     const uint8_t initial = dictionary.dictionary_switch ? 'N' : 'F';
     return menu_loop(resident, kDictionaryMenu, initial, [&](uint8_t letter) {
@@ -165,7 +165,7 @@ int dictionary_menu(Resident& resident) {
     });
 }
 
-int numbers_menu(Resident& resident) {
+int numbers_menu(MenusPart& resident) {
     ReadingOptions& reading = resident.settings.reading;
     return menu_loop(resident, kNumbersMenu, reading.numbers_mode, [&](uint8_t letter) {
         reading.numbers_mode = letter;
@@ -173,7 +173,7 @@ int numbers_menu(Resident& resident) {
     });
 }
 
-int symbols_menu(Resident& resident) {
+int symbols_menu(MenusPart& resident) {
     GeneralSettings& general = resident.settings.general;
     return menu_once(resident, kSymbolsMenu, general.symbols_choice, [&](uint8_t letter) {
         general.symbols_choice = letter;
@@ -181,13 +181,13 @@ int symbols_menu(Resident& resident) {
     });
 }
 
-int case_menu(Resident& resident) {
+int case_menu(MenusPart& resident) {
     ReadingOptions& reading = resident.settings.reading;
     return menu_once(resident, kCaseMenu, reading.case_mode,
                      [&](uint8_t letter) { reading.case_mode = letter; });
 }
 
-int filter_menu(Resident& resident) {
+int filter_menu(MenusPart& resident) {
     GeneralSettings& general = resident.settings.general;
     const uint8_t initial = general.repeat_filter == kRepeatFilterAll
                                 ? 'A'

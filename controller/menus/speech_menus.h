@@ -6,13 +6,13 @@
 
 namespace controller {
 
-struct Resident;
+struct MenusPart;
 
-int universal_menu(Resident& resident);
-int dictionary_menu(Resident& resident);
-int numbers_menu(Resident& resident);
-int symbols_menu(Resident& resident);
-int case_menu(Resident& resident);
-int filter_menu(Resident& resident);
+int universal_menu(MenusPart& resident);
+int dictionary_menu(MenusPart& resident);
+int numbers_menu(MenusPart& resident);
+int symbols_menu(MenusPart& resident);
+int case_menu(MenusPart& resident);
+int filter_menu(MenusPart& resident);
 
 }  // namespace controller

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "controller/core/resident.h"
+#include "controller/menus/menus_part.h"
 #include "controller/commands/command_numbers.h"
 #include "controller/keyboard/key_map.h"
 #include "controller/commands/command_opening.h"
@@ -62,12 +62,12 @@ private:
     std::array<char, 8> digits_{};
 };
 
-int speech_pad_interruptable(const Resident& resident) {
+int speech_pad_interruptable(const MenusPart& resident) {
     return resident.settings.general.interruptable_speech_pad.get();
 }
 
 // One utterance on the speech pad; nothing for a text of blanks.
-void say(Resident& resident, std::string_view text, int interruptable) {
+void say(MenusPart& resident, std::string_view text, int interruptable) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     if (text.empty()) return;
@@ -80,7 +80,7 @@ void say(Resident& resident, std::string_view text, int interruptable) {
 // A reading left pending by a movement inside the menus (the hot letter
 // after keypad 6, the line after keypad 2) would only repeat what the
 // announcement says.
-void drop_pending_reading(Resident& resident) {
+void drop_pending_reading(MenusPart& resident) {
     uint16_t& pending = resident.reading.pending_command;
     if ((pending & 0xFF) != kCommandMarker) return;
     switch (pending >> 8) {
@@ -98,7 +98,7 @@ void drop_pending_reading(Resident& resident) {
 
 // The first utterance of an announcement silences what went before, unless
 // that was something the user must hear; the rest follow it.
-int first_interruptable(Resident& resident) {
+int first_interruptable(MenusPart& resident) {
     drop_pending_reading(resident);
     SpokenMenus& spoken = resident.menus.spoken;
     const int interruptable = spoken.keep ? 0 : speech_pad_interruptable(resident);
@@ -122,7 +122,7 @@ std::string_view title_words(const char* title) {
 
 // The title, when it is not the one last spoken. Returns the interruptable
 // value for what follows it.
-int say_title_if_new(Resident& resident) {
+int say_title_if_new(MenusPart& resident) {
     SpokenMenus& spoken = resident.menus.spoken;
     int interruptable = first_interruptable(resident);
     const char* title = resident.menus.frame.title;
@@ -142,7 +142,7 @@ std::string_view selected_text(const MenuFrame& frame) {
     return line.substr(first, frame.length);
 }
 
-void say_item_and_help(Resident& resident, int interruptable) {
+void say_item_and_help(MenusPart& resident, int interruptable) {
     const MenuFrame& frame = resident.menus.frame;
     std::string_view item = selected_text(frame);
     say(resident, item, interruptable);
@@ -152,35 +152,35 @@ void say_item_and_help(Resident& resident, int interruptable) {
 
 }  // namespace
 
-void spoken_menus_start(Resident& resident) {
+void spoken_menus_start(MenusPart& resident) {
     SpokenMenus& spoken = resident.menus.spoken;
     resident.menu_session.spoken_menus_offered = 1;
     spoken.on = 1;
     resident.key_map[kToggleScan][kColumnYaro] = command_cell(command::kSpokenMenus);
 }
 
-bool spoken_menus_heard(const Resident& resident) {
+bool spoken_menus_heard(const MenusPart& resident) {
     return resident.menus.spoken.on && menus_visible(resident) &&
            resident.modes.no_interrupt_mode == 0;
 }
 
-void spoken_menus_title_said(Resident& resident) {
+void spoken_menus_title_said(MenusPart& resident) {
     if (!spoken_menus_heard(resident)) return;
     resident.menus.spoken.title = resident.menus.frame.title;
     resident.menus.spoken.keep = 1;
 }
 
-void spoken_menu_entered(Resident& resident) {
+void spoken_menu_entered(MenusPart& resident) {
     if (!spoken_menus_heard(resident)) return;
     say_item_and_help(resident, say_title_if_new(resident));
 }
 
-void spoken_menu_moved(Resident& resident) {
+void spoken_menu_moved(MenusPart& resident) {
     if (!spoken_menus_heard(resident)) return;
     say_item_and_help(resident, first_interruptable(resident));
 }
 
-void spoken_field_entered(Resident& resident, const char* prompt, const char* default_text) {
+void spoken_field_entered(MenusPart& resident, const char* prompt, const char* default_text) {
     if (!spoken_menus_heard(resident)) return;
     const int interruptable = say_title_if_new(resident);
     const MenuFrame& frame = resident.menus.frame;
@@ -195,26 +195,26 @@ void spoken_field_entered(Resident& resident, const char* prompt, const char* de
     say(resident, frame.help_line != nullptr ? frame.help_line : "", 0);
 }
 
-void spoken_value(Resident& resident, int value, bool entered) {
+void spoken_value(MenusPart& resident, int value, bool entered) {
     if (!spoken_menus_heard(resident)) return;
     const int interruptable = entered ? say_title_if_new(resident) : first_interruptable(resident);
     Number number(value);
     say(resident, number.text(), interruptable);
 }
 
-void spoken_value_set(Resident& resident, int value) {
+void spoken_value_set(MenusPart& resident, int value) {
     Number number(value);
     spoken_done(resident, number.text());
 }
 
-void spoken_done(Resident& resident, std::string_view word) {
+void spoken_done(MenusPart& resident, std::string_view word) {
     if (!spoken_menus_heard(resident)) return;
     // Never cuts off what it confirms, such as a placemarker's key name.
     say(resident, word, 0);
     resident.menus.spoken.keep = 1;
 }
 
-void toggle_spoken_menus(Resident& resident) {
+void toggle_spoken_menus(MenusPart& resident) {
     SpokenMenus& spoken = resident.menus.spoken;
     if (!resident.modes.help_mode_flag) spoken.on = spoken.on ? 0 : 1;
     if (resident.modes.no_interrupt_mode && !resident.modes.help_mode_flag) return;

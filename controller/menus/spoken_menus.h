@@ -14,7 +14,7 @@
 
 namespace controller {
 
-struct Resident;
+struct MenusPart;
 
 struct SpokenMenus {
     uint8_t on = 0;
@@ -31,36 +31,36 @@ struct SpokenMenus {
 inline constexpr char kSpokenMenusSwitch = 'M';
 
 // Offers the option and turns it on, from the start-up switch.
-void spoken_menus_start(Resident& resident);
+void spoken_menus_start(MenusPart& resident);
 
 // The option is on and the menus are being heard: they are visible and no
 // macro is playing.
-bool spoken_menus_heard(const Resident& resident);
+bool spoken_menus_heard(const MenusPart& resident);
 
 // The frame's title as the title last spoken: the caller has just said it.
-void spoken_menus_title_said(Resident& resident);
+void spoken_menus_title_said(MenusPart& resident);
 
 // menu_select is showing its menu: the title when it is not the one last
 // spoken, then the selected item and its help line.
-void spoken_menu_entered(Resident& resident);
+void spoken_menu_entered(MenusPart& resident);
 // The highlight moved: the selected item and its help line.
-void spoken_menu_moved(Resident& resident);
+void spoken_menu_moved(MenusPart& resident);
 // input_field has drawn itself: the title when new, the prompt and the
 // default shown after it (or, in a form, the selected item), then the help
 // line unless it is blank.
-void spoken_field_entered(Resident& resident, const char* prompt, const char* default_text);
+void spoken_field_entered(MenusPart& resident, const char* prompt, const char* default_text);
 // The value adjuster shows `value`; `entered` on its first pass, which says
 // the title first.
-void spoken_value(Resident& resident, int value, bool entered);
+void spoken_value(MenusPart& resident, int value, bool entered);
 // A value typed and taken with Enter, as the adjuster closes.
-void spoken_value_set(Resident& resident, int value);
+void spoken_value_set(MenusPart& resident, int value);
 // One word that an action was done ("saved"), kept from being cut off by
 // what the menus say next.
-void spoken_done(Resident& resident, std::string_view word);
+void spoken_done(MenusPart& resident, std::string_view word);
 
 // Command handler: turns the option off and on and says "spoken menus " and
 // "on" or "off" (in help mode it only says so). Reachable only where the
 // option is offered.
-void toggle_spoken_menus(Resident& resident);
+void toggle_spoken_menus(MenusPart& resident);
 
 }  // namespace controller

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "controller/core/resident.h"
+#include "controller/menus/menus_part.h"
 #include "controller/menus/fields.h"
 #include "controller/menus/menu_engine.h"
 #include "controller/menus/speech_menus.h"
@@ -85,53 +85,53 @@ struct TwoChoice {
     MenuTitle title;
     const char* help_on;
     const char* help_off;
-    bool (*is_on)(const Resident& resident);
-    void (*set)(Resident& resident, bool on);
+    bool (*is_on)(const MenusPart& resident);
+    void (*set)(MenusPart& resident, bool on);
 };
 
-GeneralSettings& general(Resident& resident) {
+GeneralSettings& general(MenusPart& resident) {
     return resident.settings.general;
 }
-const GeneralSettings& general(const Resident& resident) {
+const GeneralSettings& general(const MenusPart& resident) {
     return resident.settings.general;
 }
 
 constexpr TwoChoice kGlobalEcho{
     menu_title(3, " Global Echoing oN/ofF ", 3), "Turn on keyboard and screen echoing",
     "Turn off keyboard and screen echoing",
-    [](const Resident& r) {
+    [](const MenusPart& r) {
         return general(r).keyboard_echo_mode != 0 || general(r).screen_echo != 0;
     },
-    [](Resident& r, bool on) {
+    [](MenusPart& r, bool on) {
         general(r).keyboard_echo_mode = on ? kKeyboardEchoCharacters : 0;
         general(r).screen_echo = on ? 1 : 0;
     }};
 constexpr TwoChoice kInterruptableKeyboard{
     menu_title(3, " Interruptable Keyboard ", 2), "Enable interruptable keyboard echoing",
     "Disable interruptable keyboard echoing",
-    [](const Resident& r) { return general(r).interruptable_keyboard.get() != 0; },
-    [](Resident& r, bool on) { general(r).interruptable_keyboard.set(on ? 1 : 0); }};
+    [](const MenusPart& r) { return general(r).interruptable_keyboard.get() != 0; },
+    [](MenusPart& r, bool on) { general(r).interruptable_keyboard.set(on ? 1 : 0); }};
 constexpr TwoChoice kKeyboardLabels{
     menu_title(3, " Keyboard Labels On/Off ", 2), "Turn keyboard labels on",
     "Turn keyboard labels off",
-    [](const Resident& r) { return r.modes.keyboard_labels != 0; },
-    [](Resident& r, bool on) { r.modes.keyboard_labels = on ? 1 : 0; }};
+    [](const MenusPart& r) { return r.modes.keyboard_labels != 0; },
+    [](MenusPart& r, bool on) { r.modes.keyboard_labels = on ? 1 : 0; }};
 constexpr TwoChoice kKeyRepeat{
     menu_title(3, " Keyboard Repeat On/Off ", 2), "Turn automatic keyboard repeat on",
     "Turn automatic keyboard repeat off",
-    [](const Resident& r) { return general(r).key_repeat != 0; },
-    [](Resident& r, bool on) { general(r).key_repeat = on ? 1 : 0; }};
+    [](const MenusPart& r) { return general(r).key_repeat != 0; },
+    [](MenusPart& r, bool on) { general(r).key_repeat = on ? 1 : 0; }};
 constexpr TwoChoice kScreenEcho{
     menu_title(3, " Screen Echoing oN/ofF ", 3), "Turn on screen echoing",
-    "Turn off screen echoing", [](const Resident& r) { return general(r).screen_echo != 0; },
-    [](Resident& r, bool on) { general(r).screen_echo = on ? 1 : 0; }};
+    "Turn off screen echoing", [](const MenusPart& r) { return general(r).screen_echo != 0; },
+    [](MenusPart& r, bool on) { general(r).screen_echo = on ? 1 : 0; }};
 constexpr TwoChoice kInterruptableSpeechPad{
     menu_title(2, " Interruptable SpeechPad ", 2), "Enable interruptable speech pad echoing",
     "Disable interruptable speech pad echoing",
-    [](const Resident& r) { return general(r).interruptable_speech_pad.get() != 0; },
-    [](Resident& r, bool on) { general(r).interruptable_speech_pad.set(on ? 1 : 0); }};
+    [](const MenusPart& r) { return general(r).interruptable_speech_pad.get() != 0; },
+    [](MenusPart& r, bool on) { general(r).interruptable_speech_pad.set(on ? 1 : 0); }};
 
-int two_choice(Resident& resident, const TwoChoice& dialog) {
+int two_choice(MenusPart& resident, const TwoChoice& dialog) {
     menu_set_title(resident, dialog.title.data());
     uint8_t result = menu_two_choice(resident, dialog.help_on, dialog.help_off,
                                      dialog.is_on(resident) ? kTwoChoiceOn : kTwoChoiceOff);
@@ -156,7 +156,7 @@ uint8_t& voice_value(Voice& voice, Quantity quantity) {
     }
 }
 
-std::array<LeWord, 4>& setting_array(Resident& resident, Quantity quantity) {
+std::array<LeWord, 4>& setting_array(MenusPart& resident, Quantity quantity) {
     switch (quantity) {
         case Quantity::kVolume:
             return general(resident).volume;
@@ -167,7 +167,7 @@ std::array<LeWord, 4>& setting_array(Resident& resident, Quantity quantity) {
     }
 }
 
-Voice& channel_voice(Resident& resident, VoiceSetting channel) {
+Voice& channel_voice(MenusPart& resident, VoiceSetting channel) {
     switch (channel) {
         case kVoiceKeyboard:
             return resident.synth.keyboard_voice;
@@ -179,7 +179,7 @@ Voice& channel_voice(Resident& resident, VoiceSetting channel) {
 }
 
 // The global values go to every channel; a channel's only to its own.
-void apply_value(Resident& resident, VoiceSetting channel, Quantity quantity, int value) {
+void apply_value(MenusPart& resident, VoiceSetting channel, Quantity quantity, int value) {
     std::array<LeWord, 4>& settings = setting_array(resident, quantity);
     const uint8_t byte = static_cast<uint8_t>(value);
     settings[channel].set(byte);
@@ -194,7 +194,7 @@ void apply_value(Resident& resident, VoiceSetting channel, Quantity quantity, in
 }
 
 template <VoiceSetting channel, Quantity quantity>
-void apply(Resident& resident, int value) {
+void apply(MenusPart& resident, int value) {
     apply_value(resident, channel, quantity, value);
 }
 
@@ -244,7 +244,7 @@ constexpr Adjuster kSpeechPadRate =
 constexpr Adjuster kSpeechPadPitch =
     adjuster<kVoiceSpeechPad, Quantity::kPitch>(kSpeechPadPitchTitle.data());
 
-int adjust(Resident& resident, const Adjuster& adjuster) {
+int adjust(MenusPart& resident, const Adjuster& adjuster) {
     if (adjuster.title != nullptr) menu_set_title(resident, adjuster.title);
     const int value = setting_array(resident, adjuster.quantity)[adjuster.channel].get();
     return value_adjuster(resident, kVoiceMaximum, value, adjuster.apply);
@@ -252,7 +252,7 @@ int adjust(Resident& resident, const Adjuster& adjuster) {
 
 }  // namespace
 
-int voice_menu(Resident& resident) {
+int voice_menu(MenusPart& resident) {
     return menu_loop(resident, kVoiceMenu, 'G', [&](uint8_t letter) {
         switch (letter) {
             case 'G':
@@ -271,7 +271,7 @@ int voice_menu(Resident& resident) {
     });
 }
 
-int global_echo_menu(Resident& resident) {
+int global_echo_menu(MenusPart& resident) {
     return menu_loop(resident, kGlobalMenu, 'E', [&](uint8_t letter) {
         switch (letter) {
             case 'E':
@@ -288,7 +288,7 @@ int global_echo_menu(Resident& resident) {
     });
 }
 
-int keyboard_echo_menu(Resident& resident) {
+int keyboard_echo_menu(MenusPart& resident) {
     return menu_loop(resident, kKeyboardMenu, 'E', [&](uint8_t letter) {
         switch (letter) {
             case 'E':
@@ -311,7 +311,7 @@ int keyboard_echo_menu(Resident& resident) {
     });
 }
 
-int keyboard_echo_submenu(Resident& resident) {
+int keyboard_echo_submenu(MenusPart& resident) {
     GeneralSettings& settings = general(resident);
     uint8_t& remembered = resident.mode_state.remembered_echo_mode;
     const uint8_t initial = settings.keyboard_echo_mode != 0 ? remembered : 'F';
@@ -332,7 +332,7 @@ int keyboard_echo_submenu(Resident& resident) {
     }
 }
 
-int screen_echo_menu(Resident& resident) {
+int screen_echo_menu(MenusPart& resident) {
     return menu_loop(resident, kScreenMenu, 'E', [&](uint8_t letter) {
         switch (letter) {
             case 'E':
@@ -349,7 +349,7 @@ int screen_echo_menu(Resident& resident) {
     });
 }
 
-int speech_pad_menu(Resident& resident) {
+int speech_pad_menu(MenusPart& resident) {
     return menu_loop(resident, kSpeechPadMenu, 'V', [&](uint8_t letter) {
         switch (letter) {
             case 'V':

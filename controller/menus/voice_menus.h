@@ -5,13 +5,13 @@
 
 namespace controller {
 
-struct Resident;
+struct MenusPart;
 
-int voice_menu(Resident& resident);
-int global_echo_menu(Resident& resident);
-int keyboard_echo_menu(Resident& resident);
-int keyboard_echo_submenu(Resident& resident);
-int screen_echo_menu(Resident& resident);
-int speech_pad_menu(Resident& resident);
+int voice_menu(MenusPart& resident);
+int global_echo_menu(MenusPart& resident);
+int keyboard_echo_menu(MenusPart& resident);
+int keyboard_echo_submenu(MenusPart& resident);
+int screen_echo_menu(MenusPart& resident);
+int speech_pad_menu(MenusPart& resident);
 
 }  // namespace controller

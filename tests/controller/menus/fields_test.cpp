@@ -142,7 +142,7 @@ TEST(ParseNumber, ReadsUpToFiveDigits) {
 // ---- the value adjuster
 
 std::vector<int>* g_applied = nullptr;
-void record(Resident&, int value) {
+void record(MenusPart&, int value) {
     g_applied->push_back(value);
 }
 
