@@ -172,14 +172,28 @@ bool FrontEnd::sleep(pc::Machine& machine, Clock::time_point now) {
     bool escape_waiting =
         std::visit([](const auto& decoder) { return decoder.escape_waiting(); }, decoder_);
     if (escape_waiting) until = std::min(until, last_input_ + kEscapeWait);
-    if (work_under_way_ && work_under_way_())
+    if (work_under_way_ && work_under_way_()) {
+        if (work_moving()) return false;
         until = std::min(until, now + real_time_of(pc::Machine::kIdleQuantum));
+    }
     if (until - now < kShortestSleep) return false;
     // What the machine did before this pause is shown before it.
     redraw(machine, now);
     wake.descriptors.push_back(terminal_.input_descriptor());
     wait_for_any(wake.descriptors, std::max<Clock::duration>(until - Clock::now(), {}));
     return true;
+}
+
+bool FrontEnd::work_moving() {
+    if (!work_progress_) return false;
+    const uint64_t progress = work_progress_();
+    if (progress != progress_seen_) {
+        progress_seen_ = progress;
+        looks_without_progress_ = 0;
+        return true;
+    }
+    if (looks_without_progress_ >= kLooksWithoutProgress) return false;
+    return ++looks_without_progress_ < kLooksWithoutProgress;
 }
 
 void FrontEnd::take_input(Clock::time_point now) {

@@ -30,6 +30,9 @@ constexpr auto kEscapeWait = std::chrono::milliseconds(25);
 constexpr auto kRedrawInterval = std::chrono::milliseconds(15);
 // How often a program that never idles has the terminal looked at.
 constexpr auto kBusyInputInterval = std::chrono::milliseconds(5);
+// Looks at work under way that find it no further on before the front end
+// sleeps again (a word's steps before its first byte is sent).
+constexpr int kLooksWithoutProgress = 3;
 // A wait shorter than this is not slept: time just moves on to it.
 constexpr auto kShortestSleep = std::chrono::microseconds(50);
 // The machine may fall this far behind real time before its time is given
@@ -65,6 +68,12 @@ public:
     // make), the front end sleeps at most a quantum at a time: that work
     // moves on each time the program looks for its input again.
     void set_work_under_way(std::function<bool()> query) { work_under_way_ = std::move(query); }
+    // A count that grows as that work moves on (the bytes the resident's
+    // speech has sent). While it has grown in the last few looks, the front
+    // end does not sleep at all: the work goes at the machine's pace, which
+    // costs less than a wake for each of its steps. Work that stops moving
+    // is waited for a quantum at a time again.
+    void set_work_progress(std::function<uint64_t()> count) { work_progress_ = std::move(count); }
 
     // From power on until the machine first waits for the outside world,
     // its time moves a quantum an idle point, as in a scenario, and the
@@ -107,6 +116,8 @@ private:
     void catch_up(const pc::Machine& machine, Clock::time_point now);
     // Waits for input or the machine's next event; whether it slept.
     bool sleep(pc::Machine& machine, Clock::time_point now);
+    // Whether the work under way has moved on lately.
+    bool work_moving();
     Clock::time_point real_time_at(pc::Clocks clocks) const;
     void take_input(Clock::time_point now);
     void quit();
@@ -149,6 +160,9 @@ private:
     Clock::time_point last_redraw_;
 
     std::function<bool()> work_under_way_;
+    std::function<uint64_t()> work_progress_;
+    uint64_t progress_seen_ = 0;
+    int looks_without_progress_ = 0;
     bool running_ahead_ = false;
     std::function<bool()> waiting_for_user_;
     std::optional<std::string> start_note_;

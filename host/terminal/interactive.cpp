@@ -127,17 +127,25 @@ int interactive_main(std::span<const std::string_view> args, std::ostream& out, 
         terminal->enter(options->keys);
         FrontEnd screen(*terminal, speech->captions());
         front_end = &screen;
-        // While the foreground program waits for a key and the synthesizer
-        // holds the PC (screen echo's backlog behind a program that redraws
-        // without end), what the resident has to say waits for the
+        // While the synthesizer holds the PC (screen echo's backlog behind a
+        // program that redraws without end) and the program has written
+        // nothing to the screen for a few looks (it waits for a key, or for
+        // the synthesizer too), what the resident has to say waits for the
         // synthesizer's XON, which wakes the front end (the model's event,
-        // the host line's bytes): no look at the keyboard before it moves
-        // the speech on. A busy program keeps the pace it had.
-        screen.set_work_under_way([&dos, &speech, &machine] {
-            if (machine.idle_reason() == pc::IdleReason::kKeyWait && speech->holds_the_pc())
-                return false;
-            return dos.resident_work_under_way();
-        });
+        // the host line's bytes): no look before it moves the speech on. A
+        // program that goes on writing meanwhile (TYPE at the DOS prompt,
+        // a write between two looks at the keyboard) keeps its pace.
+        screen.set_work_under_way(
+            [&dos, &speech, &machine, written = uint64_t{0}, quiet_looks = 0]() mutable {
+                constexpr int kQuietLooks = 3;
+                const uint64_t now = machine.memory.video_writes();
+                quiet_looks = now == written ? quiet_looks + 1 : 0;
+                written = now;
+                if (speech->holds_the_pc() && quiet_looks >= kQuietLooks) return false;
+                return dos.resident_work_under_way();
+            });
+        // Speech reaching the synthesizer is the resident's work moving on.
+        screen.set_work_progress([&speech] { return speech->bytes_from_the_pc(); });
         screen.run_ahead_until([&dos] { return dos.at_prompt(); });
         screen.show_until_first_key(speech->description());
         // Said before yaro ends, so that ending it by a key is heard.

@@ -109,6 +109,11 @@ bool SpeechOutput::holds_the_pc() const {
     return model_ && model_->holding();
 }
 
+uint64_t SpeechOutput::bytes_from_the_pc() const {
+    if (serial_) return serial_->bytes_written();
+    return model_ ? model_->bytes_received() : 0;
+}
+
 void SpeechOutput::say(const std::string& text, pc::Clocks now) {
     const synth::Utterance spoken{text, {}, now};
     captions_.utterance(spoken);

@@ -38,6 +38,8 @@ public:
     // machine event (the model's) or bytes on the host line, not for the
     // PC's next look at the keyboard.
     bool holds_the_pc() const;
+    // Bytes of the PC's that have reached the synthesizer (or its line), ever.
+    uint64_t bytes_from_the_pc() const;
     // A word of the host's own (a confirmation), spoken at `now` and shown
     // on the caption line; a real synthesizer speaks it between two of the
     // controller's utterances.

@@ -261,6 +261,22 @@ TEST_F(FrontEndTest, AnIdleMachineSleepsUntilItsNextTimerTick) {
     EXPECT_LT(thread_cpu_time() - cpu_start, (Clock::now() - real_start) / 4);
 }
 
+TEST_F(FrontEndTest, WorkUnderWayThatStopsMovingIsNotSpunOn) {
+    // A resident's work moves on while its count grows, and the front end
+    // does not sleep then; once the count stands still (speech held up),
+    // it sleeps a quantum at a time again.
+    start(KeyProtocol::kFallback);
+    uint64_t sent = 0;
+    front_end_->set_work_under_way([] { return true; });
+    front_end_->set_work_progress([&sent] { return sent < 100 ? ++sent : sent; });
+    machine_.idle();
+    auto cpu_start = thread_cpu_time();
+    auto real_start = Clock::now();
+    while (Clock::now() - real_start < std::chrono::milliseconds(330)) machine_.idle();
+    EXPECT_EQ(sent, 100U);
+    EXPECT_LT(thread_cpu_time() - cpu_start, (Clock::now() - real_start) / 4);
+}
+
 TEST_F(FrontEndTest, FromPowerOnTimeRunsAheadUntilTheMachineWaitsForTheOutsideWorld) {
     // A pipe that nothing writes: what a program's pty is while it is quiet.
     int quiet[2];
