@@ -22,10 +22,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "controller/core/resident.h"
 #include "controller/settings/config_file.h"
 #include "controller/settings/dictionary_file.h"
 #include "controller/settings/file_names.h"
+#include "controller/settings/settings_part.h"
 #include "controller/settings/whole_file.h"
 #include "pc/post.h"
 
@@ -53,7 +53,7 @@ struct Machine {
     Machine() { pc::post(machine); }
     pc::Machine machine;
     pc::CodeArea code{machine.natives, pc::FarPtr{0x5000, 0x8000}, 0x1000};
-    Resident resident{machine, code, 0x5000, 0x4FF0};
+    SettingsPart resident{machine, code, 0x5000, 0x4FF0};
 };
 
 // The records a configuration load may change, as they stand before it.
@@ -65,8 +65,10 @@ struct Derived {
     ScreenModel screen;
 };
 
-Derived derived_of(const Resident& r) { return {r.settings, r.frames, r.monitor, r.synth, r.screen}; }
-void restore(Resident& r, const Derived& d) {
+Derived derived_of(const SettingsPart& r) {
+    return {r.settings, r.frames, r.monitor, r.synth, r.screen};
+}
+void restore(SettingsPart& r, const Derived& d) {
     r.settings = d.settings;
     r.frames = d.frames;
     r.monitor = d.monitor;
@@ -80,7 +82,9 @@ bool same(const Derived& a, const Derived& b) {
 
 // What no configuration load may touch. The text state is not among them:
 // a load that puts the YARO cursor into the active frame says so, and that
-// goes through the speech buffer. The rules it holds are.
+// goes through the speech buffer. The rules it holds are. Screen echo and
+// the menus lie above the settings floor: the part has no hand-over point
+// set here, so a load that reached one would stop the run.
 struct Untouched {
     KeyMap key_map;
     Dictionary dictionary;
@@ -88,15 +92,14 @@ struct Untouched {
     ModeState mode_state;
     ReadingState reading;
     RouteState route;
-    EchoState echo;
 };
-Untouched untouched_of(const Resident& r) {
-    return {r.key_map, r.text.dictionary, r.keyboard, r.mode_state, r.reading, r.route, r.echo};
+Untouched untouched_of(const SettingsPart& r) {
+    return {r.key_map, r.text.dictionary, r.keyboard, r.mode_state, r.reading, r.route};
 }
 bool same(const Untouched& a, const Untouched& b) {
-    return same(a.key_map, b.key_map) && same(a.dictionary, b.dictionary) && same(a.keyboard, b.keyboard) &&
-           same(a.mode_state, b.mode_state) && same(a.reading, b.reading) && same(a.route, b.route) &&
-           same(a.echo, b.echo);
+    return same(a.key_map, b.key_map) && same(a.dictionary, b.dictionary) &&
+           same(a.keyboard, b.keyboard) && same(a.mode_state, b.mode_state) &&
+           same(a.reading, b.reading) && same(a.route, b.route);
 }
 
 bool starts_with_header(std::span<const uint8_t> file) {
@@ -113,19 +116,24 @@ bool is_one_of(uint8_t value, std::string_view letters) {
 bool settable(const SettingsBlock& settings) {
     const GeneralSettings& general = settings.general;
     for (size_t voice = 0; voice < 4; ++voice)
-        for (const LeWord& word : {general.volume[voice], general.rate[voice], general.pitch[voice]})
+        for (const LeWord& word :
+             {general.volume[voice], general.rate[voice], general.pitch[voice]})
             if (word.get() < 1 || word.get() > kVoiceValueMaximum) return false;
     const ReadingOptions& reading = settings.reading;
-    return general.interruptable_keyboard.get() <= 1 && general.interruptable_speech_pad.get() <= 1 &&
+    return general.interruptable_keyboard.get() <= 1 &&
+           general.interruptable_speech_pad.get() <= 1 &&
            (general.keyboard_echo_mode == 0 || is_one_of(general.keyboard_echo_mode, "CW")) &&
            is_one_of(general.symbols_choice, "AMSN") && general.symbol_level <= kSymbolLevelNone &&
-           (general.repeat_filter >= 3 && general.repeat_filter <= 6 || general.repeat_filter == kRepeatFilterAll) &&
+           ((general.repeat_filter >= 3 && general.repeat_filter <= 6) ||
+            general.repeat_filter == kRepeatFilterAll) &&
            general.pause_length >= 1 && general.pause_length <= kPauseLengthMaximum &&
            is_one_of(reading.numbers_mode, "DFP") && is_one_of(reading.case_mode, "SFO") &&
-           is_one_of(reading.acronym_spelling, "NF") && (reading.route_style == 1 || reading.route_style == 2);
+           is_one_of(reading.acronym_spelling, "NF") &&
+           (reading.route_style == 1 || reading.route_style == 2);
 }
 
-void fuzz_configuration(Resident& resident, const Derived& start, std::span<const uint8_t> file) {
+void fuzz_configuration(SettingsPart& resident, const Derived& start,
+                        std::span<const uint8_t> file) {
     restore(resident, start);
     auto untouched = std::make_unique<Untouched>(untouched_of(resident));
 
@@ -173,7 +181,8 @@ void fuzz_dictionary(std::span<const uint8_t> file) {
     auto dictionary = std::make_unique<Dictionary>();
     load_dictionary(*dictionary, file);
     check(dictionary->rule_count <= kRuleSlots);
-    check(dictionary->rule_text_free <= dictionary->rule_text_used && dictionary->rule_text_used <= kRuleTextSize);
+    check(dictionary->rule_text_free <= dictionary->rule_text_used &&
+          dictionary->rule_text_used <= kRuleTextSize);
     const auto rules = rules_of(*dictionary);
     for (const auto& rule : rules) {
         // A stored rule: its delimiter, a pattern, the delimiter, a
@@ -213,8 +222,10 @@ void fuzz_file_name(std::span<const uint8_t> data) {
     const std::string_view backup_file(backup.data());
     check(backup_file.substr(0, directory) == file.substr(0, directory));
     check(file_name_start(backup_file) == directory);
-    const std::string_view extension = is_dictionary_name(file) ? kDictionaryBackupExtension : kBackupExtension;
-    check(ends_with(backup_file, extension) && backup_file[backup_file.size() - extension.size() - 1] == '.');
+    const std::string_view extension =
+        is_dictionary_name(file) ? kDictionaryBackupExtension : kBackupExtension;
+    check(ends_with(backup_file, extension) &&
+          backup_file[backup_file.size() - extension.size() - 1] == '.');
 
     const std::string temporary = temporary_name(file);
     check(std::string_view(temporary).substr(0, directory) == file.substr(0, directory));
@@ -227,7 +238,7 @@ void fuzz_file_name(std::span<const uint8_t> data) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static auto machine = std::make_unique<Machine>();
     static const auto start = [] {
-        Resident& resident = machine->resident;
+        SettingsPart& resident = machine->resident;
         config_apply(resident, {});  // nothing: the start state as installation leaves it
         return std::make_unique<Derived>(derived_of(resident));
     }();

@@ -277,7 +277,7 @@ bool macro_erase(KeyboardPart& resident, uint8_t modifier, uint8_t scan) {
     // playback or recording in the erased record ends (the quiet section
     // with it), one in the moved record goes on in its new slot.
     const int size = static_cast<int>(kMacroRecordSize);
-    auto in_slot = [size](int at, int in) { return at >= in * size && at < (in + 1) * size; };
+    auto in_slot = [](int at, int in) { return at >= in * size && at < (in + 1) * size; };
     if (macros.playback >= 0 && in_slot(macros.playback, slot)) {
         macro_playback_stop(resident);
         quiet_off(resident);
