@@ -247,8 +247,10 @@ size_t BridgeSession::take_output() {
     // screen is brought up to date: a flood costs about what its last
     // screen costs, not a mirror of every screenful it scrolled through.
     std::array<char, 16 * 1024> piece;
+    // What came in many reads is fed together: a run of lines costs the
+    // terminal library less in one piece (see TerminalScreen::feed).
+    std::string output;
     size_t total = 0;
-    size_t unchecked = 0;
     const Clock::time_point start = Clock::now();
     flood_limit_reached_ = false;
     for (;;) {
@@ -259,17 +261,18 @@ size_t BridgeSession::take_output() {
             process_->wait_for_output(kAnswerPiece))
             count = process_->read(piece);
         if (count == 0) break;
-        terminal_.feed(std::string_view(piece.data(), count));
+        output.append(piece.data(), count);
         total += count;
-        unchecked += count;
-        if (unchecked < kBytesBetweenKeyChecks) continue;
-        unchecked = 0;
+        if (output.size() < kBytesBetweenKeyChecks) continue;
+        terminal_.feed(output);
+        output.clear();
         if (key_waiting()) break;
         if (Clock::now() - start >= kLongestFlood) {
             flood_limit_reached_ = true;
             break;
         }
     }
+    terminal_.feed(output);
     return total;
 }
 

@@ -200,10 +200,11 @@ void TerminalScreen::write(std::string_view bytes) {
 }
 
 void TerminalScreen::feed_flood(std::string_view lines, int count) {
-    // The first screenful goes as any output: it scrolls what was on the
-    // screen into the history, and its last line shows whether the rest
-    // scrolls as plain lines do.
-    const size_t probe = after_lines(lines, 0, rows_ - 1);
+    // The lines go as any output until one has been ended on the bottom
+    // row (as many as take the cursor there, and that one): whether it
+    // scrolled the whole screen shows whether the rest does.
+    const int to_bottom = std::clamp(rows_ - 1 - cursor().row, 0, rows_ - 1);
+    const size_t probe = after_lines(lines, 0, to_bottom);
     const size_t rest = after_lines(lines, probe, 1);
     write(lines.substr(0, probe));
     const uint64_t pushed = history_pushed_;
@@ -221,7 +222,7 @@ void TerminalScreen::feed_flood(std::string_view lines, int count) {
         while (!line.empty() && line.back() == TerminalCell{}) line.pop_back();
     }
     size_t from = rest;
-    for (int leaving = count - rows_ - (rows_ - 1); leaving > 0; --leaving) {
+    for (int leaving = count - (to_bottom + 1) - (rows_ - 1); leaving > 0; --leaving) {
         const size_t end = lines.find('\r', from);
         std::vector<TerminalCell>& line = new_history_line();
         for (size_t at = from; at < end; ++at) {
