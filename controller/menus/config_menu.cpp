@@ -1,6 +1,7 @@
 #include "controller/menus/config_menu.h"
 
 #include <array>
+#include <optional>
 
 #include "controller/machine/beeps.h"
 #include "controller/menus/menus_part.h"
@@ -37,11 +38,9 @@ constexpr uint8_t kNormalFiles = 0;
 
 // The file name dialog: asks until a name is typed or the user goes back.
 // Left, with no field before this one, goes back as Up does; Right on the
-// empty field is nothing typed, as Enter is. Returns kNameTyped with the
-// name in `name`, else what the dialog returns: 0 to stay in the menu, 1
-// to leave all menus.
-constexpr int kNameTyped = -1;
-int ask_name(MenusPart& resident, const char* prompt, FileName& name) {
+// empty field is nothing typed, as Enter is. Returns nothing with the name
+// in `name`, else what the dialog leaves the menus to do.
+std::optional<MenuOutcome> ask_name(MenusPart& resident, const char* prompt, FileName& name) {
     for (;;) {
         const uint8_t* typed =
             input_field(resident, 1, prompt, nullptr, kBlankHelp, kTypedNameLength, kFieldAny);
@@ -49,16 +48,16 @@ int ask_name(MenusPart& resident, const char* prompt, FileName& name) {
             case kFieldCancel:
             case kFieldBack:
             case kFieldPrevious:
-                return 0;
+                return MenuOutcome::kStay;
             case kFieldLeaveAll:
-                return 1;
+                return MenuOutcome::kLeaveAll;
             case kFieldEmpty:
             case kFieldNext:
                 menu_message(resident, nullptr, kNoFileEntered);
                 continue;
             default:
                 file_name_from_typed(reinterpret_cast<const char*>(typed), name);
-                return kNameTyped;
+                return std::nullopt;
         }
     }
 }
@@ -70,20 +69,20 @@ void say_file_error(MenusPart& resident, uint16_t error) {
 
 }  // namespace
 
-int config_menu(MenusPart& resident) {
+MenuOutcome config_menu(MenusPart& resident) {
     return menu_loop(resident, kConfigMenu, 'L', [&resident](uint8_t letter) {
         return letter == 'L' ? config_load_dialog(resident) : config_save_dialog(resident);
     });
 }
 
-int config_load_dialog(MenusPart& resident) {
+MenuOutcome config_load_dialog(MenusPart& resident) {
     for (;;) {
         FileName name;
-        if (const int left = ask_name(resident, kLoadPrompt, name); left != kNameTyped) return left;
+        if (const auto left = ask_name(resident, kLoadPrompt, name)) return *left;
         dos::Runtime runtime(*resident.process);
         if (names_a_device(runtime, name.data())) {
             say_file_error(resident, dos::error::kAccessDenied);
-            return 0;
+            return MenuOutcome::kStay;
         }
         // Opened first only to say why it cannot be: a failure without a
         // message of its own (a bad path) is left to the load, which then
@@ -93,7 +92,7 @@ int config_load_dialog(MenusPart& resident) {
             runtime.close(static_cast<uint16_t>(opened.value));
         } else if (!file_error_text(opened.error).empty()) {
             say_file_error(resident, opened.error);
-            return 0;
+            return MenuOutcome::kStay;
         }
 
         if (is_dictionary_name(name.data())) {
@@ -101,7 +100,7 @@ int config_load_dialog(MenusPart& resident) {
             resident.call_service(resident, shared::kServiceLoadDictionary, name.data());
             end_beep(resident);
             spoken_done(resident, "loaded");
-            return 0;
+            return MenuOutcome::kStay;
         }
         if (resident.call_service(resident, shared::kServiceLoadConfiguration, name.data()) ==
             shared::kServiceNotConfiguration) {
@@ -110,13 +109,13 @@ int config_load_dialog(MenusPart& resident) {
         }
         end_beep(resident);
         spoken_done(resident, "loaded");
-        return 0;
+        return MenuOutcome::kStay;
     }
 }
 
-int config_save_dialog(MenusPart& resident) {
+MenuOutcome config_save_dialog(MenusPart& resident) {
     FileName name;
-    if (const int left = ask_name(resident, kSavePrompt, name); left != kNameTyped) return left;
+    if (const auto left = ask_name(resident, kSavePrompt, name)) return *left;
 
     dos::Runtime runtime(*resident.process);
     FileName backup;
@@ -130,10 +129,10 @@ int config_save_dialog(MenusPart& resident) {
                     same_file(runtime, name.data(), backup.data())))) {
         say_file_error(resident, dos::error::kAccessDenied);
         end_beep(resident);
-        return 0;
+        return MenuOutcome::kStay;
     }
 
-    int result = 0;
+    MenuOutcome result = MenuOutcome::kStay;
     bool save = true;
     if (exists) {
         speaker_beep(resident, kExistsHz, kExistsTicks);
@@ -141,7 +140,7 @@ int config_save_dialog(MenusPart& resident) {
             input_field(resident, 1, kOverwritePrompt, "N", kBlankHelp, 1, kFieldSingleKey);
         save = false;
         if (answer[0] == kFieldLeaveAll) {
-            result = 1;
+            result = MenuOutcome::kLeaveAll;
         } else if (answer[0] == 'Y' || answer[0] == 'y') {
             // The old file goes to the backup name before anything is
             // written. Should it not get there, nothing is saved: the
@@ -158,7 +157,7 @@ int config_save_dialog(MenusPart& resident) {
             resident.call_service(resident, shared::kServiceSaveDictionary, name.data());
             end_beep(resident);
             spoken_done(resident, "saved");
-            return 0;
+            return MenuOutcome::kStay;
         }
         resident.call_service(resident, shared::kServiceSaveConfiguration, name.data());
     }

@@ -50,22 +50,22 @@ size_t rule_work_copy(const uint8_t* typed, std::array<uint8_t, kRuleWorkSize>& 
     return length;
 }
 
-int dictionary_add_dialog(MenusPart& resident) {
+MenuOutcome dictionary_add_dialog(MenusPart& resident) {
     Dictionary& dictionary = resident.text.dictionary;
     menu_set_title(resident, kAddTitle.data());
     menu_redraw(resident, kRedrawTitle);
     if (dictionary.dictionary_full) {
         menu_message(resident, nullptr, kNoRoom);
-        return 0;
+        return MenuOutcome::kStay;
     }
     const uint8_t* typed = ask_rule(resident, kAddTitle.data(), kAddHelp);
     std::array<uint8_t, kRuleWorkSize> work{};
     rule_work_copy(typed, work);
     switch (classify(work[0] == 0 ? typed[0] : work[0])) {
         case Typed::kStay:
-            return 0;
+            return MenuOutcome::kStay;
         case Typed::kLeaveAll:
-            return 1;
+            return MenuOutcome::kLeaveAll;
         case Typed::kText:
             break;
     }
@@ -80,25 +80,25 @@ int dictionary_add_dialog(MenusPart& resident) {
             menu_beep(resident);
             break;
     }
-    return 0;
+    return MenuOutcome::kStay;
 }
 
-int dictionary_erase_dialog(MenusPart& resident) {
+MenuOutcome dictionary_erase_dialog(MenusPart& resident) {
     for (;;) {
         const uint8_t* typed = ask_rule(resident, kEraseTitle.data(), kEraseHelp);
         std::array<uint8_t, kRuleWorkSize> work{};
         const size_t length = rule_work_copy(typed, work);
         switch (classify(work[0] == 0 ? typed[0] : work[0])) {
             case Typed::kStay:
-                return 0;
+                return MenuOutcome::kStay;
             case Typed::kLeaveAll:
-                return 1;
+                return MenuOutcome::kLeaveAll;
             case Typed::kText:
                 break;
         }
         if (dictionary_erase(resident.text.dictionary,
                              std::span<const uint8_t>(work.data(), length)))
-            return 0;
+            return MenuOutcome::kStay;
         menu_message(resident, nullptr, kNotFound);
     }
 }

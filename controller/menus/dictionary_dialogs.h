@@ -1,10 +1,12 @@
 #pragma once
 // The Dictionary menu's dialogs: a rule typed to be added, a pattern typed
-// to erase its rule. Each returns 0 to stay in the menu, 1 to leave all menus.
+// to erase its rule. Each returns what it leaves the menus to do.
 
 #include <array>
 #include <cstdint>
 #include <span>
+
+#include "controller/menus/menu_outcome.h"
 
 namespace controller {
 
@@ -12,8 +14,8 @@ struct MenusPart;
 
 inline constexpr int kRuleWorkSize = 75;
 
-int dictionary_add_dialog(MenusPart& resident);
-int dictionary_erase_dialog(MenusPart& resident);
+MenuOutcome dictionary_add_dialog(MenusPart& resident);
+MenuOutcome dictionary_erase_dialog(MenusPart& resident);
 
 // The typed text into the zero-filled work buffer, with its first backslash
 // followed by '0' made a character of code 0; returns the length it then has.

@@ -303,7 +303,7 @@ Entry typed_entry(MenusPart& resident, uint8_t first, int& value) {
 
 }  // namespace
 
-int value_adjuster(MenusPart& resident, int maximum, int value, AdjusterApply apply) {
+MenuOutcome value_adjuster(MenusPart& resident, int maximum, int value, AdjusterApply apply) {
     MenuState& menus = resident.menus;
     MenuFrame& frame = menus.frame;
     build_scale(menus.scale_line.data(), menus.scale_line.size(), maximum);
@@ -391,7 +391,7 @@ int value_adjuster(MenusPart& resident, int maximum, int value, AdjusterApply ap
         if (!stay) break;
         apply(resident, value);
     }
-    return leave_all ? 1 : 0;
+    return leave_all ? MenuOutcome::kLeaveAll : MenuOutcome::kStay;
 }
 
 }  // namespace controller

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "controller/menus/menu_outcome.h"
+
 namespace controller {
 
 struct MenusPart;
@@ -33,9 +35,9 @@ uint8_t* input_field(MenusPart& resident, int start, const char* prompt, const c
                      const char* help, int max_length, uint8_t kind);
 
 using AdjusterApply = void (*)(MenusPart& resident, int value);
-// Values 1 to maximum; apply is called with every value moved to. Returns 1
-// when the user asked to leave all menus.
-int value_adjuster(MenusPart& resident, int maximum, int value, AdjusterApply apply);
+// Values 1 to maximum; apply is called with every value moved to. Leaves all
+// menus when the user asked to.
+MenuOutcome value_adjuster(MenusPart& resident, int maximum, int value, AdjusterApply apply);
 
 // The decimal value of the first (at most five) characters.
 uint16_t parse_number(const uint8_t* text);

@@ -54,10 +54,10 @@ int leading_number(const uint8_t* text) {
 // puts the rows under the menu box back and speaks the frame on the page of
 // the cursor that was active when the menu opened. 1 after speaking or when
 // the user leaves all menus, 0 after Esc or Up.
-int speak_dialog(MenusPart& resident) {
+MenuOutcome speak_dialog(MenusPart& resident) {
     const AskedFrame asked = frame_ask(resident, kSpeakHelp, kFieldAny, true, 0, kAnyFrameRange);
-    if (asked.kind == AskedFrame::kLeaveAll) return 1;
-    if (asked.kind == AskedFrame::kBack) return 0;
+    if (asked.kind == AskedFrame::kLeaveAll) return MenuOutcome::kLeaveAll;
+    if (asked.kind == AskedFrame::kBack) return MenuOutcome::kStay;
     if (!asked.by_letter || asked.frame != 0)
         resident.frames.last_frame_number = static_cast<uint8_t>(asked.frame);
     // The application's rows, not the box, are read.
@@ -68,16 +68,16 @@ int speak_dialog(MenusPart& resident) {
                          : resident.screen.video_state.active_page & (kDisplayPages - 1);
     frame_speak_rows(resident, asked.frame, page, FrameSpeakMode::kDialog);
     resident.menu_session.result_spoken = 1;
-    return 1;
+    return MenuOutcome::kLeaveAll;
 }
 
-int activate_dialog(MenusPart& resident) {
+MenuOutcome activate_dialog(MenusPart& resident) {
     menu_set_title(resident, kActivateTitle.data());
     menu_redraw(resident, kRedrawTitle);
     const AskedFrame asked =
         frame_ask(resident, kActivateHelp, kFieldPrintable, true, 0, kAnyFrameRange);
     // Activated or not, all menus close.
-    if (asked.kind != AskedFrame::kFrame) return 1;
+    if (asked.kind != AskedFrame::kFrame) return MenuOutcome::kLeaveAll;
     FrameState& frames = resident.frames;
     auto& table = resident.settings.frame_table;
     table[frames.active_frame].flags &= static_cast<uint8_t>(~kFrameActive);
@@ -85,35 +85,35 @@ int activate_dialog(MenusPart& resident) {
     table[frames.active_frame].flags |= kFrameActive;
     frames_rebuild(resident);
     spoken_done(resident, "activated");
-    return 1;
+    return MenuOutcome::kLeaveAll;
 }
 
-int silence_dialog(MenusPart& resident) {
+MenuOutcome silence_dialog(MenusPart& resident) {
     menu_set_title(resident, kSilenceTitle.data());
     menu_redraw(resident, kRedrawTitle);
     const AskedFrame asked =
         frame_ask(resident, kSilenceHelp, kFieldPrintable, true, 1, kUserFrameRange);
-    if (asked.kind == AskedFrame::kLeaveAll) return 1;
-    if (asked.kind == AskedFrame::kBack) return 0;
+    if (asked.kind == AskedFrame::kLeaveAll) return MenuOutcome::kLeaveAll;
+    if (asked.kind == AskedFrame::kBack) return MenuOutcome::kStay;
     resident.settings.frame_table[static_cast<size_t>(asked.frame)].flags |= kFrameSilent;
     // Painted over whatever overlaps it until the map is next rebuilt.
     frame_paint(resident, asked.frame);
     resident.frames.last_frame_number = static_cast<uint8_t>(asked.frame);
     spoken_done(resident, "silenced");
-    return 0;
+    return MenuOutcome::kStay;
 }
 
-int revise_dialog(MenusPart& resident) {
+MenuOutcome revise_dialog(MenusPart& resident) {
     menu_set_title(resident, kReviseTitle.data());
     menu_redraw(resident, kRedrawTitle);
     const AskedFrame asked =
         frame_ask(resident, kReviseHelp, kFieldDigits, false, 1, kUserFrameRange);
-    if (asked.kind == AskedFrame::kLeaveAll) return 1;
-    if (asked.kind == AskedFrame::kBack) return 0;
+    if (asked.kind == AskedFrame::kLeaveAll) return MenuOutcome::kLeaveAll;
+    if (asked.kind == AskedFrame::kBack) return MenuOutcome::kStay;
 
     FrameRecord& record = resident.settings.frame_table[static_cast<size_t>(asked.frame)];
     const FrameRecord kept = record;
-    const int result = frame_form(resident, asked.frame);
+    const MenuOutcome result = frame_form(resident, asked.frame);
     if (record.top == kFormCancelled) {
         record = kept;
         return result;
@@ -127,7 +127,7 @@ int revise_dialog(MenusPart& resident) {
             frame_paint(resident, frame);
     resident.frames.last_frame_number = static_cast<uint8_t>(asked.frame);
     spoken_done(resident, "revised");
-    return 0;
+    return MenuOutcome::kStay;
 }
 
 // ---- the frame form
@@ -293,7 +293,7 @@ AskedFrame frame_ask(MenusPart& resident, const char* help, uint8_t kind, bool l
     }
 }
 
-int frame_form(MenusPart& resident, int frame) {
+MenuOutcome frame_form(MenusPart& resident, int frame) {
     FrameRecord& record = resident.settings.frame_table[static_cast<size_t>(frame)];
     Form form;
     form.values = {record.top + 1, record.bottom + 1, record.left + 1, record.right + 1};
@@ -307,16 +307,16 @@ int frame_form(MenusPart& resident, int frame) {
     }
     if (form.end != FormEnd::kAccepted) {
         record.top = kFormCancelled;
-        return form.end == FormEnd::kLeftAll ? 1 : 0;
+        return form.end == FormEnd::kLeftAll ? MenuOutcome::kLeaveAll : MenuOutcome::kStay;
     }
     record.top = static_cast<uint8_t>(form.values[kTop] - 1);
     record.bottom = static_cast<uint8_t>(form.values[kBottom] - 1);
     record.left = static_cast<uint8_t>(form.values[kLeft] - 1);
     record.right = static_cast<uint8_t>(form.values[kRight] - 1);
-    return 0;
+    return MenuOutcome::kStay;
 }
 
-int frames_menu(MenusPart& resident) {
+MenuOutcome frames_menu(MenusPart& resident) {
     return menu_loop(resident, kFramesMenu, 'S', [&](uint8_t letter) {
         switch (letter) {
             case 'S':
@@ -328,7 +328,7 @@ int frames_menu(MenusPart& resident) {
             case 'R':
                 return revise_dialog(resident);
             default:
-                return 0;
+                return MenuOutcome::kStay;
         }
     });
 }

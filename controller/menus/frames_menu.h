@@ -4,12 +4,13 @@
 
 #include <cstdint>
 
+#include "controller/menus/menu_outcome.h"
+
 namespace controller {
 
 struct MenusPart;
 
-// Returns 0 to stay in the main menu, non-zero to leave all menus.
-int frames_menu(MenusPart& resident);
+MenuOutcome frames_menu(MenusPart& resident);
 
 // What a frame dialog's number field gave.
 struct AskedFrame {
@@ -31,9 +32,8 @@ AskedFrame frame_ask(MenusPart& resident, const char* help, uint8_t kind, bool l
 
 // The form on a frame's record: the four values counted from 1, edited
 // field by field and checked on Accept. Accepted, the record takes the
-// values; cancelled or left, its top row becomes 0xFF. Returns 1 when the
-// user left all menus, else 0.
-int frame_form(MenusPart& resident, int frame);
+// values; cancelled or left, its top row becomes 0xFF.
+MenuOutcome frame_form(MenusPart& resident, int frame);
 
 inline constexpr uint8_t kFormCancelled = 0xFF;
 

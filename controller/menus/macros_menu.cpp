@@ -78,27 +78,28 @@ void drop_waiting_keys(MenusPart& resident) {
 // Runs the dialog with macros switched off and puts the setting back on
 // every way out.
 template <typename Dialog>
-int without_macros(MenusPart& resident, Dialog dialog) {
+MenuOutcome without_macros(MenusPart& resident, Dialog dialog) {
     uint8_t& enabled = resident.settings.general.macros_enabled;
     const uint8_t kept = enabled;
     enabled = 0;
-    const int result = dialog();
+    const MenuOutcome result = dialog();
     enabled = kept;
     return result;
 }
 
-int revise(MenusPart& resident) {
+MenuOutcome revise(MenusPart& resident) {
     menu_set_title(resident, kReviseTitle.data());
     menu_redraw(resident, kRedrawTitle);
     MacroKey key;
-    if (ask_macro_key(resident, kKeyPrompt, kReviseHelp, key) != 0) return 1;
-    if (key.modifier == 0 && key.scan == 0) return 0;
+    if (ask_macro_key(resident, kKeyPrompt, kReviseHelp, key) == MenuOutcome::kLeaveAll)
+        return MenuOutcome::kLeaveAll;
+    if (key.modifier == 0 && key.scan == 0) return MenuOutcome::kStay;
     return without_macros(resident, [&] {
         uint8_t* record = macro_find(resident, key.modifier, key.scan);
         if (record == nullptr) {
             if (macro_table_full(resident)) {
                 menu_message(resident, nullptr, kTableFull);
-                return 0;
+                return MenuOutcome::kStay;
             }
             std::array<uint8_t, kMacroRecordSize>& work = resident.macro_menu.work;
             work.fill(0);
@@ -113,31 +114,33 @@ int revise(MenusPart& resident) {
         macro_editor(resident, kMacroPrompt, kEditorHelp, record);
         // A macro left without keys is not made.
         if (record[6] != 0 || record[7] != 0) macro_store(resident, record);
-        return 0;
+        return MenuOutcome::kStay;
     });
 }
 
-int duplicate(MenusPart& resident) {
+MenuOutcome duplicate(MenusPart& resident) {
     menu_set_title(resident, kDuplicateTitle.data());
     menu_redraw(resident, kRedrawTitle);
     MacroKey from;
-    if (ask_macro_key(resident, kKeyPrompt, kDuplicateFromHelp, from) != 0) return 1;
-    if (from.modifier == 0 && from.scan == 0) return 0;
+    if (ask_macro_key(resident, kKeyPrompt, kDuplicateFromHelp, from) == MenuOutcome::kLeaveAll)
+        return MenuOutcome::kLeaveAll;
+    if (from.modifier == 0 && from.scan == 0) return MenuOutcome::kStay;
     const uint8_t* source = macro_find(resident, from.modifier, from.scan);
     if (source == nullptr) {
         menu_message(resident, nullptr, kNotDefined);
-        return 0;
+        return MenuOutcome::kStay;
     }
     MacroKey to;
-    if (ask_macro_key(resident, kKeyPrompt, kDuplicateToHelp, to) != 0) return 1;
-    if (to.modifier == 0 && to.scan == 0) return 0;
+    if (ask_macro_key(resident, kKeyPrompt, kDuplicateToHelp, to) == MenuOutcome::kLeaveAll)
+        return MenuOutcome::kLeaveAll;
+    if (to.modifier == 0 && to.scan == 0) return MenuOutcome::kStay;
     if (macro_find(resident, to.modifier, to.scan) != nullptr) {
         menu_message(resident, nullptr, kAlreadyDefined);
-        return 0;
+        return MenuOutcome::kStay;
     }
     if (macro_table_full(resident)) {
         menu_message(resident, nullptr, kTableFull);
-        return 0;
+        return MenuOutcome::kStay;
     }
     std::array<uint8_t, kMacroRecordSize>& work = resident.macro_menu.work;
     work.fill(0);
@@ -149,17 +152,18 @@ int duplicate(MenusPart& resident) {
     work[0] = to.modifier;
     work[1] = to.scan;
     macro_store(resident, work.data());
-    return 0;
+    return MenuOutcome::kStay;
 }
 
-int erase(MenusPart& resident) {
+MenuOutcome erase(MenusPart& resident) {
     for (;;) {
         menu_set_title(resident, kEraseTitle.data());
         menu_redraw(resident, kRedrawTitle);
         MacroKey key;
-        if (ask_macro_key(resident, kKeyPrompt, kEraseHelp, key) != 0) return 1;
-        if (key.modifier == 0 && key.scan == 0) return 0;
-        if (macro_erase(resident, key.modifier, key.scan)) return 0;
+        if (ask_macro_key(resident, kKeyPrompt, kEraseHelp, key) == MenuOutcome::kLeaveAll)
+            return MenuOutcome::kLeaveAll;
+        if (key.modifier == 0 && key.scan == 0) return MenuOutcome::kStay;
+        if (macro_erase(resident, key.modifier, key.scan)) return MenuOutcome::kStay;
         menu_message(resident, nullptr, kEraseNotDefined);
     }
 }
@@ -217,7 +221,7 @@ struct KeyList {
     }
 };
 
-int identify(MenusPart& resident) {
+MenuOutcome identify(MenusPart& resident) {
     KeyList list{resident};
     // The name last spoken by the spoken menus; -1 before the first.
     int said = -1;
@@ -238,7 +242,7 @@ int identify(MenusPart& resident) {
         if (character == kNoKey && scan == kNoKey) continue;
         menu_highlight(resident, false);
         if (character == kEscape || character == kEnter || character == 'X' || character == 'x')
-            return 0;
+            return MenuOutcome::kStay;
         if (character != kExtended) {
             menu_beep(resident);
             continue;
@@ -260,10 +264,10 @@ int identify(MenusPart& resident) {
                 break;
             case scan_code::kUp:
             case scan_code::kCtrlUp:
-                return 0;
+                return MenuOutcome::kStay;
             case scan_code::kEsc:  // Alt-Esc
             case scan_code::kX:    // Alt-X
-                return 1;
+                return MenuOutcome::kLeaveAll;
             default:
                 menu_beep(resident);
                 break;
@@ -273,7 +277,8 @@ int identify(MenusPart& resident) {
 
 }  // namespace
 
-int ask_macro_key(MenusPart& resident, const char* prompt, const char* help, MacroKey& key) {
+MenuOutcome ask_macro_key(MenusPart& resident, const char* prompt, const char* help,
+                          MacroKey& key) {
     MenuFrame& frame = resident.menus.frame;
     frame.item_line = prompt;
     frame.help_line = help;
@@ -298,19 +303,19 @@ int ask_macro_key(MenusPart& resident, const char* prompt, const char* help, Mac
     if (ctrl_with_shift(key.modifier)) {
         if (key.scan == scan_code::kUp) {
             key = {};
-            return 0;
+            return MenuOutcome::kStay;
         }
         if (key.scan == scan_code::kEsc) {
             key = {};
-            return 1;
+            return MenuOutcome::kLeaveAll;
         }
         // Any other Ctrl+Shift key is played from the Ctrl column.
         key.modifier = kModifierCtrl;
     }
-    return 0;
+    return MenuOutcome::kStay;
 }
 
-int macros_menu(MenusPart& resident) {
+MenuOutcome macros_menu(MenusPart& resident) {
     return menu_loop(resident, kMacrosMenu, 'R', [&](uint8_t letter) {
         switch (letter) {
             case 'R':
@@ -322,7 +327,7 @@ int macros_menu(MenusPart& resident) {
             case 'I':
                 return identify(resident);
             default:
-                return 0;
+                return MenuOutcome::kStay;
         }
     });
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "controller/menus/menu_outcome.h"
+
 namespace controller {
 
 struct MenusPart;
@@ -18,11 +20,12 @@ struct MacroKey {
 
 // Asks for a key with the prompt in the item line and the help below: the
 // next key pressed, whatever it is, read in key capture mode. Ctrl+Shift+Up
-// gives the key (0, 0); Ctrl+Shift+Esc returns 1 (leave all menus).
-// Otherwise returns 0.
-int ask_macro_key(MenusPart& resident, const char* prompt, const char* help, MacroKey& key);
+// gives the key (0, 0); Ctrl+Shift+Esc leaves all menus. Otherwise the
+// dialog goes on (kStay).
+MenuOutcome ask_macro_key(MenusPart& resident, const char* prompt, const char* help,
+                          MacroKey& key);
 
-// The main menu's M: 0 to stay, non-zero to leave all menus.
-int macros_menu(MenusPart& resident);
+// The main menu's M.
+MenuOutcome macros_menu(MenusPart& resident);
 
 }  // namespace controller

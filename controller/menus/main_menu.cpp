@@ -38,8 +38,8 @@ constexpr MenuRecord kMainMenu =
     menu_record(kTitle.data(),
                 "Voice  Configfiles  Frames  Macro  Enhance  Search  Goto  Placemarkers", kItems);
 
-// A main-menu choice: 0 to stay in the main menu, non-zero to leave all menus.
-using MenuAction = int (*)(MenusPart& resident);
+// A main-menu choice.
+using MenuAction = MenuOutcome (*)(MenusPart& resident);
 
 // Each choice goes to the menu of the subsystem that owns it. A choice whose
 // menu is not there yet (nullptr) gives the menu beep and the main menu
@@ -66,14 +66,14 @@ constexpr std::string_view kAnnouncement = "yaro main menu";
 constexpr std::string_view kLeaving = "ex it ing";
 constexpr std::string_view kPause = "   ";
 
-int dispatch(MenusPart& resident, uint8_t letter) {
+MenuOutcome dispatch(MenusPart& resident, uint8_t letter) {
     for (const Choice& choice : kChoices) {
         if (choice.letter != letter) continue;
         if (choice.action != nullptr) return choice.action(resident);
         menu_beep(resident);
-        return 0;
+        return MenuOutcome::kStay;
     }
-    return 0;
+    return MenuOutcome::kStay;
 }
 
 void bind_menus(MenusPart& resident) {
@@ -102,14 +102,14 @@ void main_menu(MenusPart& resident) {
     spoken_menus_title_said(resident);
 
     uint8_t letter = 'V';
-    int returned = 0;
+    MenuOutcome returned = MenuOutcome::kStay;
     do {
         letter = menu_run(resident, kMainMenu, letter);
         if (letter == kMenuLeaveAll)
-            returned = 1;
+            returned = MenuOutcome::kLeaveAll;
         else if (letter != kMenuBack)
             returned = dispatch(resident, letter);
-    } while (letter != kMenuBack && returned == 0);
+    } while (letter != kMenuBack && returned == MenuOutcome::kStay);
 
     menu_close(resident);
     // A word the spoken menus said last ("activated") is heard out.

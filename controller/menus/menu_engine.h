@@ -2,13 +2,14 @@
 // The menu engine: the box in the top four rows of the screen, its title,
 // item line and help line, the highlight on the selected item, the key
 // reader of every menu and dialog, and the shared two-choice menu and
-// messages. Menus nest by plain calls; every level returns 0 to stay in its
-// caller and non-zero to leave all menus.
+// messages. Menus nest by plain calls; every level returns what it leaves
+// its caller to do (menu_outcome.h): stay in it, or leave all menus.
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 
+#include "controller/menus/menu_outcome.h"
 #include "controller/menus/spoken_menus.h"
 
 namespace controller {
@@ -142,16 +143,16 @@ uint8_t menu_select(MenusPart& resident, const MenuItem* items, int count, uint8
 // A menu record's title and item line into the frame, then menu_select.
 uint8_t menu_run(MenusPart& resident, const MenuRecord& menu, uint8_t initial);
 // A menu level's loop, starting each pass on the letter chosen last: 0
-// from menu_select leaves all menus (1), 27 goes back (0), a hot letter runs
-// act, whose non-zero result is passed up at once.
+// from menu_select leaves all menus, 27 goes back (kStay to the caller), a
+// hot letter runs act, whose kLeaveAll is passed up at once.
 template <typename Act>
-int menu_loop(MenusPart& resident, const MenuRecord& menu, uint8_t initial, Act act) {
+MenuOutcome menu_loop(MenusPart& resident, const MenuRecord& menu, uint8_t initial, Act act) {
     uint8_t letter = initial;
     for (;;) {
         letter = menu_run(resident, menu, letter);
-        if (letter == kMenuLeaveAll) return 1;
-        if (letter == kMenuBack) return 0;
-        if (int result = act(letter); result != 0) return result;
+        if (letter == kMenuLeaveAll) return MenuOutcome::kLeaveAll;
+        if (letter == kMenuBack) return MenuOutcome::kStay;
+        if (const MenuOutcome outcome = act(letter); outcome != MenuOutcome::kStay) return outcome;
     }
 }
 uint8_t menu_two_choice(MenusPart& resident, const char* help_on, const char* help_off,

@@ -87,9 +87,16 @@ struct PromptKey {
 };
 
 // What the key prompt ended with: a key, or a return value for the dialog.
+// How the prompt ended without a key: Esc or Up, or Enter or Down (which
+// Placemarkers refuses with the menu beep and Go To takes as going on to
+// the position field).
+enum class PromptExit : uint8_t {
+    kKey,
+    kEscOrUp,
+    kEnterOrDown,
+};
 struct PromptEnd {
-    bool key = false;
-    int result = 0;
+    PromptExit exit = PromptExit::kKey;
     PromptKey pressed;
 };
 
@@ -132,7 +139,6 @@ PromptKey capture_key(MenusPart& resident) {
 
 // The prompt shared by Placemarkers (go false) and Go To (go true).
 PromptEnd key_prompt(MenusPart& resident, bool go) {
-    const int back = go ? 1 : 0;
     for (;;) {
         prompt_draw(resident, go ? kGoHelp : kSetHelp);
         spoken_field_entered(resident, nullptr, nullptr);
@@ -165,25 +171,23 @@ PromptEnd key_prompt(MenusPart& resident, bool go) {
                     }
                     set_pending_command(resident, command::kSayLine);
                     menu_highlight(resident, false);
-                    return {false, back, {}};
+                    return {PromptExit::kEscOrUp, {}};
                 case scan_code::kEsc:
                     if (modifier != 0) break;
                     menu_highlight(resident, false);
-                    return {false, back, {}};
+                    return {PromptExit::kEscOrUp, {}};
                 case scan_code::kEnter:
                     menu_highlight(resident, false);
-                    if (go) return {false, 0, {}};
-                    menu_beep(resident);
-                    return {false, 1, {}};
+                    if (!go) menu_beep(resident);
+                    return {PromptExit::kEnterOrDown, {}};
                 case scan_code::kDown:
                     if (modifier != 0) break;
                     menu_highlight(resident, false);
-                    if (go) {
+                    if (go)
                         set_pending_command(resident, command::kSayLine);
-                        return {false, 0, {}};
-                    }
-                    menu_beep(resident);
-                    return {false, 1, {}};
+                    else
+                        menu_beep(resident);
+                    return {PromptExit::kEnterOrDown, {}};
                 case scan_code::kKeypad5:
                     if (modifier != 0 && modifier != kModifierYaro) break;
                     menu_say_item(resident);
@@ -198,7 +202,7 @@ PromptEnd key_prompt(MenusPart& resident, bool go) {
                 again = true;
                 continue;
             }
-            return {true, 0, {modifier, key.scan}};
+            return {PromptExit::kKey, {modifier, key.scan}};
         }
     }
 }
@@ -210,11 +214,13 @@ int placemarker_index(uint8_t modifier, uint8_t scan) {
     return scan * kPlacemarkerColumns + placemarker_column(masked(modifier));
 }
 
-int placemarker_set(MenusPart& resident) {
+MenuOutcome placemarker_set(MenusPart& resident) {
     menu_set_title(resident, kPlacemarkerTitle.data());
     menu_redraw(resident, kRedrawTitle);
     const PromptEnd end = key_prompt(resident, false);
-    if (!end.key) return end.result;
+    // Enter and Down, refused, leave all menus.
+    if (end.exit == PromptExit::kEscOrUp) return MenuOutcome::kStay;
+    if (end.exit == PromptExit::kEnterOrDown) return MenuOutcome::kLeaveAll;
 
     const std::string name = macro_key_name(end.pressed.modifier, end.pressed.scan);
     speak_raw(resident, name.data(), static_cast<int>(name.size()) - 1, kChannelKeyboard, 1);
@@ -231,13 +237,14 @@ int placemarker_set(MenusPart& resident) {
         entry[1] = menu_session.pc_col;
     }
     menu_highlight(resident, false);
-    return 1;
+    return MenuOutcome::kLeaveAll;
 }
 
-int placemarker_go(MenusPart& resident) {
+PlacemarkerGo placemarker_go(MenusPart& resident) {
     for (;;) {
         const PromptEnd end = key_prompt(resident, true);
-        if (!end.key) return end.result;
+        if (end.exit == PromptExit::kEscOrUp) return PlacemarkerGo::kBack;
+        if (end.exit == PromptExit::kEnterOrDown) return PlacemarkerGo::kAskPosition;
         const uint8_t* entry =
             entry_of(resident, placemarker_index(end.pressed.modifier, end.pressed.scan));
         if (entry[0] == kPlacemarkerEmpty) {
@@ -257,21 +264,21 @@ int placemarker_go(MenusPart& resident) {
         if (!quiet_mode(resident)) set_pending_command(resident, command::kSayWord);
         menu_highlight(resident, false);
         resident.menu_session.result_spoken = 1;
-        return 2;
+        return PlacemarkerGo::kReached;
     }
 }
 
-int go_to_dialog(MenusPart& resident) {
+MenuOutcome go_to_dialog(MenusPart& resident) {
     menu_set_title(resident, kGoToTitle.data());
     menu_redraw(resident, kRedrawTitle);
-    const int reached = placemarker_go(resident);
-    if (reached == 1) return 0;
-    if (reached == 2) return 1;
+    const PlacemarkerGo reached = placemarker_go(resident);
+    if (reached == PlacemarkerGo::kBack) return MenuOutcome::kStay;
+    if (reached == PlacemarkerGo::kReached) return MenuOutcome::kLeaveAll;
     for (;;) {
         const uint8_t* text = input_field(resident, 1, kPositionPrompt, nullptr, kPositionHelp,
                                           kPositionLength, kFieldPrintable);
-        if (text[0] == kFieldLeaveAll) return 1;
-        if (text[0] == kFieldCancel || text[0] == kFieldBack) return 0;
+        if (text[0] == kFieldLeaveAll) return MenuOutcome::kLeaveAll;
+        if (text[0] == kFieldCancel || text[0] == kFieldBack) return MenuOutcome::kStay;
         const Position position = parse_position(text);
         bool refused = false;
         if (position.row && (*position.row < 1 || *position.row > kRows)) {
@@ -286,12 +293,12 @@ int go_to_dialog(MenusPart& resident) {
     }
 }
 
-int go_to_position(MenusPart& resident, const Position& position) {
+MenuOutcome go_to_position(MenusPart& resident, const Position& position) {
     const int row = position.row ? *position.row - 1 : yaro_row(resident);
     const int column = position.column ? *position.column - 1 : yaro_col(resident);
     set_yaro_position(resident, row, column);
     resident.menu_session.yaro_active = 1;
-    return 1;
+    return MenuOutcome::kLeaveAll;
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "controller/menus/menu_outcome.h"
+
 namespace controller {
 
 struct MenusPart;
@@ -21,12 +23,18 @@ inline constexpr int kPlacemarkerColumns = 5;
 inline constexpr uint8_t kPlacemarkerEmpty = 0x7F;
 inline constexpr uint8_t kPlacemarkerPcCursor = 0x80;
 
-// The main menu's actions for P and G: 0 to stay, 1 to leave all menus.
-int placemarker_set(MenusPart& resident);
-int go_to_dialog(MenusPart& resident);
-// The placemarker step of Go To: 0 to go on to the position field, 1 back
-// to the main menu, 2 when a place was reached.
-int placemarker_go(MenusPart& resident);
+// The main menu's actions for P and G.
+MenuOutcome placemarker_set(MenusPart& resident);
+MenuOutcome go_to_dialog(MenusPart& resident);
+// The placemarker step of Go To: on to the position field (Enter or Down),
+// back to the main menu (Esc or Up), or a place reached, which the menus
+// leave as its result (already spoken) or the route says.
+enum class PlacemarkerGo : uint8_t {
+    kAskPosition,
+    kBack,
+    kReached,
+};
+PlacemarkerGo placemarker_go(MenusPart& resident);
 
 // A typed position, each part 1-based or absent.
 struct Position {
@@ -35,7 +43,7 @@ struct Position {
 };
 Position parse_position(const uint8_t* text);
 // The YARO cursor to the parts given, active once the menus close; 1.
-int go_to_position(MenusPart& resident, const Position& position);
+MenuOutcome go_to_position(MenusPart& resident, const Position& position);
 
 // The entry of a key (modifier byte as captured, scan code), or -1 for a
 // scan code beyond the table.

@@ -225,14 +225,14 @@ OptionsParse parse_options(MenusPart& resident, const uint8_t* text, SearchOptio
 
 // Esc in the say enhancement menu goes back to the enhancement menu; a
 // choice sets the mode and goes back too.
-int say_enhancement_menu(MenusPart& resident) {
+MenuOutcome say_enhancement_menu(MenusPart& resident) {
     uint8_t& mode = resident.attributes.enhancement_say_mode;
     const uint8_t initial = mode == kSayForeground ? 'F' : mode == kSayBackground ? 'B' : 'A';
     const uint8_t letter = menu_run(resident, kSayMenu, initial);
-    if (letter == kMenuLeaveAll) return 1;
-    if (letter == kMenuBack) return 0;
+    if (letter == kMenuLeaveAll) return MenuOutcome::kLeaveAll;
+    if (letter == kMenuBack) return MenuOutcome::kStay;
     mode = value_of(kSayLetters, letter);
-    return 0;
+    return MenuOutcome::kStay;
 }
 
 void remember(MenusPart& resident, uint8_t target, uint8_t mode, const SearchOptions& options) {
@@ -272,59 +272,60 @@ ColourChoice colour_of(MenusPart& resident, uint8_t letter) {
     return {1, value_of(kColourLetters, letter)};
 }
 
-int find_colour_dialog(MenusPart& resident) {
+MenuOutcome find_colour_dialog(MenusPart& resident) {
     for (;;) {
         const uint8_t letter = menu_run(resident, kColourMenu, 'B');
-        if (letter == kMenuLeaveAll) return 1;
-        if (letter == kMenuBack) return 0;
+        if (letter == kMenuLeaveAll) return MenuOutcome::kLeaveAll;
+        if (letter == kMenuBack) return MenuOutcome::kStay;
         const ColourChoice colour = colour_of(resident, letter);
-        if (colour.result == kMenuLeaveAll) return 1;
+        if (colour.result == kMenuLeaveAll) return MenuOutcome::kLeaveAll;
         if (colour.result == kMenuBack) continue;
 
         const uint8_t mode = menu_run(resident, kColourOptionsMenu, 'E');
-        if (mode == kMenuLeaveAll) return 1;
+        if (mode == kMenuLeaveAll) return MenuOutcome::kLeaveAll;
         if (mode == kMenuBack) continue;
 
         SearchOptions options;
         const uint8_t asked = ask_search_options(resident, options);
-        if (asked == kOptionsLeaveAll) return 1;
+        if (asked == kOptionsLeaveAll) return MenuOutcome::kLeaveAll;
         if (asked == kOptionsCancel) continue;
         leave_box_for_search(resident);
         find_enhancement(resident, colour.colour, mode, options.start, options.direction,
                          options.frame);
         remember(resident, colour.colour, mode, options);
-        return 1;
+        return MenuOutcome::kLeaveAll;
     }
 }
 
-int find_highlight_dialog(MenusPart& resident) {
+MenuOutcome find_highlight_dialog(MenusPart& resident) {
     for (;;) {
         const uint8_t letter = menu_run(resident, kHighlightMenu, 'R');
-        if (letter == kMenuLeaveAll) return 1;
-        if (letter == kMenuBack) return 0;
+        if (letter == kMenuLeaveAll) return MenuOutcome::kLeaveAll;
+        if (letter == kMenuBack) return MenuOutcome::kStay;
         const uint8_t code = value_of(kHighlightLetters, letter);
 
         SearchOptions options;
         const uint8_t asked = ask_search_options(resident, options);
-        if (asked == kOptionsLeaveAll) return 1;
+        if (asked == kOptionsLeaveAll) return MenuOutcome::kLeaveAll;
         if (asked == kOptionsCancel) continue;
         leave_box_for_search(resident);
         find_enhancement(resident, code, kMatchHighlight, options.start, options.direction,
                          options.frame);
         remember(resident, code, kMatchHighlight, options);
-        return 1;
+        return MenuOutcome::kLeaveAll;
     }
 }
 
-int enhancement_choice(MenusPart& resident, uint8_t letter) {
+MenuOutcome enhancement_choice(MenusPart& resident, uint8_t letter) {
     switch (letter) {
         case 'D': {
             SearchOptions options;
             const uint8_t asked = ask_search_options(resident, options);
-            if (asked == kOptionsLeaveAll) return 1;
-            if (asked == kOptionsCancel) return 0;
+            if (asked == kOptionsLeaveAll) return MenuOutcome::kLeaveAll;
+            if (asked == kOptionsCancel) return MenuOutcome::kStay;
             leave_box_for_search(resident);
-            return find_different(resident, options.frame, options.start, options.direction);
+            find_different(resident, options.frame, options.start, options.direction);
+            return MenuOutcome::kLeaveAll;
         }
         case 'F':
             return display_is_monochrome(resident) ? find_highlight_dialog(resident)
@@ -332,11 +333,11 @@ int enhancement_choice(MenusPart& resident, uint8_t letter) {
         case 'R':
             leave_box_for_search(resident);
             find_enhancement(resident, resident.search.last_enhancement_search);
-            return 1;
+            return MenuOutcome::kLeaveAll;
         case 'S':
             return say_enhancement_menu(resident);
         default:
-            return 0;
+            return MenuOutcome::kStay;
     }
 }
 
@@ -364,12 +365,12 @@ uint8_t ask_search_options(MenusPart& resident, SearchOptions& options) {
     }
 }
 
-int enhancement_menu(MenusPart& resident) {
+MenuOutcome enhancement_menu(MenusPart& resident) {
     return menu_loop(resident, kEnhancementMenu, 'D',
                      [&](uint8_t letter) { return enhancement_choice(resident, letter); });
 }
 
-int string_search_menu(MenusPart& resident) {
+MenuOutcome string_search_menu(MenusPart& resident) {
     HomeRowOff home_row(resident);
     menu_set_title(resident, kStringSearchTitle.data());
     menu_redraw(resident, kRedrawTitle);
@@ -378,7 +379,8 @@ int string_search_menu(MenusPart& resident) {
     const uint8_t* typed = input_field(resident, 1, kFindPrompt, previous.data(), kFindHelp,
                                        kSearchStringMaximum, kFieldAny);
     const uint8_t first = typed[0];
-    if (first == kFieldCancel || first == kFieldBack || first == kFieldLeaveAll) return 1;
+    if (first == kFieldCancel || first == kFieldBack || first == kFieldLeaveAll)
+        return MenuOutcome::kLeaveAll;
 
     std::array<char, kSearchStringMaximum + 1> text{};
     if (first == kCtrlB) {
@@ -390,11 +392,11 @@ int string_search_menu(MenusPart& resident) {
 
     SearchOptions options;
     const uint8_t asked = ask_search_options(resident, options);
-    if (asked == kOptionsCancel || asked == kOptionsLeaveAll) return 1;
+    if (asked == kOptionsCancel || asked == kOptionsLeaveAll) return MenuOutcome::kLeaveAll;
     leave_box_for_search(resident);
     string_search(resident, std::string_view(text.data()), options.start, options.direction,
                   options.frame);
-    return 1;
+    return MenuOutcome::kLeaveAll;
 }
 
 }  // namespace controller

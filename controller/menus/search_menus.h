@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "controller/menus/menu_outcome.h"
+
 namespace controller {
 
 struct MenusPart;
@@ -22,8 +24,7 @@ struct SearchOptions {
 
 uint8_t ask_search_options(MenusPart& resident, SearchOptions& options);
 
-// Both return 0 to stay in the main menu, non-zero to leave all menus.
-int enhancement_menu(MenusPart& resident);
-int string_search_menu(MenusPart& resident);
+MenuOutcome enhancement_menu(MenusPart& resident);
+MenuOutcome string_search_menu(MenusPart& resident);
 
 }  // namespace controller

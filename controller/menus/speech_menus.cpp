@@ -98,28 +98,28 @@ void apply_pause(MenusPart& resident, int value) {
     resident.settings.general.pause_length = static_cast<uint8_t>(value);
 }
 
-int acronyms_dialog(MenusPart& resident) {
+MenuOutcome acronyms_dialog(MenusPart& resident) {
     ReadingOptions& reading = resident.settings.reading;
     menu_set_title(resident, kAcronymsTitle.data());
     const uint8_t initial = reading.acronym_spelling == kAcronymsOn ? kTwoChoiceOn : kTwoChoiceOff;
     const uint8_t result = menu_two_choice(resident, kAcronymsOnHelp, kAcronymsOffHelp, initial);
-    if (result == kTwoChoiceLeaveAll) return 1;
+    if (result == kTwoChoiceLeaveAll) return MenuOutcome::kLeaveAll;
     if (result == kTwoChoiceOn || result == kTwoChoiceOff) reading.acronym_spelling = result;
-    return 0;
+    return MenuOutcome::kStay;
 }
 
 // A menu of one choice: the choice is stored and the menu returns.
 template <typename Store>
-int menu_once(MenusPart& resident, const MenuRecord& menu, uint8_t initial, Store store) {
+MenuOutcome menu_once(MenusPart& resident, const MenuRecord& menu, uint8_t initial, Store store) {
     const uint8_t letter = menu_run(resident, menu, initial);
-    if (letter == kMenuLeaveAll) return 1;
+    if (letter == kMenuLeaveAll) return MenuOutcome::kLeaveAll;
     if (letter != kMenuBack) store(letter);
-    return 0;
+    return MenuOutcome::kStay;
 }
 
 }  // namespace
 
-int universal_menu(MenusPart& resident) {
+MenuOutcome universal_menu(MenusPart& resident) {
     return menu_loop(resident, kUniversalMenu, 'D', [&](uint8_t letter) {
         switch (letter) {
             case 'D':
@@ -139,41 +139,41 @@ int universal_menu(MenusPart& resident) {
             case 'A':
                 return acronyms_dialog(resident);
             default:
-                return 0;
+                return MenuOutcome::kStay;
         }
     });
 }
 
-int dictionary_menu(MenusPart& resident) {
+MenuOutcome dictionary_menu(MenusPart& resident) {
     Dictionary& dictionary = resident.text.dictionary;
     const uint8_t initial = dictionary.dictionary_switch ? 'N' : 'F';
     return menu_loop(resident, kDictionaryMenu, initial, [&](uint8_t letter) {
         switch (letter) {
             case 'N':
                 dictionary.dictionary_switch = 0xFF;
-                return 0;
+                return MenuOutcome::kStay;
             case 'F':
                 dictionary.dictionary_switch = 0;
-                return 0;
+                return MenuOutcome::kStay;
             case 'A':
                 return dictionary_add_dialog(resident);
             case 'E':
                 return dictionary_erase_dialog(resident);
             default:
-                return 0;
+                return MenuOutcome::kStay;
         }
     });
 }
 
-int numbers_menu(MenusPart& resident) {
+MenuOutcome numbers_menu(MenusPart& resident) {
     ReadingOptions& reading = resident.settings.reading;
     return menu_loop(resident, kNumbersMenu, reading.numbers_mode, [&](uint8_t letter) {
         reading.numbers_mode = letter;
-        return 0;
+        return MenuOutcome::kStay;
     });
 }
 
-int symbols_menu(MenusPart& resident) {
+MenuOutcome symbols_menu(MenusPart& resident) {
     GeneralSettings& general = resident.settings.general;
     return menu_once(resident, kSymbolsMenu, general.symbols_choice, [&](uint8_t letter) {
         general.symbols_choice = letter;
@@ -181,13 +181,13 @@ int symbols_menu(MenusPart& resident) {
     });
 }
 
-int case_menu(MenusPart& resident) {
+MenuOutcome case_menu(MenusPart& resident) {
     ReadingOptions& reading = resident.settings.reading;
     return menu_once(resident, kCaseMenu, reading.case_mode,
                      [&](uint8_t letter) { reading.case_mode = letter; });
 }
 
-int filter_menu(MenusPart& resident) {
+MenuOutcome filter_menu(MenusPart& resident) {
     GeneralSettings& general = resident.settings.general;
     const uint8_t initial = general.repeat_filter == kRepeatFilterAll
                                 ? 'A'

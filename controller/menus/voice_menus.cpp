@@ -131,14 +131,14 @@ constexpr TwoChoice kInterruptableSpeechPad{
     [](const MenusPart& r) { return general(r).interruptable_speech_pad.get() != 0; },
     [](MenusPart& r, bool on) { general(r).interruptable_speech_pad.set(on ? 1 : 0); }};
 
-int two_choice(MenusPart& resident, const TwoChoice& dialog) {
+MenuOutcome two_choice(MenusPart& resident, const TwoChoice& dialog) {
     menu_set_title(resident, dialog.title.data());
     uint8_t result = menu_two_choice(resident, dialog.help_on, dialog.help_off,
                                      dialog.is_on(resident) ? kTwoChoiceOn : kTwoChoiceOff);
-    if (result == kTwoChoiceLeaveAll) return 1;
+    if (result == kTwoChoiceLeaveAll) return MenuOutcome::kLeaveAll;
     if (result == kTwoChoiceOn || result == kTwoChoiceOff)
         dialog.set(resident, result == kTwoChoiceOn);
-    return 0;
+    return MenuOutcome::kStay;
 }
 
 // ---- adjusters
@@ -244,7 +244,7 @@ constexpr Adjuster kSpeechPadRate =
 constexpr Adjuster kSpeechPadPitch =
     adjuster<kVoiceSpeechPad, Quantity::kPitch>(kSpeechPadPitchTitle.data());
 
-int adjust(MenusPart& resident, const Adjuster& adjuster) {
+MenuOutcome adjust(MenusPart& resident, const Adjuster& adjuster) {
     if (adjuster.title != nullptr) menu_set_title(resident, adjuster.title);
     const int value = setting_array(resident, adjuster.quantity)[adjuster.channel].get();
     return value_adjuster(resident, kVoiceMaximum, value, adjuster.apply);
@@ -252,7 +252,7 @@ int adjust(MenusPart& resident, const Adjuster& adjuster) {
 
 }  // namespace
 
-int voice_menu(MenusPart& resident) {
+MenuOutcome voice_menu(MenusPart& resident) {
     return menu_loop(resident, kVoiceMenu, 'G', [&](uint8_t letter) {
         switch (letter) {
             case 'G':
@@ -266,12 +266,12 @@ int voice_menu(MenusPart& resident) {
             case 'U':
                 return universal_menu(resident);
             default:
-                return 0;
+                return MenuOutcome::kStay;
         }
     });
 }
 
-int global_echo_menu(MenusPart& resident) {
+MenuOutcome global_echo_menu(MenusPart& resident) {
     return menu_loop(resident, kGlobalMenu, 'E', [&](uint8_t letter) {
         switch (letter) {
             case 'E':
@@ -283,12 +283,12 @@ int global_echo_menu(MenusPart& resident) {
             case 'P':
                 return adjust(resident, kGlobalPitch);
             default:
-                return 0;
+                return MenuOutcome::kStay;
         }
     });
 }
 
-int keyboard_echo_menu(MenusPart& resident) {
+MenuOutcome keyboard_echo_menu(MenusPart& resident) {
     return menu_loop(resident, kKeyboardMenu, 'E', [&](uint8_t letter) {
         switch (letter) {
             case 'E':
@@ -306,33 +306,33 @@ int keyboard_echo_menu(MenusPart& resident) {
             case 'K':
                 return two_choice(resident, kKeyRepeat);
             default:
-                return 0;
+                return MenuOutcome::kStay;
         }
     });
 }
 
-int keyboard_echo_submenu(MenusPart& resident) {
+MenuOutcome keyboard_echo_submenu(MenusPart& resident) {
     GeneralSettings& settings = general(resident);
     uint8_t& remembered = resident.mode_state.remembered_echo_mode;
     const uint8_t initial = settings.keyboard_echo_mode != 0 ? remembered : 'F';
     const uint8_t letter = menu_run(resident, kKeyboardEchoSubmenu, initial);
     switch (letter) {
         case kMenuLeaveAll:
-            return 1;
+            return MenuOutcome::kLeaveAll;
         case 'C':
         case 'W':
             settings.keyboard_echo_mode = letter;
             remembered = letter;
-            return 0;
+            return MenuOutcome::kStay;
         case 'F':
             settings.keyboard_echo_mode = 0;
-            return 0;
+            return MenuOutcome::kStay;
         default:
-            return 0;
+            return MenuOutcome::kStay;
     }
 }
 
-int screen_echo_menu(MenusPart& resident) {
+MenuOutcome screen_echo_menu(MenusPart& resident) {
     return menu_loop(resident, kScreenMenu, 'E', [&](uint8_t letter) {
         switch (letter) {
             case 'E':
@@ -344,12 +344,12 @@ int screen_echo_menu(MenusPart& resident) {
             case 'P':
                 return adjust(resident, kScreenPitch);
             default:
-                return 0;
+                return MenuOutcome::kStay;
         }
     });
 }
 
-int speech_pad_menu(MenusPart& resident) {
+MenuOutcome speech_pad_menu(MenusPart& resident) {
     return menu_loop(resident, kSpeechPadMenu, 'V', [&](uint8_t letter) {
         switch (letter) {
             case 'V':
@@ -361,7 +361,7 @@ int speech_pad_menu(MenusPart& resident) {
             case 'I':
                 return two_choice(resident, kInterruptableSpeechPad);
             default:
-                return 0;
+                return MenuOutcome::kStay;
         }
     });
 }

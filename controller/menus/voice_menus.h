@@ -1,17 +1,19 @@
 #pragma once
 // The voice menus: volume, rate and pitch of the three voice channels,
 // keyboard and screen echo, interruptable speech, keyboard labels and key
-// repeat. Each returns 0 to stay in its caller, non-zero to leave all menus.
+// repeat. Each returns what it leaves its caller to do.
+
+#include "controller/menus/menu_outcome.h"
 
 namespace controller {
 
 struct MenusPart;
 
-int voice_menu(MenusPart& resident);
-int global_echo_menu(MenusPart& resident);
-int keyboard_echo_menu(MenusPart& resident);
-int keyboard_echo_submenu(MenusPart& resident);
-int screen_echo_menu(MenusPart& resident);
-int speech_pad_menu(MenusPart& resident);
+MenuOutcome voice_menu(MenusPart& resident);
+MenuOutcome global_echo_menu(MenusPart& resident);
+MenuOutcome keyboard_echo_menu(MenusPart& resident);
+MenuOutcome keyboard_echo_submenu(MenusPart& resident);
+MenuOutcome screen_echo_menu(MenusPart& resident);
+MenuOutcome speech_pad_menu(MenusPart& resident);
 
 }  // namespace controller

@@ -216,9 +216,9 @@ void find_enhancement(ReviewPart& resident, uint8_t target, uint8_t mode, uint8_
     speak_search_result(resident, scope, found);
 }
 
-int find_different(ReviewPart& resident, uint8_t frame, uint8_t start, uint8_t direction) {
+void find_different(ReviewPart& resident, uint8_t frame, uint8_t start, uint8_t direction) {
     SearchScope scope = search_begin(resident, frame, start, direction);
-    if (!scope.usable) return 1;
+    if (!scope.usable) return;
 
     int row = scope.row;
     int column = scope.start_column;
@@ -227,7 +227,7 @@ int find_different(ReviewPart& resident, uint8_t frame, uint8_t start, uint8_t d
         if (!step_cell(scope, row, column)) {
             search_failure_beep(resident);
             resident.menu_session.result_spoken = 1;
-            return 1;
+            return;
         }
     } while (attribute_at(resident, scope, row, column) == reference);
 
@@ -239,7 +239,6 @@ int find_different(ReviewPart& resident, uint8_t frame, uint8_t start, uint8_t d
     }
     set_yaro_position(resident, row, column);
     speak_search_result(resident, scope, true);
-    return 1;
 }
 
 void speak_search_result(ReviewPart& resident, const SearchScope& scope, bool found) {

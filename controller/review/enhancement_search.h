@@ -82,7 +82,7 @@ bool attribute_matches(uint8_t mode, uint8_t attribute, uint8_t target);
 void find_enhancement(ReviewPart& resident, uint8_t target, uint8_t mode, uint8_t start,
                       uint8_t direction, uint8_t frame);
 void find_enhancement(ReviewPart& resident, const EnhancementSearch& search);
-int find_different(ReviewPart& resident, uint8_t frame, uint8_t start, uint8_t direction);
+void find_different(ReviewPart& resident, uint8_t frame, uint8_t start, uint8_t direction);
 
 // The YARO cursor made the active cursor, and the word at it said when
 // something was found, read inside the frame in field mode.

@@ -165,7 +165,7 @@ TEST_P(ValueAdjuster, AppliesEveryMoveAndClamps) {
     std::vector<int> applied;
     g_applied = &applied;
     menu_set_title(pc.resident, "title");
-    EXPECT_EQ(value_adjuster(pc.resident, c.maximum, c.value, record), c.result);
+    EXPECT_EQ(static_cast<int>(value_adjuster(pc.resident, c.maximum, c.value, record)), c.result);
     EXPECT_EQ(applied, c.applied);
     EXPECT_EQ(pc.menu_beeps(), c.beeps);
     EXPECT_FALSE(pc::peek_key(pc.machine.memory).has_value()) << "keys left over";

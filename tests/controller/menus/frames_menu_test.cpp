@@ -32,7 +32,7 @@ protected:
     int menu(const std::string& keys, std::initializer_list<pc::KeyWord> then = {kEscKey}) {
         pc.type(keys);
         pc.keys(then);
-        const int result = frames_menu(pc.resident);
+        const int result = static_cast<int>(frames_menu(pc.resident));
         EXPECT_FALSE(pc::peek_key(pc.machine.memory).has_value()) << "keys left over";
         return result;
     }
@@ -128,7 +128,7 @@ TEST_F(FramesMenu, ACancelledOrLeftFormLeavesTheRecordAsItWas) {
         pc.type("R9\r");
         pc.type("12");  // a typed value, then thrown away
         for (pc::KeyWord key : c.keys) pc.keys({key});
-        EXPECT_EQ(frames_menu(pc.resident), c.result) << c.name;
+        EXPECT_EQ(static_cast<int>(frames_menu(pc.resident)), c.result) << c.name;
         const FrameRecord& r = record(9);
         EXPECT_EQ((std::vector<int>{r.marker, r.top, r.left, r.bottom, r.right, r.flags}),
                   (std::vector<int>{0, 5, 6, 7, 8, kFrameSilent}))
@@ -140,7 +140,7 @@ TEST_F(FramesMenu, AltXInTheFrameNumberFieldOfEveryDialogLeavesAllMenus) {
     for (char letter : {'S', 'A', 'Q', 'R'}) {
         pc.type(std::string(1, letter));
         pc.keys({kAltXKey});
-        EXPECT_NE(frames_menu(pc.resident), 0) << letter;
+        EXPECT_NE(static_cast<int>(frames_menu(pc.resident)), 0) << letter;
         EXPECT_EQ(pc.resident.menu_session.result_spoken, 0) << letter;
     }
 }
@@ -151,7 +151,7 @@ TEST_F(FramesMenu, EscInTheSpeakSilenceAndReviseDialogsGoesBackToTheFramesMenu) 
     for (char letter : {'S', 'Q', 'R'}) {
         pc.type(std::string(1, letter));
         pc.keys({kEscKey, kEscKey});
-        EXPECT_EQ(frames_menu(pc.resident), 0) << letter;
+        EXPECT_EQ(static_cast<int>(frames_menu(pc.resident)), 0) << letter;
         EXPECT_FALSE(pc::peek_key(pc.machine.memory).has_value()) << letter;
     }
 }

@@ -76,7 +76,7 @@ protected:
     // one; returns what the menu returned.
     int menu(std::initializer_list<pc::KeyWord> keys) {
         queue.assign(keys.begin(), keys.end());
-        const int result = macros_menu(pc.resident);
+        const int result = static_cast<int>(macros_menu(pc.resident));
         EXPECT_TRUE(queue.empty()) << queue.size() << " keys not read";
         return result;
     }
@@ -184,7 +184,7 @@ TEST_F(MacrosMenu, TheEditorsCtrlShiftKeysMoveDeleteAndOverstrike) {
         queue.insert(queue.end(), test.keys.begin(), test.keys.end());
         queue.insert(queue.end(), {kSave, kEscKey});
         pc.menu_beeps();
-        EXPECT_EQ(macros_menu(pc.resident), 0);
+        EXPECT_EQ(static_cast<int>(macros_menu(pc.resident)), 0);
         EXPECT_TRUE(queue.empty());
         EXPECT_EQ(pc.menu_beeps(), test.beeps);
         EXPECT_EQ(keys_of(0, kF5), test.result);
@@ -240,7 +240,7 @@ TEST_F(MacrosMenu, TheEditorShowsTheKeysAsWordsAndSaysWhatIsTyped) {
         queue.pop_front();
     };
     pc.spoken();
-    EXPECT_EQ(macros_menu(pc.resident), 0);
+    EXPECT_EQ(static_cast<int>(macros_menu(pc.resident)), 0);
     const std::vector<std::string> said = pc.spoken();
     EXPECT_NE(std::find(said.begin(), said.end(), " q"), said.end())
         << "the typed key is said: " << ::testing::PrintToString(said);
@@ -355,7 +355,7 @@ TEST_F(MacrosMenu, IdentifyWithNoMacrosShowsOnlyThePromptAndRightBeeps) {
             queue.assign({kRightKey, kLeftKey, kEscKey, kEscKey});
         }
     };
-    EXPECT_EQ(macros_menu(pc.resident), 0);
+    EXPECT_EQ(static_cast<int>(macros_menu(pc.resident)), 0);
     EXPECT_EQ(pc.menu_beeps(), 2);
 }
 
@@ -382,7 +382,7 @@ TEST_F(MacrosMenu, IdentifyListsTheKeysInTableOrderAndMovesAlongThem) {
         queue.pop_front();
     };
     pc.menu_beeps();
-    EXPECT_NE(macros_menu(pc.resident), 0) << "Alt-X leaves all menus";
+    EXPECT_NE(static_cast<int>(macros_menu(pc.resident)), 0) << "Alt-X leaves all menus";
     EXPECT_EQ(pc.menu_beeps(), 2) << "Right on the last name, Left on the first";
     // alt M at 13 (length 5), shift F1 at 19 (8), zero 1 at 28 (6).
     EXPECT_EQ(selections, (std::vector<std::pair<int, int>>{
@@ -411,7 +411,7 @@ TEST_F(MacrosMenu, LongMacrosScrollSoThatTheCurrentKeyIsShown) {
         }
         feed(machine);
     };
-    EXPECT_EQ(macros_menu(pc.resident), 0);
+    EXPECT_EQ(static_cast<int>(macros_menu(pc.resident)), 0);
     ASSERT_EQ(shown.size(), 4u);
     EXPECT_EQ(shown[0].line.substr(0, 22), "Enter macro:  !F1 !F2 ");
     EXPECT_EQ(shown[0].selected, "!F1") << "on the first cell when the keys do not fit";

@@ -103,7 +103,7 @@ TEST_F(Searches, FromTheCursorOutsideTheFrameBeepsAndSaysNothing) {
     EXPECT_EQ(pc.spoken(), Words{});
     EXPECT_TRUE(yaro_is_active(pc.resident));
 
-    EXPECT_EQ(find_different(pc.resident, 3, kStartCursor, kForward), 1);
+    find_different(pc.resident, 3, kStartCursor, kForward);
     expect_failure_beep();
 }
 
