@@ -1,7 +1,8 @@
 #include "controller/keyboard/hook_steps.h"
 #include "controller/keyboard/key_map.h"
 #include "controller/keyboard/keyboard_hooks.h"
-#include "controller/machine/machine_routines.h"
+#include "controller/machine/beeps.h"
+#include "controller/machine/key_buffer.h"
 
 namespace controller {
 

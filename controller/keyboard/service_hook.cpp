@@ -7,19 +7,14 @@
 #include "controller/keyboard/key_map.h"
 #include "controller/keyboard/keyboard_hooks.h"
 #include "controller/keyboard/macros.h"
-#include "controller/machine/machine_routines.h"
+#include "controller/machine/beeps.h"
 #include "controller/review/position_monitor.h"
-#include "controller/review/reading.h"
 #include "controller/review/routing.h"
 #include "controller/review/screen_model.h"
 #include "controller/speech/synth_protocol.h"
-#include "controller/text/key_labels.h"
-#include "controller/text/speak_text.h"
 #include "pc/bios_data.h"
 #include "pc/bios_keyboard.h"
 #include "pc/cpu.h"
-#include "pc/keyboard_controller.h"
-#include "pc/scan_codes.h"
 
 namespace controller {
 

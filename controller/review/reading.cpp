@@ -7,7 +7,8 @@
 #include "controller/commands/command_numbers.h"
 #include "controller/commands/command_opening.h"
 #include "controller/review/review_part.h"
-#include "controller/machine/machine_routines.h"
+#include "controller/machine/key_buffer.h"
+#include "controller/machine/ticks.h"
 #include "controller/review/menu_hand_over.h"
 #include "controller/review/reading_steps.h"
 #include "controller/review/routing.h"
@@ -16,7 +17,6 @@
 #include "controller/speech/synth_protocol.h"
 #include "controller/text/char_class.h"
 #include "controller/text/speak_text.h"
-#include "pc/scan_codes.h"
 
 namespace controller {
 
