@@ -6,6 +6,7 @@
 #include "controller/menus/dictionary_dialogs.h"
 #include "controller/menus/fields.h"
 #include "controller/menus/menu_engine.h"
+#include "controller/menus/on_off_dialog.h"
 
 namespace controller {
 
@@ -28,9 +29,13 @@ constexpr MenuRecord kUniversalMenu =
                 "Dictionary  Numbers  Symbols  Pause  Case  Filter  Acronyms", kUniversalItems);
 
 constexpr MenuTitle kPauseTitle = menu_title(3, " Adjust Pause Length ", 5);
-constexpr MenuTitle kAcronymsTitle = menu_title(5, " Acronyms On/Off  ", 6);
-constexpr const char* kAcronymsOnHelp = "Enable spelling of acronyms ";
-constexpr const char* kAcronymsOffHelp = "Disable spelling of acronyms ";
+constexpr OnOffDialog kAcronyms{
+    menu_title(5, " Acronyms On/Off  ", 6), "Enable spelling of acronyms ",
+    "Disable spelling of acronyms ",
+    [](const MenusPart& r) { return r.settings.reading.acronym_spelling == kAcronymsOn; },
+    [](MenusPart& r, bool on) {
+        r.settings.reading.acronym_spelling = on ? kAcronymsOn : kAcronymsOff;
+    }};
 
 constexpr MenuTitle kDictionaryTitle = menu_title(4, " YARO Dictionary Menu ", 3);
 constexpr std::array<MenuItem, 4> kDictionaryItems{{
@@ -98,16 +103,6 @@ void apply_pause(MenusPart& resident, int value) {
     resident.settings.general.pause_length = static_cast<uint8_t>(value);
 }
 
-MenuOutcome acronyms_dialog(MenusPart& resident) {
-    ReadingOptions& reading = resident.settings.reading;
-    menu_set_title(resident, kAcronymsTitle.data());
-    const uint8_t initial = reading.acronym_spelling == kAcronymsOn ? kTwoChoiceOn : kTwoChoiceOff;
-    const uint8_t result = menu_two_choice(resident, kAcronymsOnHelp, kAcronymsOffHelp, initial);
-    if (result == kTwoChoiceLeaveAll) return MenuOutcome::kLeaveAll;
-    if (result == kTwoChoiceOn || result == kTwoChoiceOff) reading.acronym_spelling = result;
-    return MenuOutcome::kStay;
-}
-
 // A menu of one choice: the choice is stored and the menu returns.
 template <typename Store>
 MenuOutcome menu_once(MenusPart& resident, const MenuRecord& menu, uint8_t initial, Store store) {
@@ -137,7 +132,7 @@ MenuOutcome universal_menu(MenusPart& resident) {
             case 'F':
                 return filter_menu(resident);
             case 'A':
-                return acronyms_dialog(resident);
+                return on_off_dialog(resident, kAcronyms);
             default:
                 return MenuOutcome::kStay;
         }

@@ -5,6 +5,7 @@
 #include "controller/menus/menus_part.h"
 #include "controller/menus/fields.h"
 #include "controller/menus/menu_engine.h"
+#include "controller/menus/on_off_dialog.h"
 #include "controller/menus/speech_menus.h"
 #include "controller/speech/synth_protocol.h"
 
@@ -79,15 +80,7 @@ constexpr std::array<MenuItem, 4> kSpeechPadItems{{
 constexpr MenuRecord kSpeechPadMenu =
     menu_record(kSpeechPadTitle.data(), "Volume  Rate  Pitch  Interruptable", kSpeechPadItems);
 
-// ---- two-choice dialogs
-
-struct TwoChoice {
-    MenuTitle title;
-    const char* help_on;
-    const char* help_off;
-    bool (*is_on)(const MenusPart& resident);
-    void (*set)(MenusPart& resident, bool on);
-};
+// ---- on/off dialogs
 
 GeneralSettings& general(MenusPart& resident) {
     return resident.settings.general;
@@ -96,7 +89,7 @@ const GeneralSettings& general(const MenusPart& resident) {
     return resident.settings.general;
 }
 
-constexpr TwoChoice kGlobalEcho{
+constexpr OnOffDialog kGlobalEcho{
     menu_title(3, " Global Echoing oN/ofF ", 3), "Turn on keyboard and screen echoing",
     "Turn off keyboard and screen echoing",
     [](const MenusPart& r) {
@@ -106,40 +99,30 @@ constexpr TwoChoice kGlobalEcho{
         general(r).keyboard_echo_mode = on ? kKeyboardEchoCharacters : 0;
         general(r).screen_echo = on ? 1 : 0;
     }};
-constexpr TwoChoice kInterruptableKeyboard{
+constexpr OnOffDialog kInterruptableKeyboard{
     menu_title(3, " Interruptable Keyboard ", 2), "Enable interruptable keyboard echoing",
     "Disable interruptable keyboard echoing",
     [](const MenusPart& r) { return general(r).interruptable_keyboard.get() != 0; },
     [](MenusPart& r, bool on) { general(r).interruptable_keyboard.set(on ? 1 : 0); }};
-constexpr TwoChoice kKeyboardLabels{
+constexpr OnOffDialog kKeyboardLabels{
     menu_title(3, " Keyboard Labels On/Off ", 2), "Turn keyboard labels on",
     "Turn keyboard labels off",
     [](const MenusPart& r) { return r.modes.keyboard_labels != 0; },
     [](MenusPart& r, bool on) { r.modes.keyboard_labels = on ? 1 : 0; }};
-constexpr TwoChoice kKeyRepeat{
+constexpr OnOffDialog kKeyRepeat{
     menu_title(3, " Keyboard Repeat On/Off ", 2), "Turn automatic keyboard repeat on",
     "Turn automatic keyboard repeat off",
     [](const MenusPart& r) { return general(r).key_repeat != 0; },
     [](MenusPart& r, bool on) { general(r).key_repeat = on ? 1 : 0; }};
-constexpr TwoChoice kScreenEcho{
+constexpr OnOffDialog kScreenEcho{
     menu_title(3, " Screen Echoing oN/ofF ", 3), "Turn on screen echoing",
     "Turn off screen echoing", [](const MenusPart& r) { return general(r).screen_echo != 0; },
     [](MenusPart& r, bool on) { general(r).screen_echo = on ? 1 : 0; }};
-constexpr TwoChoice kInterruptableSpeechPad{
+constexpr OnOffDialog kInterruptableSpeechPad{
     menu_title(2, " Interruptable SpeechPad ", 2), "Enable interruptable speech pad echoing",
     "Disable interruptable speech pad echoing",
     [](const MenusPart& r) { return general(r).interruptable_speech_pad.get() != 0; },
     [](MenusPart& r, bool on) { general(r).interruptable_speech_pad.set(on ? 1 : 0); }};
-
-MenuOutcome two_choice(MenusPart& resident, const TwoChoice& dialog) {
-    menu_set_title(resident, dialog.title.data());
-    uint8_t result = menu_two_choice(resident, dialog.help_on, dialog.help_off,
-                                     dialog.is_on(resident) ? kTwoChoiceOn : kTwoChoiceOff);
-    if (result == kTwoChoiceLeaveAll) return MenuOutcome::kLeaveAll;
-    if (result == kTwoChoiceOn || result == kTwoChoiceOff)
-        dialog.set(resident, result == kTwoChoiceOn);
-    return MenuOutcome::kStay;
-}
 
 // ---- adjusters
 
@@ -275,7 +258,7 @@ MenuOutcome global_echo_menu(MenusPart& resident) {
     return menu_loop(resident, kGlobalMenu, 'E', [&](uint8_t letter) {
         switch (letter) {
             case 'E':
-                return two_choice(resident, kGlobalEcho);
+                return on_off_dialog(resident, kGlobalEcho);
             case 'V':
                 return adjust(resident, kGlobalVolume);
             case 'R':
@@ -300,11 +283,11 @@ MenuOutcome keyboard_echo_menu(MenusPart& resident) {
             case 'P':
                 return adjust(resident, kKeyboardPitch);
             case 'I':
-                return two_choice(resident, kInterruptableKeyboard);
+                return on_off_dialog(resident, kInterruptableKeyboard);
             case 'L':
-                return two_choice(resident, kKeyboardLabels);
+                return on_off_dialog(resident, kKeyboardLabels);
             case 'K':
-                return two_choice(resident, kKeyRepeat);
+                return on_off_dialog(resident, kKeyRepeat);
             default:
                 return MenuOutcome::kStay;
         }
@@ -336,7 +319,7 @@ MenuOutcome screen_echo_menu(MenusPart& resident) {
     return menu_loop(resident, kScreenMenu, 'E', [&](uint8_t letter) {
         switch (letter) {
             case 'E':
-                return two_choice(resident, kScreenEcho);
+                return on_off_dialog(resident, kScreenEcho);
             case 'V':
                 return adjust(resident, kScreenVolume);
             case 'R':
@@ -359,7 +342,7 @@ MenuOutcome speech_pad_menu(MenusPart& resident) {
             case 'P':
                 return adjust(resident, kSpeechPadPitch);
             case 'I':
-                return two_choice(resident, kInterruptableSpeechPad);
+                return on_off_dialog(resident, kInterruptableSpeechPad);
             default:
                 return MenuOutcome::kStay;
         }
