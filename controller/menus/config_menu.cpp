@@ -42,8 +42,8 @@ constexpr uint8_t kNormalFiles = 0;
 // in `name`, else what the dialog leaves the menus to do.
 std::optional<MenuOutcome> ask_name(MenusPart& resident, const char* prompt, FileName& name) {
     for (;;) {
-        const uint8_t* typed =
-            input_field(resident, 1, prompt, nullptr, kBlankHelp, kTypedNameLength, kFieldAny);
+        const uint8_t* typed = input_field(resident, 1, prompt, nullptr, kBlankHelp,
+                                           kTypedNameLength, FieldKind::kAny);
         switch (typed[0]) {
             case kFieldCancel:
             case kFieldBack:
@@ -137,7 +137,7 @@ MenuOutcome config_save_dialog(MenusPart& resident) {
     if (exists) {
         speaker_beep(resident, kExistsHz, kExistsTicks);
         const uint8_t* answer =
-            input_field(resident, 1, kOverwritePrompt, "N", kBlankHelp, 1, kFieldSingleKey);
+            input_field(resident, 1, kOverwritePrompt, "N", kBlankHelp, 1, FieldKind::kSingleKey);
         save = false;
         if (answer[0] == kFieldLeaveAll) {
             result = MenuOutcome::kLeaveAll;

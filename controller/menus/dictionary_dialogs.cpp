@@ -31,7 +31,7 @@ Typed classify(uint8_t first) {
 const uint8_t* ask_rule(MenusPart& resident, const char* title, const char* help) {
     menu_set_title(resident, title);
     menu_redraw(resident, kRedrawTitle);
-    return input_field(resident, 1, kPrompt, nullptr, help, kRuleFieldLength, kFieldAny);
+    return input_field(resident, 1, kPrompt, nullptr, help, kRuleFieldLength, FieldKind::kAny);
 }
 
 }  // namespace

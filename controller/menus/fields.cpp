@@ -26,11 +26,11 @@ constexpr uint8_t kExtended = 0;
 constexpr int kEntryColumn = 73;
 constexpr int kEntryCells = 2;
 
-bool accepts(uint8_t kind, uint8_t character) {
+bool accepts(FieldKind kind, uint8_t character) {
     switch (kind) {
-        case kFieldPrintable:
+        case FieldKind::kPrintable:
             return character >= 32 && character <= 126;
-        case kFieldDigits:
+        case FieldKind::kDigits:
             return character >= '0' && character <= '9';
         default:
             return true;
@@ -100,7 +100,7 @@ void field_erase_left(MenusPart& resident, int count, int row, int column) {
 }
 
 uint8_t* input_field(MenusPart& resident, int start, const char* prompt, const char* default_text,
-                     const char* help, int max_length, uint8_t kind) {
+                     const char* help, int max_length, FieldKind kind) {
     MenuState& menus = resident.menus;
     MenuFrame& frame = menus.frame;
     frame.hot_letter = kNoHotLetter;
@@ -214,7 +214,7 @@ uint8_t* input_field(MenusPart& resident, int start, const char* prompt, const c
             menu_beep(resident);
             continue;
         }
-        if (kind == kFieldSingleKey) return finish_with(character);
+        if (kind == FieldKind::kSingleKey) return finish_with(character);
         if (field.count() == 0) {
             field.blank_all();
             default_wiped = true;

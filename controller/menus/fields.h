@@ -10,13 +10,16 @@ namespace controller {
 
 struct MenusPart;
 
-// What a field accepts.
-inline constexpr uint8_t kFieldPrintable = 0;  // codes 32 to 126
-inline constexpr uint8_t kFieldDigits = 1;
-inline constexpr uint8_t kFieldAny = 2;
-inline constexpr uint8_t kFieldSingleKey = 3;  // the first accepted key ends the field
+// What an input field accepts (its kind).
+enum class FieldKind : uint8_t {
+    kPrintable,  // codes 32 to 126
+    kDigits,
+    kAny,
+    kSingleKey,  // the first accepted key ends the field
+};
 
-// The first character of a field's result, when it is a code and not text.
+// How an input field ended: the first character of its result, when it is
+// a code and not text.
 inline constexpr uint8_t kFieldEmpty = 13;     // Enter on an empty field without a default
 inline constexpr uint8_t kFieldCancel = 27;    // Esc
 inline constexpr uint8_t kFieldLeaveAll = 0xFF;  // Alt-X, Alt-Esc
@@ -32,7 +35,7 @@ inline constexpr const char* kAdjusterHelp =
 // max_length characters are the field. Returns the shared result buffer:
 // the text, or a one-character code.
 uint8_t* input_field(MenusPart& resident, int start, const char* prompt, const char* default_text,
-                     const char* help, int max_length, uint8_t kind);
+                     const char* help, int max_length, FieldKind kind);
 
 using AdjusterApply = void (*)(MenusPart& resident, int value);
 // Values 1 to maximum; apply is called with every value moved to. Leaves all

@@ -55,7 +55,8 @@ int leading_number(const uint8_t* text) {
 // the cursor that was active when the menu opened. 1 after speaking or when
 // the user leaves all menus, 0 after Esc or Up.
 MenuOutcome speak_dialog(MenusPart& resident) {
-    const AskedFrame asked = frame_ask(resident, kSpeakHelp, kFieldAny, true, 0, kAnyFrameRange);
+    const AskedFrame asked =
+        frame_ask(resident, kSpeakHelp, FieldKind::kAny, true, 0, kAnyFrameRange);
     if (asked.kind == AskedFrame::kLeaveAll) return MenuOutcome::kLeaveAll;
     if (asked.kind == AskedFrame::kBack) return MenuOutcome::kStay;
     if (!asked.by_letter || asked.frame != 0)
@@ -75,7 +76,7 @@ MenuOutcome activate_dialog(MenusPart& resident) {
     menu_set_title(resident, kActivateTitle.data());
     menu_redraw(resident, kRedrawTitle);
     const AskedFrame asked =
-        frame_ask(resident, kActivateHelp, kFieldPrintable, true, 0, kAnyFrameRange);
+        frame_ask(resident, kActivateHelp, FieldKind::kPrintable, true, 0, kAnyFrameRange);
     // Activated or not, all menus close.
     if (asked.kind != AskedFrame::kFrame) return MenuOutcome::kLeaveAll;
     FrameState& frames = resident.frames;
@@ -92,7 +93,7 @@ MenuOutcome silence_dialog(MenusPart& resident) {
     menu_set_title(resident, kSilenceTitle.data());
     menu_redraw(resident, kRedrawTitle);
     const AskedFrame asked =
-        frame_ask(resident, kSilenceHelp, kFieldPrintable, true, 1, kUserFrameRange);
+        frame_ask(resident, kSilenceHelp, FieldKind::kPrintable, true, 1, kUserFrameRange);
     if (asked.kind == AskedFrame::kLeaveAll) return MenuOutcome::kLeaveAll;
     if (asked.kind == AskedFrame::kBack) return MenuOutcome::kStay;
     resident.settings.frame_table[static_cast<size_t>(asked.frame)].flags |= kFrameSilent;
@@ -107,7 +108,7 @@ MenuOutcome revise_dialog(MenusPart& resident) {
     menu_set_title(resident, kReviseTitle.data());
     menu_redraw(resident, kRedrawTitle);
     const AskedFrame asked =
-        frame_ask(resident, kReviseHelp, kFieldDigits, false, 1, kUserFrameRange);
+        frame_ask(resident, kReviseHelp, FieldKind::kDigits, false, 1, kUserFrameRange);
     if (asked.kind == AskedFrame::kLeaveAll) return MenuOutcome::kLeaveAll;
     if (asked.kind == AskedFrame::kBack) return MenuOutcome::kStay;
 
@@ -214,9 +215,9 @@ const uint8_t* form_field(MenusPart& resident, Form& form, int index, const char
     menu_highlight(resident, true);
     const uint8_t* typed = index == kAccept
                                ? input_field(resident, kAcceptStart, nullptr, nullptr, help, 0,
-                                             kFieldDigits)
+                                             FieldKind::kDigits)
                                : input_field(resident, field.item.position, nullptr, nullptr, help,
-                                             kValueLength, kFieldDigits);
+                                             kValueLength, FieldKind::kDigits);
     menu_highlight(resident, false);
     if (typed[0] == kFieldBack || typed[0] == kFieldCancel) form.end = FormEnd::kCancelled;
     if (typed[0] == kFieldLeaveAll) form.end = FormEnd::kLeftAll;
@@ -264,8 +265,8 @@ void accept_field(MenusPart& resident, Form& form) {
 
 }  // namespace
 
-AskedFrame frame_ask(MenusPart& resident, const char* help, uint8_t kind, bool letters, int lowest,
-                     const char* range_message) {
+AskedFrame frame_ask(MenusPart& resident, const char* help, FieldKind kind, bool letters,
+                     int lowest, const char* range_message) {
     std::array<char, 4> offered{};
     std::snprintf(offered.data(), offered.size(), "%d", resident.frames.last_frame_number);
     for (;;) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "controller/menus/fields.h"
 #include "controller/menus/menu_outcome.h"
 
 namespace controller {
@@ -27,8 +28,8 @@ inline constexpr const char* kUserFrameRange = "All frame numbers must be in the
 // number: asked again after a refused first character (a beep) and after a
 // number below `lowest` or above 200 (`range_message`). Letters P, J and A
 // are taken only when `letters` is set.
-AskedFrame frame_ask(MenusPart& resident, const char* help, uint8_t kind, bool letters, int lowest,
-                     const char* range_message);
+AskedFrame frame_ask(MenusPart& resident, const char* help, FieldKind kind, bool letters,
+                     int lowest, const char* range_message);
 
 // The form on a frame's record: the four values counted from 1, edited
 // field by field and checked on Accept. Accepted, the record takes the

@@ -276,7 +276,7 @@ MenuOutcome go_to_dialog(MenusPart& resident) {
     if (reached == PlacemarkerGo::kReached) return MenuOutcome::kLeaveAll;
     for (;;) {
         const uint8_t* text = input_field(resident, 1, kPositionPrompt, nullptr, kPositionHelp,
-                                          kPositionLength, kFieldPrintable);
+                                          kPositionLength, FieldKind::kPrintable);
         if (text[0] == kFieldLeaveAll) return MenuOutcome::kLeaveAll;
         if (text[0] == kFieldCancel || text[0] == kFieldBack) return MenuOutcome::kStay;
         const Position position = parse_position(text);

@@ -349,7 +349,7 @@ uint8_t ask_search_options(MenusPart& resident, SearchOptions& options) {
         char default_text[8];
         std::snprintf(default_text, sizeof default_text, "%d", resident.frames.active_frame);
         const uint8_t* text = input_field(resident, 1, kOptionsPrompt, default_text, kOptionsHelp,
-                                          kOptionsLength, kFieldPrintable);
+                                          kOptionsLength, FieldKind::kPrintable);
         if (text[0] == kFieldLeaveAll) return kOptionsLeaveAll;
         if (text[0] == kFieldCancel || text[0] == kFieldBack) return kOptionsCancel;
         switch (parse_options(resident, text, options)) {
@@ -377,7 +377,7 @@ MenuOutcome string_search_menu(MenusPart& resident) {
 
     auto& previous = resident.search_string.previous_search_string;
     const uint8_t* typed = input_field(resident, 1, kFindPrompt, previous.data(), kFindHelp,
-                                       kSearchStringMaximum, kFieldAny);
+                                       kSearchStringMaximum, FieldKind::kAny);
     const uint8_t first = typed[0];
     if (first == kFieldCancel || first == kFieldBack || first == kFieldLeaveAll)
         return MenuOutcome::kLeaveAll;

@@ -208,9 +208,10 @@ void word_right(ReviewPart& resident) {
     // reached this way is spelled.
     resident.text.phonetic_flag = 0;
     ReadingState& reading = resident.reading;
-    const bool fields = resident.settings.general.field_mode != 0;
-    if (reading.next_wrap && fields) {
-        // Fields do not wrap.
+    // Field mode: words are runs of cells of equal attribute.
+    const bool attribute_runs = resident.settings.general.field_mode != 0;
+    if (reading.next_wrap && attribute_runs) {
+        // Runs of equal attribute do not wrap.
         low_tick(resident);
         return;
     }
@@ -239,7 +240,7 @@ void word_right(ReviewPart& resident) {
     const uint32_t start = resident.text.range.text_start;
     const uint32_t end = resident.text.range.text_end;
     uint32_t q = 0;
-    if (fields) {
+    if (attribute_runs) {
         q = std::min<uint32_t>(start + screen.cursor_offset, end);
         const uint8_t attribute = attribute_at(resident, q);
         while (q < end && attribute_at(resident, q) == attribute) q += 2;
@@ -268,8 +269,9 @@ void word_left(ReviewPart& resident) {
     }
     resident.text.phonetic_flag = 0;
     ReadingState& reading = resident.reading;
-    const bool fields = resident.settings.general.field_mode != 0;
-    if (reading.prior_wrap && fields) {
+    // Field mode: words are runs of cells of equal attribute.
+    const bool attribute_runs = resident.settings.general.field_mode != 0;
+    if (reading.prior_wrap && attribute_runs) {
         low_tick(resident);
         return;
     }
@@ -316,7 +318,7 @@ void word_left(ReviewPart& resident) {
     const uint32_t start = resident.text.range.text_start;
     const uint32_t end = resident.text.range.text_end;
     int column = left;
-    if (fields) {
+    if (attribute_runs) {
         uint32_t p = std::min<uint32_t>(start + screen.cursor_offset, end);
         const uint8_t attribute = attribute_at(resident, p);
         while (p > start && attribute_at(resident, p - 2) == attribute) p -= 2;
