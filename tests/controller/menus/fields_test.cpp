@@ -15,6 +15,7 @@ namespace {
 
 using testing::MenuPc;
 using namespace controller::testing;
+using enum FieldKind;
 
 struct FieldCase {
     const char* name;
@@ -43,103 +44,43 @@ TEST_P(InputFieldResults, GiveTheirConventionalResult) {
 INSTANTIATE_TEST_SUITE_P(
     Table, InputFieldResults,
     ::testing::Values(
-        FieldCase{"EnterTakesTheDefault", {kEnterKey}, "abc", 10, FieldKind::kPrintable, "abc", 0},
-        FieldCase{"EnterWithoutDefault", {kEnterKey}, nullptr, 10, FieldKind::kPrintable, "\r", 0},
-        FieldCase{"DownWithoutDefault", {kDownKey}, nullptr, 10, FieldKind::kPrintable, "\r", 0},
-        FieldCase{"TypedThenEnter",
-                  {typed('a'), typed('b'), kEnterKey},
-                  "xyz",
-                  10,
-                  FieldKind::kPrintable,
-                  "ab",
+        FieldCase{"EnterTakesTheDefault", {kEnterKey}, "abc", 10, kPrintable, "abc", 0},
+        FieldCase{"EnterWithoutDefault", {kEnterKey}, nullptr, 10, kPrintable, "\r", 0},
+        FieldCase{"DownWithoutDefault", {kDownKey}, nullptr, 10, kPrintable, "\r", 0},
+        FieldCase{"TypedThenEnter", {typed('a'), typed('b'), kEnterKey}, "xyz", 10,
+                  kPrintable, "ab", 0},
+        FieldCase{"RightOnEmpty", {kRightKey}, nullptr, 10, kPrintable, "\x06", 0},
+        FieldCase{"RightAfterTyping", {typed('a'), typed('b'), kRightKey}, nullptr, 10,
+                  kPrintable, "ab", 0},
+        FieldCase{"EscDropsTheText", {typed('a'), kEscKey}, nullptr, 10, kPrintable,
+                  "\x1B", 0},
+        FieldCase{"AltXLeavesAll", {typed('a'), kAltXKey}, nullptr, 10, kPrintable,
+                  "\xFF", 0},
+        FieldCase{"AltEscLeavesAll", {kAltEscKey}, nullptr, 10, kPrintable, "\xFF", 0},
+        FieldCase{"UpIsBack", {typed('a'), kUpKey}, nullptr, 10, kPrintable, "\x08", 0},
+        FieldCase{"LeftIsPrevious", {typed('a'), kLeftKey}, nullptr, 10, kPrintable,
+                  "\x04", 0},
+        FieldCase{"GreyLeftIsPrevious", {kGreyLeftKey}, nullptr, 10, kPrintable, "\x04",
                   0},
-        FieldCase{"RightOnEmpty", {kRightKey}, nullptr, 10, FieldKind::kPrintable, "\x06", 0},
-        FieldCase{"RightAfterTyping",
-                  {typed('a'), typed('b'), kRightKey},
-                  nullptr,
-                  10,
-                  FieldKind::kPrintable,
-                  "ab",
-                  0},
-        FieldCase{"EscDropsTheText",
-                  {typed('a'), kEscKey},
-                  nullptr,
-                  10,
-                  FieldKind::kPrintable,
-                  "\x1B",
-                  0},
-        FieldCase{
-            "AltXLeavesAll", {typed('a'), kAltXKey}, nullptr, 10, FieldKind::kPrintable, "\xFF", 0},
-        FieldCase{"AltEscLeavesAll", {kAltEscKey}, nullptr, 10, FieldKind::kPrintable, "\xFF", 0},
-        FieldCase{"UpIsBack", {typed('a'), kUpKey}, nullptr, 10, FieldKind::kPrintable, "\x08", 0},
-        FieldCase{"LeftIsPrevious",
-                  {typed('a'), kLeftKey},
-                  nullptr,
-                  10,
-                  FieldKind::kPrintable,
-                  "\x04",
-                  0},
-        FieldCase{
-            "GreyLeftIsPrevious", {kGreyLeftKey}, nullptr, 10, FieldKind::kPrintable, "\x04", 0},
-        FieldCase{
-            "GreyRightOnEmpty", {kGreyRightKey}, nullptr, 10, FieldKind::kPrintable, "\x06", 0},
-        FieldCase{"SingleKeyEndsAtOnce", {typed('Y')}, nullptr, 1, FieldKind::kSingleKey, "Y", 0},
-        FieldCase{"DigitsRefuseLetters",
-                  {typed('a'), typed('5'), kEnterKey},
-                  nullptr,
-                  5,
-                  FieldKind::kDigits,
-                  "5",
-                  1},
+        FieldCase{"GreyRightOnEmpty", {kGreyRightKey}, nullptr, 10, kPrintable, "\x06", 0},
+        FieldCase{"SingleKeyEndsAtOnce", {typed('Y')}, nullptr, 1, kSingleKey, "Y", 0},
+        FieldCase{"DigitsRefuseLetters", {typed('a'), typed('5'), kEnterKey}, nullptr, 5,
+                  kDigits, "5", 1},
         FieldCase{"BackspaceDeletes",
-                  {typed('a'), typed('b'), kBackspaceKey, typed('c'), kEnterKey},
-                  nullptr,
-                  10,
-                  FieldKind::kPrintable,
-                  "ac",
-                  0},
-        FieldCase{"BackspaceOnEmptyBeeps",
-                  {kBackspaceKey, kEnterKey},
-                  nullptr,
-                  10,
-                  FieldKind::kPrintable,
-                  "\r",
-                  1},
-        FieldCase{"FullFieldRefuses",
-                  {typed('a'), typed('b'), typed('c'), kEnterKey},
-                  nullptr,
-                  2,
-                  FieldKind::kPrintable,
-                  "ab",
-                  1},
-        FieldCase{"LengthZeroTakesNothing",
-                  {typed('a'), kEnterKey},
-                  nullptr,
-                  0,
-                  FieldKind::kPrintable,
-                  "\r",
-                  1},
-        FieldCase{"PrintableRefusesControls",
-                  {pc::key_word(0x22, 7), kEnterKey},
-                  nullptr,
-                  5,
-                  FieldKind::kPrintable,
-                  "\r",
-                  1},
-        FieldCase{"AnyTakesControls",
-                  {pc::key_word(0x22, 7), kEnterKey},
-                  nullptr,
-                  5,
-                  FieldKind::kAny,
-                  "\x07",
-                  0},
-        FieldCase{"UnusedExtendedKeyBeeps",
-                  {kF1Key, typed('q'), kEnterKey},
-                  nullptr,
-                  5,
-                  FieldKind::kPrintable,
-                  "q",
-                  1}),
+                  {typed('a'), typed('b'), kBackspaceKey, typed('c'), kEnterKey}, nullptr, 10,
+                  kPrintable, "ac", 0},
+        FieldCase{"BackspaceOnEmptyBeeps", {kBackspaceKey, kEnterKey}, nullptr, 10,
+                  kPrintable, "\r", 1},
+        FieldCase{"FullFieldRefuses", {typed('a'), typed('b'), typed('c'), kEnterKey}, nullptr,
+                  2, kPrintable, "ab", 1},
+        FieldCase{"LengthZeroTakesNothing", {typed('a'), kEnterKey}, nullptr, 0,
+                  kPrintable, "\r", 1},
+        FieldCase{"PrintableRefusesControls", {pc::key_word(0x22, 7), kEnterKey}, nullptr, 5,
+                  kPrintable, "\r", 1},
+        FieldCase{"AnyTakesControls", {pc::key_word(0x22, 7), kEnterKey}, nullptr, 5, kAny,
+                  "\x07", 0},
+        FieldCase{"UnusedExtendedKeyBeeps", {kF1Key, typed('q'), kEnterKey}, nullptr, 5,
+                  kPrintable, "q", 1}),
     [](const ::testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.name); });
 
 TEST(InputField, ShowsPromptAndDefaultAndWipesTheDefaultOnTheFirstKey) {
@@ -154,7 +95,7 @@ TEST(InputField, ShowsPromptAndDefaultAndWipesTheDefaultOnTheFirstKey) {
         pc.type("z");
         pc.keys({kEnterKey});
     };
-    input_field(pc.resident, 1, "File: ", "old.ycf", "help", 12, FieldKind::kPrintable);
+    input_field(pc.resident, 1, "File: ", "old.ycf", "help", 12, kPrintable);
     EXPECT_EQ(shown_before, "File: old.ycf       ");
     EXPECT_EQ(pc.row(1, 2, 20), "File: z             ");
     EXPECT_EQ(pc.crtc_cursor(), 80 + 9);
@@ -185,7 +126,7 @@ TEST(InputField, TypedWhileHiddenShowsOnceTheMenusAreVisibleAgain) {
         pc.keys({typed('c'), kEnterKey});
     };
     const uint8_t* result =
-        input_field(pc.resident, 1, "File: ", "old.ycf", "help", 12, FieldKind::kPrintable);
+        input_field(pc.resident, 1, "File: ", "old.ycf", "help", 12, kPrintable);
     EXPECT_EQ(hidden_row, std::string(80, ' '));
     EXPECT_EQ(shown_row, "File: ab            ");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(result)), "abc");
