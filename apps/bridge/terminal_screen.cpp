@@ -20,8 +20,9 @@ constexpr int kFloodScreens = 3;
 // ended by CR LF, as a program's lines reach a terminal. 0 when there is
 // none there.
 size_t plain_line(std::string_view text, int columns) {
+    const size_t widest = std::min(text.size(), static_cast<size_t>(columns));
     size_t at = 0;
-    while (at < text.size() && text[at] >= 0x20 && text[at] <= 0x7E) ++at;
+    while (at < widest && text[at] >= 0x20 && text[at] <= 0x7E) ++at;
     if (at >= static_cast<size_t>(columns) || at + 1 >= text.size() || text[at] != '\r' ||
         text[at + 1] != '\n')
         return 0;
