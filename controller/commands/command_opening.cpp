@@ -25,7 +25,7 @@ void say_on_off(CommandsPart& resident, uint16_t state) {
     speak_raw(resident, text.data(), static_cast<int>(text.size()) - 1, kChannelKeyboard, 0);
 }
 
-void speak_command_name(CommandsPart& resident, uint8_t number, int channel, int interruptable) {
+void speak_command_name(CommandsPart& resident, uint8_t number, int channel, bool interruptable) {
     CommandName name = command_spoken_name(number);
     if (name.empty()) return;
     speak_raw(resident, name.text, name.last_index, channel, interruptable);

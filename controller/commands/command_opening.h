@@ -14,7 +14,7 @@ struct CommandsPart;
 void say_on_off(CommandsPart& resident, uint16_t state);
 
 // The command's help-mode name on a channel; nothing for a command without one.
-void speak_command_name(CommandsPart& resident, uint8_t number, int channel, int interruptable);
+void speak_command_name(CommandsPart& resident, uint8_t number, int channel, bool interruptable);
 
 // In help mode: says the command's name (keyboard channel, keyboard
 // interruptable) and returns true; the handler then does nothing else.

@@ -82,7 +82,7 @@ void run_menu(Resident& resident) {
     IdleState& idle = resident.idle;
     MenuSession& menu_session = resident.menu_session;
     ScreenModel& screen = resident.screen;
-    pc_cursor_read(resident, 0);
+    pc_cursor_read(resident, false);
     const uint8_t page = screen.video_state.active_page % kDisplayPages;
     if (!screen.pc_saved) {
         screen.saved_pc_row[page] = screen.pc_row;

@@ -35,7 +35,7 @@ constexpr std::string_view kSystemReady = "system ready ";
 constexpr std::string_view kRemoveAborted = "error interrupt corruption remove aborted";
 constexpr std::string_view kRemoveFailed = "ERROR removing intrupts\n";
 
-void speak(Resident& resident, std::string_view text, int channel, int interruptable) {
+void speak(Resident& resident, std::string_view text, int channel, bool interruptable) {
     speak_raw(resident, text.data(), static_cast<int>(text.size()) - 1, channel, interruptable);
 }
 

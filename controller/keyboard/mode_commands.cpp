@@ -44,7 +44,7 @@ int speech_pad_interruptable(const KeyboardPart& resident) {
     return resident.settings.general.interruptable_speech_pad.get();
 }
 
-void speak(KeyboardPart& resident, std::string_view text, int channel, int interruptable) {
+void speak(KeyboardPart& resident, std::string_view text, int channel, bool interruptable) {
     speak_raw(resident, text.data(), static_cast<int>(text.size()) - 1, channel, interruptable);
 }
 

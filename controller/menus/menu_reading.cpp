@@ -38,7 +38,7 @@ Cells selected_item(MenusPart& resident) {
     return {page_cell(resident, page, kItemRow, first), page_cell(resident, page, kItemRow, last)};
 }
 
-void speak_cells(MenusPart& resident, Cells cells, int interruptable) {
+void speak_cells(MenusPart& resident, Cells cells, bool interruptable) {
     set_memory_range(resident.text.range, resident.machine.memory, cells.first, cells.last,
                      kStrideCells);
     speak_text(resident, kChannelSpeechPad, interruptable);

@@ -67,7 +67,7 @@ int speech_pad_interruptable(const MenusPart& resident) {
 }
 
 // One utterance on the speech pad; nothing for a text of blanks.
-void say(MenusPart& resident, std::string_view text, int interruptable) {
+void say(MenusPart& resident, std::string_view text, bool interruptable) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     if (text.empty()) return;
@@ -142,7 +142,7 @@ std::string_view selected_text(const MenuFrame& frame) {
     return line.substr(first, frame.length);
 }
 
-void say_item_and_help(MenusPart& resident, int interruptable) {
+void say_item_and_help(MenusPart& resident, bool interruptable) {
     const MenuFrame& frame = resident.menus.frame;
     std::string_view item = selected_text(frame);
     say(resident, item, interruptable);

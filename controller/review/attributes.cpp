@@ -68,7 +68,7 @@ constexpr std::string_view kUnknownHighlight = "I don't know";
 constexpr size_t kPhraseSize = 35;
 static_assert(2 * (kColourNameBytes - 1) + kJoin.size() <= kPhraseSize - 1);
 
-void speak_plain(ReviewPart& resident, std::span<const uint8_t> text, int interruptible) {
+void speak_plain(ReviewPart& resident, std::span<const uint8_t> text, bool interruptible) {
     TextRange& range = resident.text.range;
     set_plain_text(range, text);
     speak_text(resident, kChannelSpeechPad, interruptible);

@@ -107,7 +107,7 @@ void line_up(ReviewPart& resident) {
         key_for_application(resident, kUp);
         return;
     }
-    pc_cursor_read(resident, 0);
+    pc_cursor_read(resident, false);
     if (yaro_is_active(resident)) {
         if (yaro_row(resident) > resident.screen.window_top)
             yaro_move(resident, yaro_row(resident) - 1, yaro_col(resident));
@@ -126,7 +126,7 @@ void line_down(ReviewPart& resident) {
         key_for_application(resident, kDown);
         return;
     }
-    pc_cursor_read(resident, 0);
+    pc_cursor_read(resident, false);
     if (yaro_is_active(resident)) {
         if (yaro_row(resident) < resident.screen.window_bottom)
             yaro_move(resident, yaro_row(resident) + 1, yaro_col(resident));
@@ -149,7 +149,7 @@ void character_left(ReviewPart& resident) {
     // The phonetic flag stays: after a double press every character reached
     // this way is spoken phonetically.
     resident.text.spell_flag = 0;
-    pc_cursor_read(resident, 0);
+    pc_cursor_read(resident, false);
     ReadingState& reading = resident.reading;
     const ScreenModel& screen = resident.screen;
     reading.next_wrap = 0;
@@ -177,7 +177,7 @@ void character_right(ReviewPart& resident) {
         return;
     }
     resident.text.spell_flag = 0;
-    pc_cursor_read(resident, 0);
+    pc_cursor_read(resident, false);
     ReadingState& reading = resident.reading;
     const ScreenModel& screen = resident.screen;
     reading.prior_wrap = 0;

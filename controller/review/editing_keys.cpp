@@ -35,7 +35,7 @@ void backspace_key(ReviewPart& resident) {
     // hardware cursor; the hardware cursor itself stays where it is.
     take_hw_cursor(resident);
     clear_spelling(resident.text);
-    pc_cursor_read(resident, 0);
+    pc_cursor_read(resident, false);
     const ScreenModel& screen = resident.screen;
     const ScreenPosition at = active_position(resident);
     // At the top left there is no cell to the left on the page.

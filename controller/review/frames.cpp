@@ -43,7 +43,7 @@ void paint_defined_frames(ReviewPart& resident) {
         if (defined(record_of(resident, frame))) frame_paint(resident, frame);
 }
 
-void speak_blank(ReviewPart& resident, int interruptible) {
+void speak_blank(ReviewPart& resident, bool interruptible) {
     speak_raw(resident, kBlankRow.data(), static_cast<int>(kBlankRow.size()) - 1,
               kChannelSpeechPad, interruptible);
 }

@@ -86,7 +86,7 @@ void position_speak(ReviewPart& resident) {
         row = screen.saved_pc_row[shown];
         column = screen.saved_pc_col[shown];
     } else {
-        pc_cursor_read(resident, 0);
+        pc_cursor_read(resident, false);
         row = screen.pc_row;
         column = screen.pc_col;
     }
@@ -140,7 +140,7 @@ void monitor_toggle(ReviewPart& resident) {
     interruptable.set(saved);
 
     video_refresh(resident);
-    pc_cursor_read(resident, 0);
+    pc_cursor_read(resident, false);
     const ScreenPosition at = active_position(resident);
     MonitorTable& table = resident.settings.monitor_table;
     MonitorState& monitor = resident.monitor;

@@ -27,7 +27,7 @@ void key_for_application(ReviewPart& resident, AppKey key) {
 }
 
 // One screen cell as a character: its name, a phonetic word, " graphic ".
-void speak_one_cell(ReviewPart& resident, uint32_t cell, int channel, int interruptable,
+void speak_one_cell(ReviewPart& resident, uint32_t cell, int channel, bool interruptable,
                     bool announce_graphic) {
     TextState& text = resident.text;
     set_memory_range(text.range, resident.machine.memory, cell, cell, kStridePlain);

@@ -20,7 +20,7 @@ int speech_pad_interruptable(const ReviewPart& resident);
 void speak_fixed(ReviewPart& resident, std::string_view text);
 void key_for_application(ReviewPart& resident, AppKey key);
 // One screen cell as a character: its name, a phonetic word, " graphic ".
-void speak_one_cell(ReviewPart& resident, uint32_t cell, int channel, int interruptable,
+void speak_one_cell(ReviewPart& resident, uint32_t cell, int channel, bool interruptable,
                     bool announce_graphic);
 uint8_t attribute_at(const ReviewPart& resident, uint32_t cell);
 

@@ -64,7 +64,7 @@ int keyboard_interruptable(const ReviewPart& resident) {
     return resident.settings.general.interruptable_keyboard.get();
 }
 
-void speak_keyboard(ReviewPart& resident, std::string_view text, int interruptable) {
+void speak_keyboard(ReviewPart& resident, std::string_view text, bool interruptable) {
     speak_raw(resident, text.data(), static_cast<int>(text.size()) - 1, kChannelKeyboard,
               interruptable);
 }
@@ -134,7 +134,7 @@ bool route_step(ReviewPart& resident, uint8_t request) {
     pass.continue_flag = kFlagOn;
     int capacity = 0;
     const bool buffer_empty = key_free(resident, capacity) == capacity;
-    pc_cursor_read(resident, 0);
+    pc_cursor_read(resident, false);
     const int row = resident.screen.pc_row;
     const int column = resident.screen.pc_col;
     const int position = row * kCursorColumns + column;

@@ -107,7 +107,7 @@ void say_all(ReviewPart& resident) {
         delay_ticks(resident, 1);
         line_down(resident);
     } else {
-        pc_cursor_read(resident, 0);
+        pc_cursor_read(resident, false);
         route_start(resident, kRouteVertical, resident.screen.pc_row + 1, resident.screen.pc_col);
     }
     set_pending_command(resident, command::kSayAll);

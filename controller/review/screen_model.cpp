@@ -86,7 +86,7 @@ uint32_t page_cell(const ReviewPart& resident, int page, int row, int column) {
     return pc::linear(video_segment(state), 0) + offset;
 }
 
-uint16_t pc_cursor_read(ReviewPart& resident, uint8_t save) {
+uint16_t pc_cursor_read(ReviewPart& resident, bool save) {
     ScreenModel& screen = resident.screen;
     video_refresh(resident);
     uint16_t position = static_cast<uint16_t>(crtc_register(resident, pc::crtc::kCursorHigh) << 8);
@@ -117,7 +117,7 @@ void hw_cursor_show(ReviewPart& resident, int row, int column) {
 
 void take_hw_cursor(ReviewPart& resident) {
     if (resident.screen.pc_saved) return;
-    pc_cursor_read(resident, 1);
+    pc_cursor_read(resident, true);
     resident.screen.pc_saved = kFlagOn;
 }
 
@@ -131,7 +131,7 @@ void pc_cursor_give_back(ReviewPart& resident) {
 }
 
 void pc_cursor_refresh(ReviewPart& resident) {
-    pc_cursor_read(resident, 0);
+    pc_cursor_read(resident, false);
 }
 
 bool yaro_is_active(const ReviewPart& resident) {
@@ -177,7 +177,7 @@ void line_setup(ReviewPart& resident, uint8_t no_refresh) {
     ScreenModel& screen = resident.screen;
     if (!no_refresh) {
         video_refresh(resident);
-        pc_cursor_read(resident, 0);
+        pc_cursor_read(resident, false);
     }
     ScreenPosition at = active_position(resident);
     int left = std::min<int>(screen.window_left, kLastColumn);

@@ -108,7 +108,7 @@ uint32_t page_cell(const ReviewPart& resident, int page, int row, int column);
 // Reads the cursor from CRTC registers 14 and 15 into pc_row, pc_col, pc_pos
 // and the active page's slot of video_state (and, with save, into the saved
 // position of that page). Returns row * 256 + column.
-uint16_t pc_cursor_read(ReviewPart& resident, uint8_t save);
+uint16_t pc_cursor_read(ReviewPart& resident, bool save);
 // Moves only the hardware cursor; the BIOS and the application do not know.
 void hw_cursor_show(ReviewPart& resident, int row, int column);
 // Keeps the application's cursor position before the YARO cursor first

@@ -101,9 +101,10 @@ void synth_silence(SpeechPart& resident) {
     serial_rx_flush(resident);
 }
 
-void speak_raw(SpeechPart& resident, const char* text, int last_index, int channel, int interruptable) {
+void speak_raw(SpeechPart& resident, const char* text, int last_index, int channel,
+               bool interruptable) {
     if (!resident.synth.speech_on) return;
-    if (resident.modes.no_interrupt_mode) interruptable = 0;
+    if (resident.modes.no_interrupt_mode) interruptable = false;
     if (interruptable) synth_silence(resident);
     voice_select(resident, channel == kChannelKeyboard ? kChannelKeyboard : kChannelSpeechPad);
     if (interruptable && key_waiting(resident)) return;
@@ -126,8 +127,9 @@ void mute_apply(SpeechPart& resident) {
 RaisedVoice capital_voice_raise(SpeechPart& resident) {
     Voice& current = resident.synth.current_voice;
     RaisedVoice saved{current.volume, current.pitch};
-    current.volume = current.volume >= kLoudEnough ? kLoudest
-                                                   : static_cast<uint8_t>(current.volume + kCapitalRaise);
+    current.volume = current.volume >= kLoudEnough
+                         ? kLoudest
+                         : static_cast<uint8_t>(current.volume + kCapitalRaise);
     current.pitch = static_cast<uint8_t>(current.pitch + kCapitalRaise);
     voice_send_changes(resident);
     return saved;

@@ -57,7 +57,8 @@ void voice_send_changes(SpeechPart& resident);
 void synth_silence(SpeechPart& resident);
 // Speaks text[0] .. text[last_index] as one utterance; channel 1 is the
 // keyboard voice, any other the speech pad.
-void speak_raw(SpeechPart& resident, const char* text, int last_index, int channel, int interruptable);
+void speak_raw(SpeechPart& resident, const char* text, int last_index, int channel,
+               bool interruptable);
 // The Alt key's mute, after the speech-on flag changed.
 void mute_apply(SpeechPart& resident);
 

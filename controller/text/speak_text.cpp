@@ -33,7 +33,7 @@ constexpr uint32_t kCapitalWordTicks = 2;
 // matter, and they are acted on as the receive interrupt does.
 // Waits while the synthesizer holds the line. False when an interruptible
 // send is to be abandoned because a key is waiting.
-bool wait_while_held(TextPart& resident, int interruptible) {
+bool wait_while_held(TextPart& resident, bool interruptible) {
     if (!resident.serial.hold_flag) return true;
     TimedWait timed(resident);
     // XON comes in through the receive interrupt, so interrupts must be on.
@@ -75,14 +75,14 @@ bool case_mode_speaks_capitals(const TextPart& resident) {
 }
 
 // The buffer as an utterance of its own, in the raised capital voice.
-void send_in_capital_voice(TextPart& resident, int interruptible) {
+void send_in_capital_voice(TextPart& resident, bool interruptible) {
     RaisedVoice saved = capital_voice_raise(resident);
     send_speech_buffer(resident, interruptible);
     capital_voice_restore(resident, saved);
 }
 
 // One form of a character, in the voice the form asks for.
-void send_form(TextPart& resident, FormVoice voice, int interruptible) {
+void send_form(TextPart& resident, FormVoice voice, bool interruptible) {
     if (voice == FormVoice::kRaisedCapital)
         send_in_capital_voice(resident, interruptible);
     else
@@ -91,13 +91,13 @@ void send_form(TextPart& resident, FormVoice voice, int interruptible) {
 
 // Step 6 of every path: interruptible speech is not started over a key that
 // is already waiting, which is going to cut it off anyway.
-bool key_cuts_off(TextPart& resident, int interruptible) {
+bool key_cuts_off(TextPart& resident, bool interruptible) {
     if (!interruptible || !key_waiting(resident)) return false;
     resident.text.speech_length = 0;
     return true;
 }
 
-void speak_single_character(TextPart& resident, int interruptible) {
+void speak_single_character(TextPart& resident, bool interruptible) {
     TextState& text = resident.text;
     uint8_t c = text_char(text.range, text.range.text_start);
     if (text.phonetic_flag) {
@@ -115,7 +115,7 @@ void speak_single_character(TextPart& resident, int interruptible) {
     if (!key_cuts_off(resident, interruptible)) send_form(resident, voice, interruptible);
 }
 
-void spell_range(TextPart& resident, int interruptible) {
+void spell_range(TextPart& resident, bool interruptible) {
     TextState& text = resident.text;
     // The forms reuse the buffer, so the range is walked on a copy.
     const TextRange range = text.range;
@@ -130,7 +130,7 @@ void spell_range(TextPart& resident, int interruptible) {
 
 }  // namespace
 
-void send_speech_buffer(TextPart& resident, int interruptible) {
+void send_speech_buffer(TextPart& resident, bool interruptible) {
     TextState& text = resident.text;
     const size_t length = text.speech_length;
     for (size_t i = 0; length != 0 ? i < length : text.speech_buffer[i] != 0; ++i) {
@@ -146,7 +146,7 @@ void send_speech_buffer(TextPart& resident, int interruptible) {
     text.speech_length = 0;
 }
 
-void speak_text(TextPart& resident, int channel, int interruptible) {
+void speak_text(TextPart& resident, int channel, bool interruptible) {
     if (!resident.synth.speech_on) return;
     if (resident.modes.no_interrupt_mode) interruptible = 0;
     if (interruptible) synth_silence(resident);

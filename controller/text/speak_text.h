@@ -15,13 +15,13 @@ struct TextPart;
 // synthesizer holds the line (XOFF) it waits; an interruptible send gives up
 // there as soon as a key is waiting, without the carriage return. Speech
 // switched off stops it the same way. speech_length is 0 afterwards.
-void send_speech_buffer(TextPart& resident, int interruptible);
+void send_speech_buffer(TextPart& resident, bool interruptible);
 
 // Speaks the text range on a voice channel (0 speech pad, 1 keyboard, other
 // screen). Interruptible speech first silences what is being spoken and is
 // not sent at all when a key is already waiting; quiet mode makes every call
 // uninterruptible.
-void speak_text(TextPart& resident, int channel, int interruptible);
+void speak_text(TextPart& resident, int channel, bool interruptible);
 
 // Speaks a typed character (is_character nonzero) or the name of a key
 // (code = the scan code of a key whose character is 0). Characters below 33

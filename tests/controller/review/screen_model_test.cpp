@@ -40,7 +40,7 @@ TEST(PcCursorRead, TakesTheCrtcPositionWithEightyColumnsAndHidesPastTheScreen) {
     for (const Case& c : cases) {
         ReviewPc pc;
         pc.set_crtc_cursor(c.crtc);
-        uint16_t result = pc_cursor_read(pc.resident, 0);
+        uint16_t result = pc_cursor_read(pc.resident, false);
         const ScreenModel& screen = pc.resident.screen;
         EXPECT_EQ(result, c.row << 8 | c.column) << c.what;
         EXPECT_EQ(screen.pc_row, c.row) << c.what;
@@ -55,13 +55,13 @@ TEST(PcCursorRead, TheCrtcWinsOverTheBiosAndOnlySavingKeepsThePosition) {
     // The BIOS believes the cursor is at 5,5; the program set the CRTC itself.
     pc::bios::write16(pc.machine.memory, pc::bios::kCursorPositions, 0x0505);
     pc.set_pc_cursor(7, 9);
-    pc_cursor_read(pc.resident, 0);
+    pc_cursor_read(pc.resident, false);
     ScreenModel& screen = pc.resident.screen;
     EXPECT_EQ(screen.video_state.cursor[0].get(), 0x0709);
     EXPECT_EQ(screen.saved_pc_row[0], 0);
     EXPECT_EQ(pc::bios::read16(pc.machine.memory, pc::bios::kCursorPositions), 0x0505)
         << "the BIOS data area is not written";
-    pc_cursor_read(pc.resident, 1);
+    pc_cursor_read(pc.resident, true);
     EXPECT_EQ(screen.saved_pc_row[0], 7);
     EXPECT_EQ(screen.saved_pc_col[0], 9);
 }
@@ -70,7 +70,7 @@ TEST(PcCursorRead, FortyColumnModesStillCountEightyColumnsARow) {
     ReviewPc pc;
     pc::bios::write16(pc.machine.memory, pc::bios::kVideoColumns, 40);
     pc.set_crtc_cursor(85);
-    pc_cursor_read(pc.resident, 0);
+    pc_cursor_read(pc.resident, false);
     EXPECT_EQ(pc.resident.screen.pc_row, 1);
     EXPECT_EQ(pc.resident.screen.pc_col, 5);
     // Cells are addressed with the real count: row 1 starts 40 cells in.
