@@ -172,7 +172,8 @@ TEST_F(FrontEndTest, WhatChangesOutsideVideoMemoryIsDrawnToo) {
     machine_.cpu.regs.bx = 0;
     machine_.cpu.regs.dx = 0x0A14;  // row 10, column 20
     machine_.cpu.interrupt(pc::kVideoInterrupt);
-    EXPECT_TRUE(idle_until([&] { return shown_.cursor() == apps::bridge::TerminalPosition{10, 20}; }))
+    const apps::bridge::TerminalPosition moved{10, 20};
+    EXPECT_TRUE(idle_until([&] { return shown_.cursor() == moved; }))
         << "cursor at " << shown_.cursor().row << ", " << shown_.cursor().column;
     captions_.note("moved ");
     EXPECT_TRUE(idle_until([&] { return shown_row(kCaptionRow, 6) == "moved "; }))
