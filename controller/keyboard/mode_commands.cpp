@@ -37,19 +37,13 @@ bool quiet(const KeyboardPart& resident) {
     return resident.modes.no_interrupt_mode != 0;
 }
 
-int keyboard_interruptable(const KeyboardPart& resident) {
-    return resident.settings.general.interruptable_keyboard.get();
-}
-int speech_pad_interruptable(const KeyboardPart& resident) {
-    return resident.settings.general.interruptable_speech_pad.get();
-}
-
 void speak(KeyboardPart& resident, std::string_view text, int channel, bool interruptable) {
     speak_raw(resident, text.data(), static_cast<int>(text.size()) - 1, channel, interruptable);
 }
 
 void speak_name(KeyboardPart& resident, uint8_t number) {
-    speak_command_name(resident, number, kChannelKeyboard, keyboard_interruptable(resident));
+    speak_command_name(resident, number, kChannelKeyboard,
+                       keyboard_interruptable(resident.settings));
 }
 
 // A toggle's name and new state, when its label is on and no macro plays.
@@ -232,18 +226,19 @@ void spell_word_name(KeyboardPart& resident) {
 }
 
 void prompt_key_to_define(KeyboardPart& resident) {
-    speak(resident, kKeyToDefine, kChannelSpeechPad, speech_pad_interruptable(resident));
+    speak(resident, kKeyToDefine, kChannelSpeechPad, speech_pad_interruptable(resident.settings));
 }
 
 void prompt_keys_to_record(KeyboardPart& resident) {
     set_plain_text(resident.text.range,
                    std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(kKeysToRecord.data()),
                                             kKeysToRecord.size()));
-    speak_text(resident, kChannelSpeechPad, keyboard_interruptable(resident));
+    speak_text(resident, kChannelSpeechPad, keyboard_interruptable(resident.settings));
 }
 
 void announce_end_of_recording(KeyboardPart& resident) {
-    speak(resident, kEndOfRecording, kChannelSpeechPad, speech_pad_interruptable(resident));
+    speak(resident, kEndOfRecording, kChannelSpeechPad,
+          speech_pad_interruptable(resident.settings));
 }
 
 }  // namespace controller

@@ -3,10 +3,11 @@
 // machine, code space and segments, its hook layer, the description of the
 // video adapter, the count of timed waits, and the settings block that every
 // part reads. Each folder of the controller adds its own records on top of
-// the part below it (speech, text, review, keyboard, settings, menus), and
-// the Resident is the topmost: one object, the program's one data area.
-// A routine takes the part of its own folder (or just a record), so it sees
-// nothing of the folders above it.
+// the part below it (speech, text, commands, review, keyboard, settings,
+// menus), and the Resident (core) is the topmost: one object, the program's
+// one data area. A routine takes the part of its own folder (or just a
+// record), so it sees nothing of the folders above it; what it asks of them
+// goes through its part's hand-over points, which the Resident sets.
 
 #include <cstdint>
 

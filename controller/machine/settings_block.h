@@ -223,4 +223,13 @@ constexpr SettingsBlock initial_settings() {
     return block;
 }
 
+// Whether a key may cut off speech on the keyboard channel, and on the
+// speech pad.
+inline bool keyboard_interruptable(const SettingsBlock& settings) {
+    return settings.general.interruptable_keyboard.get() != 0;
+}
+inline bool speech_pad_interruptable(const SettingsBlock& settings) {
+    return settings.general.interruptable_speech_pad.get() != 0;
+}
+
 }  // namespace controller

@@ -22,10 +22,6 @@ struct Cells {
     uint32_t last = 0;
 };
 
-int speech_pad_interruptable(const MenusPart& resident) {
-    return resident.settings.general.interruptable_speech_pad.get();
-}
-
 // The selected item as the frame has it: row 1, columns position + 1 to
 // position + length. A field or adjuster keeps the PC cursor on its entry
 // cells, so the cursor does not tell where the selection is.
@@ -53,7 +49,7 @@ void menu_say_hot_letter(MenusPart& resident) {
 
 void menu_say_item(MenusPart& resident) {
     if (resident.menus.frame.length == 0) return;
-    speak_cells(resident, selected_item(resident), speech_pad_interruptable(resident));
+    speak_cells(resident, selected_item(resident), speech_pad_interruptable(resident.settings));
 }
 
 void menu_say_item_and_help(MenusPart& resident) {

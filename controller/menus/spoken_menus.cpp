@@ -62,10 +62,6 @@ private:
     std::array<char, 8> digits_{};
 };
 
-int speech_pad_interruptable(const MenusPart& resident) {
-    return resident.settings.general.interruptable_speech_pad.get();
-}
-
 // One utterance on the speech pad; nothing for a text of blanks.
 void say(MenusPart& resident, std::string_view text, bool interruptable) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -101,7 +97,7 @@ void drop_pending_reading(MenusPart& resident) {
 int first_interruptable(MenusPart& resident) {
     drop_pending_reading(resident);
     SpokenMenus& spoken = resident.menus.spoken;
-    const int interruptable = spoken.keep ? 0 : speech_pad_interruptable(resident);
+    const int interruptable = spoken.keep ? 0 : speech_pad_interruptable(resident.settings);
     spoken.keep = 0;
     return interruptable;
 }

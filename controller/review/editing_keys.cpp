@@ -23,10 +23,6 @@ constexpr AppKey kDelete{0, pc::scan_code::kDelete};
 
 constexpr AppKey kBackspace{8, pc::scan_code::kBackspace};
 
-int keyboard_interruptable(const ReviewPart& resident) {
-    return resident.settings.general.interruptable_keyboard.get();
-}
-
 }  // namespace
 
 void backspace_key(ReviewPart& resident) {
@@ -41,7 +37,8 @@ void backspace_key(ReviewPart& resident) {
     // At the top left there is no cell to the left on the page.
     if (screen.pc_row != 0 || screen.pc_col != 0) {
         uint32_t cell = page_cell(resident, at.page, screen.pc_row, screen.pc_col) - 2;
-        speak_one_cell(resident, cell, kChannelKeyboard, keyboard_interruptable(resident), false);
+        speak_one_cell(resident, cell, kChannelKeyboard, keyboard_interruptable(resident.settings),
+                       false);
     }
     key_for_application(resident, kBackspace);
 }

@@ -44,7 +44,8 @@ constexpr int kBottomScreenRow = 24;
 // speech pad channel.
 bool reading_opening(ReviewPart& resident, uint8_t number) {
     if (resident.modes.help_mode_flag) {
-        speak_command_name(resident, number, kChannelSpeechPad, speech_pad_interruptable(resident));
+        speak_command_name(resident, number, kChannelSpeechPad,
+                           speech_pad_interruptable(resident.settings));
         return true;
     }
     command_label(resident, number);
@@ -54,7 +55,7 @@ bool reading_opening(ReviewPart& resident, uint8_t number) {
 // Screen cells from `first` to `last`, on the speech pad.
 void speak_cells(ReviewPart& resident, uint32_t first, uint32_t last) {
     set_memory_range(resident.text.range, resident.machine.memory, first, last, kStrideCells);
-    speak_text(resident, kChannelSpeechPad, speech_pad_interruptable(resident));
+    speak_text(resident, kChannelSpeechPad, speech_pad_interruptable(resident.settings));
 }
 
 // A quick second press is within 18 ticks of the last slow one; each quick
@@ -153,7 +154,7 @@ void say_character(ReviewPart& resident) {
     if (reading_opening(resident, command::kSayCharacter)) return;
     line_setup(resident, 0);
     speak_one_cell(resident, resident.text.range.text_start + resident.screen.cursor_offset,
-                   kChannelSpeechPad, speech_pad_interruptable(resident), true);
+                   kChannelSpeechPad, speech_pad_interruptable(resident.settings), true);
 }
 
 void say_word_or_spell(ReviewPart& resident) {
@@ -207,8 +208,8 @@ void say_word(ReviewPart& resident) {
         if (c == kBlank)
             speak_fixed(resident, kSpaceWord);
         else
-            speak_one_cell(resident, cell, kChannelSpeechPad, speech_pad_interruptable(resident),
-                           true);
+            speak_one_cell(resident, cell, kChannelSpeechPad,
+                           speech_pad_interruptable(resident.settings), true);
         return;
     }
     int word_start = word_start_scan(copy, p) + 2;
@@ -216,7 +217,7 @@ void say_word(ReviewPart& resident) {
     set_buffer_range(text.range, copy, static_cast<uint32_t>(word_start),
                      static_cast<uint32_t>(word_end), kStrideCells);
     text.graphic_announce_flag = kFlagOn;
-    speak_text(resident, kChannelSpeechPad, speech_pad_interruptable(resident));
+    speak_text(resident, kChannelSpeechPad, speech_pad_interruptable(resident.settings));
     text.graphic_announce_flag = 0;
 }
 

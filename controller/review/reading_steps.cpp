@@ -13,13 +13,9 @@
 
 namespace controller {
 
-int speech_pad_interruptable(const ReviewPart& resident) {
-    return resident.settings.general.interruptable_speech_pad.get();
-}
-
 void speak_fixed(ReviewPart& resident, std::string_view text) {
     speak_raw(resident, text.data(), static_cast<int>(text.size()) - 1, kChannelSpeechPad,
-              speech_pad_interruptable(resident));
+              speech_pad_interruptable(resident.settings));
 }
 
 void key_for_application(ReviewPart& resident, AppKey key) {

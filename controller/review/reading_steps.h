@@ -16,7 +16,6 @@ struct AppKey {
     uint8_t scan;
 };
 
-int speech_pad_interruptable(const ReviewPart& resident);
 void speak_fixed(ReviewPart& resident, std::string_view text);
 void key_for_application(ReviewPart& resident, AppKey key);
 // One screen cell as a character: its name, a phonetic word, " graphic ".

@@ -60,10 +60,6 @@ bool application_waits(const ReviewPart& resident, uint8_t request) {
     return is_read(request) || (resident.mode_state.terminal_session && is_status(request));
 }
 
-int keyboard_interruptable(const ReviewPart& resident) {
-    return resident.settings.general.interruptable_keyboard.get();
-}
-
 void speak_keyboard(ReviewPart& resident, std::string_view text, bool interruptable) {
     speak_raw(resident, text.data(), static_cast<int>(text.size()) - 1, kChannelKeyboard,
               interruptable);
@@ -97,11 +93,13 @@ void route_failure(ReviewPart& resident) {
 bool named_route_command(ReviewPart& resident, uint8_t number) {
     clear_spelling(resident.text);
     if (resident.modes.help_mode_flag) {
-        speak_command_name(resident, number, kChannelKeyboard, keyboard_interruptable(resident));
+        speak_command_name(resident, number, kChannelKeyboard,
+                           keyboard_interruptable(resident.settings));
         return true;
     }
     if (!resident.modes.no_interrupt_mode)
-        speak_command_name(resident, number, kChannelKeyboard, keyboard_interruptable(resident));
+        speak_command_name(resident, number, kChannelKeyboard,
+                           keyboard_interruptable(resident.settings));
     return false;
 }
 
@@ -232,11 +230,13 @@ void switch_cursor(ReviewPart& resident) {
     const bool quiet = resident.modes.no_interrupt_mode != 0;
     if (yaro_is_active(resident)) {
         if (!help) set_yaro_active(resident, false);
-        if (!quiet) speak_keyboard(resident, kPcCursorName, keyboard_interruptable(resident));
+        if (!quiet)
+            speak_keyboard(resident, kPcCursorName, keyboard_interruptable(resident.settings));
         return;
     }
     if (!help) set_yaro_active(resident, true);
-    if (!quiet) speak_keyboard(resident, kYaroCursorName, keyboard_interruptable(resident));
+    if (!quiet)
+        speak_keyboard(resident, kYaroCursorName, keyboard_interruptable(resident.settings));
 }
 
 void pc_cursor(ReviewPart& resident) {
