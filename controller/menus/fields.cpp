@@ -161,9 +161,8 @@ uint8_t* input_field(MenusPart& resident, int start, const char* prompt, const c
 
     bool default_wiped = false;
     for (;;) {
-        uint8_t scan = 0;
-        const uint8_t character = menu_read_key(resident, scan);
-        if (character == kNoKey && scan == kNoKey) {
+        const std::optional<MenuKey> key = menu_read_key(resident);
+        if (!key) {
             // The box was hidden: what was typed goes back into the line, in
             // place of the default that the first typed key wiped.
             if (prompt != nullptr && default_wiped) {
@@ -174,6 +173,8 @@ uint8_t* input_field(MenusPart& resident, int start, const char* prompt, const c
             show();
             continue;
         }
+        const uint8_t character = key->character;
+        const uint8_t scan = key->scan;
         if (character == kEscape) return finish_with(kFieldCancel);
         if (character == kEnter) return finish(true);
         if (character == kBackspace || character == kDelete ||
@@ -267,9 +268,10 @@ Entry typed_entry(MenusPart& resident, uint8_t first, int& value) {
     };
     show(first);
     for (;;) {
-        uint8_t scan = 0;
-        const uint8_t character = menu_read_key(resident, scan);
-        if (character == kNoKey && scan == kNoKey) continue;
+        const std::optional<MenuKey> key = menu_read_key(resident);
+        if (!key) continue;
+        const uint8_t character = key->character;
+        const uint8_t scan = key->scan;
         if (is_digit(character)) {
             if (count < kEntryCells) {
                 typed[count++] = character;
@@ -320,8 +322,7 @@ MenuOutcome value_adjuster(MenusPart& resident, int maximum, int value, Adjuster
         const ScaleMark mark = scale_mark(std::clamp(value, 1, maximum));
         frame.position = mark.position;
         frame.length = mark.length;
-        uint8_t character = kNoKey;
-        uint8_t scan = kNoKey;
+        std::optional<MenuKey> key;
         do {
             if (menus_visible(resident) && !menus.box_drawn) menu_redraw(resident, kRedrawAll);
             menu_highlight(resident, true);
@@ -330,8 +331,10 @@ MenuOutcome value_adjuster(MenusPart& resident, int maximum, int value, Adjuster
                     menu_put_char(resident, kMenuItemRow, kEntryColumn + i, ' ');
                 hw_cursor_show(resident, kMenuItemRow, kEntryColumn);
             }
-            character = menu_read_key(resident, scan);
-        } while (character == kNoKey && scan == kNoKey);
+            key = menu_read_key(resident);
+        } while (!key);
+        const uint8_t character = key->character;
+        const uint8_t scan = key->scan;
 
         bool stay = true;
         if (is_digit(character) || is_letter(character)) {

@@ -237,9 +237,10 @@ MenuOutcome identify(MenusPart& resident) {
                 spoken_menu_moved(resident);
             said = list.current;
         }
-        uint8_t scan = 0;
-        const uint8_t character = menu_read_key(resident, scan);
-        if (character == kNoKey && scan == kNoKey) continue;
+        const std::optional<MenuKey> key = menu_read_key(resident);
+        if (!key) continue;
+        const uint8_t character = key->character;
+        const uint8_t scan = key->scan;
         menu_highlight(resident, false);
         if (character == kEscape || character == kEnter || character == 'X' || character == 'x')
             return MenuOutcome::kStay;

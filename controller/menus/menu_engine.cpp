@@ -227,8 +227,7 @@ uint8_t menu_select(MenusPart& resident, const MenuItem* items, int count, uint8
         frame.position = items[i].position;
         frame.length = items[i].length;
         frame.hot_letter = items[i].hot_letter;
-        uint8_t character = kNoKey;
-        uint8_t scan = kNoKey;
+        std::optional<MenuKey> key;
         do {
             menu_highlight(resident, true);
             frame.help_line = items[i].help;
@@ -240,8 +239,10 @@ uint8_t menu_select(MenusPart& resident, const MenuItem* items, int count, uint8
                     spoken_menu_moved(resident);
                 said = i;
             }
-            character = menu_read_key(resident, scan);
-        } while (character == kNoKey && scan == kNoKey);
+            key = menu_read_key(resident);
+        } while (!key);
+        const uint8_t character = key->character;
+        const uint8_t scan = key->scan;
 
         if (character == kEscape) {
             menu_highlight(resident, false);
@@ -313,15 +314,19 @@ void menu_bind_two_choice(MenusPart& resident) {
     menus.two_choice.items = menus.two_choice_items.data();
 }
 
-uint8_t menu_two_choice(MenusPart& resident, const char* help_on, const char* help_off,
-                        uint8_t initial) {
+TwoChoice menu_two_choice(MenusPart& resident, const char* help_on, const char* help_off,
+                          bool on) {
     MenuState& menus = resident.menus;
     if (menus.two_choice.items == nullptr) menu_bind_two_choice(resident);
     menus.two_choice_items[0].help = help_on;
     menus.two_choice_items[1].help = help_off;
     menus.frame.item_line = menus.two_choice.item_line;
-    uint8_t result = menu_select(resident, menus.two_choice.items, menus.two_choice.count, initial);
-    return result == kMenuLeaveAll ? kTwoChoiceLeaveAll : result;
+    const uint8_t result = menu_select(resident, menus.two_choice.items, menus.two_choice.count,
+                                       on ? kTwoChoiceOn : kTwoChoiceOff);
+    if (result == kMenuLeaveAll) return TwoChoice::kLeaveAll;
+    if (result == kTwoChoiceOn) return TwoChoice::kOn;
+    if (result == kTwoChoiceOff) return TwoChoice::kOff;
+    return TwoChoice::kBack;
 }
 
 void menu_message(MenusPart& resident, const char* title, const char* text) {
@@ -360,7 +365,7 @@ void menu_idle_step(MenusPart& resident) {
     macro_menu_feed(resident);
 }
 
-uint8_t menu_read_key(MenusPart& resident, uint8_t& scan) {
+std::optional<MenuKey> menu_read_key(MenusPart& resident) {
     for (;;) {
         if (resident.menus.box_drawn) {
             resident.menus.waiting_for_key = 1;
@@ -374,13 +379,12 @@ uint8_t menu_read_key(MenusPart& resident, uint8_t& scan) {
             if (!key_waiting(resident)) {
                 // Where the PC would poll again: time goes on.
                 key_wait_idle(resident);
-                scan = kNoKey;
-                return kNoKey;
+                return std::nullopt;
             }
         }
         const uint16_t key = key_take(resident);
         uint8_t character = static_cast<uint8_t>(key);
-        scan = static_cast<uint8_t>(key >> 8);
+        const uint8_t scan = static_cast<uint8_t>(key >> 8);
         if (character == scan_code::kGreyCharacter && scan != 0) character = kExtended;
 
         if (!resident.synth.speech_on) resident.synth.speech_on = 0xFF;
@@ -396,13 +400,16 @@ uint8_t menu_read_key(MenusPart& resident, uint8_t& scan) {
                 command_run(resident, scan);
                 continue;
             }
-            return character;
+            // A stuffed marker with scan 0xFF and no command reads as no
+            // key, like an empty poll of a hidden box.
+            if (scan == kCommandMarker) return std::nullopt;
+            return MenuKey{character, scan};
         }
         if (!macro_playing(resident)) {
             speak_key(resident, character != kExtended, character != kExtended ? character : scan,
                       kChannelKeyboard);
         }
-        return character;
+        return MenuKey{character, scan};
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "controller/menus/menu_outcome.h"
@@ -103,13 +104,25 @@ struct MenuState {
 // Results of menu_select besides the chosen hot letter.
 inline constexpr uint8_t kMenuBack = 27;
 inline constexpr uint8_t kMenuLeaveAll = 0;
-// menu_two_choice gives this where menu_select gave kMenuLeaveAll.
-inline constexpr uint8_t kTwoChoiceLeaveAll = 0xFF;
+// The hot letters of the two-choice menu's items.
 inline constexpr uint8_t kTwoChoiceOn = 'N';
 inline constexpr uint8_t kTwoChoiceOff = 'F';
 
-// menu_read_key's answer when the box is hidden and no key is there.
-inline constexpr uint8_t kNoKey = 0xFF;
+// What the user chose in the two-choice menu: an item, back (Esc, Up, X),
+// or leave all menus.
+enum class TwoChoice : uint8_t {
+    kOn,
+    kOff,
+    kBack,
+    kLeaveAll,
+};
+
+// A key read by menu_read_key: its character (0 for an extended key) and
+// its scan code.
+struct MenuKey {
+    uint8_t character = 0;
+    uint8_t scan = 0;
+};
 
 // Parts of menu_redraw.
 inline constexpr int kRedrawTitle = 1;
@@ -155,12 +168,15 @@ MenuOutcome menu_loop(MenusPart& resident, const MenuRecord& menu, uint8_t initi
         if (const MenuOutcome outcome = act(letter); outcome != MenuOutcome::kStay) return outcome;
     }
 }
-uint8_t menu_two_choice(MenusPart& resident, const char* help_on, const char* help_off,
-                        uint8_t initial);
+// Opens on "oN" when `on` is set, on "ofF" otherwise.
+TwoChoice menu_two_choice(MenusPart& resident, const char* help_on, const char* help_off,
+                          bool on);
 // title may be null: the frame keeps its own.
 void menu_message(MenusPart& resident, const char* title, const char* text);
 
-uint8_t menu_read_key(MenusPart& resident, uint8_t& scan);
+// No key when the box is hidden and none is there: where the PC would
+// poll again.
+std::optional<MenuKey> menu_read_key(MenusPart& resident);
 void menu_idle_step(MenusPart& resident);
 void menu_beep(MenusPart& resident);
 

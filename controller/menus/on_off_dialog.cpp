@@ -6,11 +6,11 @@ namespace controller {
 
 MenuOutcome on_off_dialog(MenusPart& resident, const OnOffDialog& dialog) {
     menu_set_title(resident, dialog.title.data());
-    uint8_t result = menu_two_choice(resident, dialog.help_on, dialog.help_off,
-                                     dialog.is_on(resident) ? kTwoChoiceOn : kTwoChoiceOff);
-    if (result == kTwoChoiceLeaveAll) return MenuOutcome::kLeaveAll;
-    if (result == kTwoChoiceOn || result == kTwoChoiceOff)
-        dialog.set(resident, result == kTwoChoiceOn);
+    const TwoChoice choice =
+        menu_two_choice(resident, dialog.help_on, dialog.help_off, dialog.is_on(resident));
+    if (choice == TwoChoice::kLeaveAll) return MenuOutcome::kLeaveAll;
+    if (choice == TwoChoice::kOn || choice == TwoChoice::kOff)
+        dialog.set(resident, choice == TwoChoice::kOn);
     return MenuOutcome::kStay;
 }
 

@@ -154,13 +154,12 @@ PromptEnd key_prompt(MenusPart& resident, bool go) {
                     continue;
                 }
             } else {
-                uint8_t scan = 0;
-                const uint8_t character = menu_read_key(resident, scan);
-                if (character == kNoKey && scan == kNoKey) {
+                const std::optional<MenuKey> read = menu_read_key(resident);
+                if (!read) {
                     again = true;
                     continue;
                 }
-                key = {character, scan};
+                key = {read->character, read->scan};
             }
             const uint8_t modifier = masked(key.modifier);
             switch (key.scan) {

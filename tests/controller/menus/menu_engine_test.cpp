@@ -228,8 +228,9 @@ TEST(MenuReadKey, RunsCommandKeysAndGivesBackTheNextKey) {
     pc.watch.each = [&](pc::Machine&) {
         if (pc.resident.menus.waiting_for_key) pc.keys({typed('q')});
     };
-    uint8_t scan = 0;
-    EXPECT_EQ(menu_read_key(pc.resident, scan), 'q');
+    const std::optional<MenuKey> key = menu_read_key(pc.resident);
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(key->character, 'q');
     EXPECT_EQ(pc.spoken(), words({"Gamma", "q"}));
 }
 
@@ -243,13 +244,14 @@ TEST(MenuTwoChoice, OffersOnAndOff) {
         pc.keys({kRightKey, kEnterKey});
     };
     menu_set_title(pc.resident, kTitle.data());
-    EXPECT_EQ(menu_two_choice(pc.resident, "Help on", "Help off", 'N'), kTwoChoiceOff);
+    EXPECT_EQ(menu_two_choice(pc.resident, "Help on", "Help off", true), TwoChoice::kOff);
     EXPECT_EQ(help, "Help on ");
     EXPECT_EQ(pc.row(1, 2, 7), "oN  ofF");
     EXPECT_EQ(pc.row(2, 2, 8), "Help off");
     pc.watch.each = nullptr;
     pc.keys({kAltXKey});
-    EXPECT_EQ(menu_two_choice(pc.resident, "Help on", "Help off", 'F'), kTwoChoiceLeaveAll);
+    EXPECT_EQ(menu_two_choice(pc.resident, "Help on", "Help off", false),
+              TwoChoice::kLeaveAll);
 }
 
 TEST(MenuBeep, Is87HzForTwoTicks) {
