@@ -95,7 +95,7 @@ void run_menu(Resident& resident) {
     resident.text.menu_open = kOn;
 
     // The menus wait for keys that the keyboard interrupt brings.
-    const int interrupts_were = resident.hooks.interrupts_enable(1);
+    const bool interrupts_were = resident.hooks.interrupts_enable(true);
     // Without its DOS process (never once resident) there is no context to switch.
     dos::Process* process = resident.process;
     if (process != nullptr) {

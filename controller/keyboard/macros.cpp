@@ -354,7 +354,7 @@ void macro_definition_event(KeyboardPart& resident, HardwareKey& key) {
     if (lock_key_step(resident, key)) return;
     if (byte == scan_code::kCtrl || byte == scan_code::kLeftShift ||
         byte == scan_code::kRightShift || byte == scan_code::kAlt) {
-        speak_key(resident, 0, byte, kChannelKeyboard);
+        speak_key(resident, false, byte, kChannelKeyboard);
         key.pass();
         return;
     }

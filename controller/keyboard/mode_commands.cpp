@@ -60,7 +60,7 @@ void announce_lock_key(KeyboardPart& resident, uint8_t scan, uint8_t state_bit) 
     KeyboardState& keyboard = resident.keyboard;
     keyboard.keypad_layer = flags & kKeypadLayerOn;
     keyboard.shift_state = recorded_shift_state(flags, keyboard.shift_down, keyboard.keypad_layer);
-    speak_key(resident, 0, scan, kChannelKeyboard);
+    speak_key(resident, false, scan, kChannelKeyboard);
     say_on_off(resident, flags & state_bit);
 }
 
@@ -195,13 +195,13 @@ void announce_scroll_lock(KeyboardPart& resident) {
 
 // The modifiers' names are not named when pressed: heard in help mode only.
 void announce_control(KeyboardPart& resident) {
-    speak_key(resident, 0, kControlName, kChannelKeyboard);
+    speak_key(resident, false, kControlName, kChannelKeyboard);
 }
 void announce_shift(KeyboardPart& resident) {
-    speak_key(resident, 0, kShiftName, kChannelKeyboard);
+    speak_key(resident, false, kShiftName, kChannelKeyboard);
 }
 void announce_alt(KeyboardPart& resident) {
-    speak_key(resident, 0, kAltName, kChannelKeyboard);
+    speak_key(resident, false, kAltName, kChannelKeyboard);
 }
 
 void say_print_screen(KeyboardPart& resident) {

@@ -107,12 +107,12 @@ int HookLayer::install(Kind kind, int vector, pc::FarPtr handler, std::string_vi
     shared::write_hook_block(machine_.memory, block_at, block);
 
     uint8_t number = static_cast<uint8_t>(vector);
-    int was_on = interrupts_enable(0);
+    const bool was_on = interrupts_enable(false);
     block.previous_offset = machine_.cpu.vector(number).offset;
     block.previous_segment = machine_.cpu.vector(number).segment;
     shared::write_hook_block(machine_.memory, block_at, block);
     machine_.cpu.set_vector(number, block_at);
-    if (was_on) interrupts_enable(1);
+    if (was_on) interrupts_enable(true);
     return 0;
 }
 
@@ -129,7 +129,8 @@ void HookLayer::dispatch(Kind kind) {
     uint16_t frame_sp = r.sp;
     bool entry_if = r.test(pc::flag::kInterrupt);
     pc::Registers interrupted = r;
-    for (uint16_t value : {r.ax, r.bx, r.cx, r.dx, r.ds, r.flags, r.es, r.si, r.bp}) cpu.push(value);
+    for (uint16_t value : {r.ax, r.bx, r.cx, r.dx, r.ds, r.flags, r.es, r.si, r.bp})
+        cpu.push(value);
 
     HookBlock block = shared::read_hook_block(memory, block_at);
     if (block.level >= block.max_level) {
@@ -138,7 +139,7 @@ void HookLayer::dispatch(Kind kind) {
         return;
     }
 
-    interrupts_enable(0);
+    interrupts_enable(false);
     block = shared::read_hook_block(memory, block_at);
     block.level++;
     block.stack_top = static_cast<uint16_t>(block.stack_top + block.slice_size);
@@ -168,7 +169,7 @@ void HookLayer::dispatch(Kind kind) {
     run(regs, block_at, action);
     write_record(memory, record_at, regs);
 
-    interrupts_enable(0);
+    interrupts_enable(false);
     block = shared::read_hook_block(memory, block_at);
     block.level--;
     block.stack_top = static_cast<uint16_t>(block.stack_top - block.slice_size);
@@ -245,9 +246,9 @@ int HookLayer::hook_release_memory(uint16_t psp) {
     return result;
 }
 
-int HookLayer::interrupts_enable(int on) {
-    int was_on = machine_.cpu.interrupts_enabled() ? 1 : 0;
-    machine_.cpu.set_interrupt_flag(on != 0);
+bool HookLayer::interrupts_enable(bool on) {
+    const bool was_on = machine_.cpu.interrupts_enabled();
+    machine_.cpu.set_interrupt_flag(on);
     return was_on;
 }
 

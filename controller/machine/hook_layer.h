@@ -26,7 +26,8 @@ using shared::InterruptRegisters;
 constexpr uint16_t kActionSwallow = 2;
 
 // handler(regs, block, action): `block` is the address of the hook block.
-using HookHandler = std::function<void(InterruptRegisters& regs, pc::FarPtr block, uint16_t& action)>;
+using HookHandler =
+    std::function<void(InterruptRegisters& regs, pc::FarPtr block, uint16_t& action)>;
 
 class HookLayer {
 public:
@@ -39,10 +40,12 @@ public:
     pc::FarPtr place_handler(std::string name, HookHandler handler);
 
     // Build the block and point the vector at it. 0 done, 1 vector outside 0-255.
-    int hook_install_service(int vector, pc::FarPtr handler, std::string_view ident, pc::FarPtr block,
-                             pc::FarPtr stack_area, uint16_t slice_size, uint16_t levels);
-    int hook_install_hardware(int vector, pc::FarPtr handler, std::string_view ident, pc::FarPtr block,
-                              pc::FarPtr stack_area, uint16_t slice_size, uint16_t levels);
+    int hook_install_service(int vector, pc::FarPtr handler, std::string_view ident,
+                             pc::FarPtr block, pc::FarPtr stack_area, uint16_t slice_size,
+                             uint16_t levels);
+    int hook_install_hardware(int vector, pc::FarPtr handler, std::string_view ident,
+                              pc::FarPtr block, pc::FarPtr stack_area, uint16_t slice_size,
+                              uint16_t levels);
 
     // Calls the previous handler as an INT would, with the record's
     // registers, and takes its results (flags as they are at its return)
@@ -53,8 +56,8 @@ public:
     // succeeded, else the DOS error (9 when nothing was freed).
     int hook_release_memory(uint16_t psp);
 
-    // Sets IF (1 on, 0 off) and returns the previous state.
-    int interrupts_enable(int on);
+    // Sets IF and returns whether it was set.
+    bool interrupts_enable(bool on);
 
     pc::Machine& machine() { return machine_; }
 

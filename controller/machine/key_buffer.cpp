@@ -11,14 +11,14 @@ namespace {
 class InterruptsOff {
 public:
     explicit InterruptsOff(MachinePart& resident)
-        : hooks_(resident.hooks), was_on_(hooks_.interrupts_enable(0)) {}
+        : hooks_(resident.hooks), was_on_(hooks_.interrupts_enable(false)) {}
     ~InterruptsOff() { hooks_.interrupts_enable(was_on_); }
     InterruptsOff(const InterruptsOff&) = delete;
     InterruptsOff& operator=(const InterruptsOff&) = delete;
 
 private:
     HookLayer& hooks_;
-    int was_on_;
+    bool was_on_;
 };
 
 }  // namespace

@@ -20,7 +20,7 @@ uint32_t bda(uint16_t offset) {
 
 int ticks_read(MachinePart& resident, uint32_t& count) {
     pc::Memory& memory = resident.machine.memory;
-    int was_on = resident.hooks.interrupts_enable(0);
+    const bool was_on = resident.hooks.interrupts_enable(false);
     count = memory.read32(bda(bios::kTickCount));
     bool midnight = memory.read8(bda(bios::kMidnight)) != 0;
     resident.hooks.interrupts_enable(was_on);
@@ -31,7 +31,7 @@ uint32_t delay_ticks(MachinePart& resident, uint32_t ticks) {
     TimedWait timed(resident);
     uint32_t start = 0;
     ticks_read(resident, start);
-    int was_on = resident.hooks.interrupts_enable(1);
+    const bool was_on = resident.hooks.interrupts_enable(true);
     uint32_t waited = 0;
     for (;;) {
         uint32_t now = 0;

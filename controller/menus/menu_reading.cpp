@@ -44,7 +44,7 @@ void speak_cells(MenusPart& resident, Cells cells, bool interruptable) {
 
 void menu_say_hot_letter(MenusPart& resident) {
     // A field or adjuster has no hot letter (0xFF), which is never sent.
-    speak_key(resident, 1, resident.menus.frame.hot_letter, kChannelSpeechPad);
+    speak_key(resident, true, resident.menus.frame.hot_letter, kChannelSpeechPad);
 }
 
 void menu_say_item(MenusPart& resident) {

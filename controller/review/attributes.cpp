@@ -101,7 +101,7 @@ void say_enhancement(ReviewPart& resident) {
     resident.text.phonetic_flag = 0;
     const bool monochrome = display_is_monochrome(resident);
 
-    line_setup(resident, 0);
+    line_setup(resident);
     const ScreenModel& screen = resident.screen;
     const uint8_t attribute =
         resident.machine.memory.read8(resident.text.range.text_start + screen.cursor_offset + 1);

@@ -215,7 +215,7 @@ void word_right(ReviewPart& resident) {
         low_tick(resident);
         return;
     }
-    line_setup(resident, 0);
+    line_setup(resident);
     reading.prior_wrap = 0;
     const ScreenModel& screen = resident.screen;
     const ScreenPosition at = active_position(resident);
@@ -275,7 +275,7 @@ void word_left(ReviewPart& resident) {
         low_tick(resident);
         return;
     }
-    line_setup(resident, 0);
+    line_setup(resident);
     reading.next_wrap = 0;
     ScreenModel& screen = resident.screen;
     const ScreenPosition at = active_position(resident);
@@ -291,7 +291,7 @@ void word_left(ReviewPart& resident) {
             }
             reading.prior_wrap = 0;
             yaro_move(resident, at.row - 1, screen.window_right);
-            line_setup(resident, 0);
+            line_setup(resident);
             yaro_move(resident, at.row - 1, last_word_start(resident));
         } else if (route_by_keys(resident)) {
             key_for_application(resident, kCtrlLeft);
@@ -305,7 +305,7 @@ void word_left(ReviewPart& resident) {
                 LeWord& slot = screen.video_state.cursor[at.page];
                 const uint16_t kept = slot.get();
                 slot.set(static_cast<uint16_t>((at.row - 1) << 8 | at.column));
-                line_setup(resident, 1);
+                line_setup(resident, LineRefresh::kAsItIs);
                 slot.set(kept);
                 column = last_word_start(resident);
             }
@@ -361,7 +361,7 @@ void end_of_line(ReviewPart& resident) {
     if (yaro_is_active(resident)) {
         command_label(resident, command::kEndOfLine);
         take_hw_cursor(resident);
-        line_setup(resident, 0);
+        line_setup(resident);
         const TextRange& range = resident.text.range;
         const int left = std::min<int>(resident.screen.window_left, kLastColumn);
         yaro_move(resident, yaro_row(resident),

@@ -152,7 +152,7 @@ void say_character(ReviewPart& resident) {
         return;
     }
     if (reading_opening(resident, command::kSayCharacter)) return;
-    line_setup(resident, 0);
+    line_setup(resident);
     speak_one_cell(resident, resident.text.range.text_start + resident.screen.cursor_offset,
                    kChannelSpeechPad, speech_pad_interruptable(resident.settings), true);
 }
@@ -172,7 +172,7 @@ void say_word(ReviewPart& resident) {
     }
     if (reading_opening(resident, command::kSayWord)) return;
     text.range.text_stride = kStrideCells;
-    line_setup(resident, 0);
+    line_setup(resident);
     const ScreenModel& screen = resident.screen;
     const uint32_t start = text.range.text_start;
     const uint32_t end = text.range.text_end;
@@ -228,7 +228,7 @@ void say_line(ReviewPart& resident) {
         return;
     }
     if (reading_opening(resident, command::kSayLine)) return;
-    line_setup(resident, 0);
+    line_setup(resident);
     const uint32_t start = resident.text.range.text_start;
     const uint32_t end = resident.text.range.text_end;
     if (start == end && resident.machine.memory.read8(start) == kBlank) {
@@ -245,7 +245,7 @@ void say_line(ReviewPart& resident) {
 void say_up_to_cursor(ReviewPart& resident) {
     if (command_opening(resident, command::kSayUpToCursor)) return;
     clear_spelling(resident.text);
-    line_setup(resident, 0);
+    line_setup(resident);
     const uint8_t offset = resident.screen.cursor_offset;
     if (offset == 0) {
         speak_fixed(resident, kBlankWord);
@@ -265,7 +265,7 @@ void say_up_to_cursor(ReviewPart& resident) {
 void say_from_cursor(ReviewPart& resident) {
     if (command_opening(resident, command::kSayFromCursor)) return;
     clear_spelling(resident.text);
-    line_setup(resident, 0);
+    line_setup(resident);
     const uint32_t first = resident.text.range.text_start + resident.screen.cursor_offset;
     const uint32_t last = resident.text.range.text_end;
     if (first > last) {

@@ -173,9 +173,9 @@ ScreenPosition active_position(const ReviewPart& resident) {
     return {page, static_cast<uint8_t>(cursor >> 8), static_cast<uint8_t>(cursor)};
 }
 
-void line_setup(ReviewPart& resident, uint8_t no_refresh) {
+void line_setup(ReviewPart& resident, LineRefresh refresh) {
     ScreenModel& screen = resident.screen;
-    if (!no_refresh) {
+    if (refresh == LineRefresh::kRefresh) {
         video_refresh(resident);
         pc_cursor_read(resident, false);
     }

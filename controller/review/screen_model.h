@@ -132,9 +132,16 @@ void yaro_show(ReviewPart& resident);
 // pc_cursor_read left it in video_state.
 ScreenPosition active_position(const ReviewPart& resident);
 
+// Whether line_setup reads the screen and the PC cursor first, or takes the
+// snapshot and video_state as they are (a cursor the caller has placed).
+enum class LineRefresh : uint8_t {
+    kRefresh,
+    kAsItIs,
+};
+
 // The active cursor's line in the review window: text_start, text_end
 // (trimmed to one trailing blank), cursor_offset, and the snapshot.
-void line_setup(ReviewPart& resident, uint8_t no_refresh);
+void line_setup(ReviewPart& resident, LineRefresh refresh = LineRefresh::kRefresh);
 
 // The word scans over a line snapshot, one cell (2 bytes) a step; each
 // returns the scan position: the cell before (after) the word.

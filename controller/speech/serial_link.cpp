@@ -71,7 +71,7 @@ void receive_interrupt(SpeechPart& resident) {
             link.ring[link.write_pos] = byte;
             ++link.write_pos;
             ++link.count;
-            int was_on = resident.hooks.interrupts_enable(0);
+            const bool was_on = resident.hooks.interrupts_enable(false);
             if (link.write_pos >= kReceiveRingSize) link.write_pos = 0;
             resident.hooks.interrupts_enable(was_on);
         }
@@ -107,14 +107,15 @@ int serial_open(SpeechPart& resident, int com_number) {
                                                  pc::NativeExit::kIret);
     }
     pc::Cpu& cpu = resident.machine.cpu;
-    int was_on = resident.hooks.interrupts_enable(0);
+    const bool was_on = resident.hooks.interrupts_enable(false);
     link.previous_vector = cpu.vector(port.vector);
     cpu.set_vector(port.vector, link.receive_routine);
     resident.hooks.interrupts_enable(was_on);
 
     pc::Ports& ports = resident.machine.ports;
     ports.in(port.data);
-    ports.out(static_cast<uint16_t>(port.data + pc::uart::kInterruptEnable), pc::uart::kIerReceived);
+    ports.out(static_cast<uint16_t>(port.data + pc::uart::kInterruptEnable),
+              pc::uart::kIerReceived);
     ports.out(pc::kPicData, static_cast<uint8_t>(ports.in(pc::kPicData) & ~port.mask_bit));
     for (uint16_t offset = 0; offset < kRegistersToClear; ++offset)
         ports.in(static_cast<uint16_t>(port.data + offset));
@@ -126,7 +127,7 @@ void serial_close(SpeechPart& resident) {
     SerialLink& link = resident.serial;
     if (!serial_is_open(resident)) return;
     pc::Ports& ports = resident.machine.ports;
-    int was_on = resident.hooks.interrupts_enable(0);
+    const bool was_on = resident.hooks.interrupts_enable(false);
     ports.out(pc::kPicData, static_cast<uint8_t>(ports.in(pc::kPicData) | link.irq_mask_bit));
     resident.machine.cpu.set_vector(link.irq_vector, link.previous_vector);
     link.data_port = 0;
@@ -155,7 +156,7 @@ void drain_receive_ring(SpeechPart& resident) {
 
 uint8_t serial_rx_read(SpeechPart& resident) {
     SerialLink& link = resident.serial;
-    int was_on = resident.hooks.interrupts_enable(0);
+    const bool was_on = resident.hooks.interrupts_enable(false);
     uint8_t byte = 0;
     if (link.count != 0) {
         byte = link.ring[link.read_pos];
@@ -167,7 +168,7 @@ uint8_t serial_rx_read(SpeechPart& resident) {
 }
 
 void serial_rx_flush(SpeechPart& resident) {
-    int was_on = resident.hooks.interrupts_enable(0);
+    const bool was_on = resident.hooks.interrupts_enable(false);
     reset_ring(resident.serial);
     resident.hooks.interrupts_enable(was_on);
 }

@@ -37,7 +37,7 @@ bool wait_while_held(TextPart& resident, bool interruptible) {
     if (!resident.serial.hold_flag) return true;
     TimedWait timed(resident);
     // XON comes in through the receive interrupt, so interrupts must be on.
-    int was_on = resident.hooks.interrupts_enable(1);
+    const bool was_on = resident.hooks.interrupts_enable(true);
     bool go_on = true;
     while (resident.serial.hold_flag) {
         if (interruptible && key_waiting(resident)) {
@@ -173,7 +173,7 @@ void speak_text(TextPart& resident, int channel, bool interruptible) {
     if (!key_cuts_off(resident, interruptible)) send_speech_buffer(resident, interruptible);
 }
 
-void speak_key(TextPart& resident, int is_character, uint8_t code, int channel) {
+void speak_key(TextPart& resident, bool is_character, uint8_t code, int channel) {
     if (resident.modes.key_echo_suppressed || !resident.synth.speech_on) return;
     int interrupt = resident.modes.no_interrupt_mode ? 0 : interruptable_setting(resident, channel);
     const bool help_mode = resident.modes.help_mode_flag != 0;

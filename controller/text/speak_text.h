@@ -23,9 +23,9 @@ void send_speech_buffer(TextPart& resident, bool interruptible);
 // uninterruptible.
 void speak_text(TextPart& resident, int channel, bool interruptible);
 
-// Speaks a typed character (is_character nonzero) or the name of a key
+// Speaks a typed character (is_character set) or the name of a key
 // (code = the scan code of a key whose character is 0). Characters below 33
 // but Escape, and keys not named when pressed, are heard only in help mode.
-void speak_key(TextPart& resident, int is_character, uint8_t code, int channel);
+void speak_key(TextPart& resident, bool is_character, uint8_t code, int channel);
 
 }  // namespace controller

@@ -39,8 +39,10 @@ protected:
 };
 
 TEST_F(HookLayerTest, InstallBuildsTheBlockAndTakesTheVector) {
-    pc::FarPtr handler = hooks.place_handler("h", [](InterruptRegisters&, pc::FarPtr, uint16_t&) {});
-    ASSERT_EQ(hooks.hook_install_service(0x10, handler, shared::kIdentVideo, kBlock, kStacks, 250, 2), 0);
+    pc::FarPtr handler =
+        hooks.place_handler("h", [](InterruptRegisters&, pc::FarPtr, uint16_t&) {});
+    ASSERT_EQ(
+        hooks.hook_install_service(0x10, handler, shared::kIdentVideo, kBlock, kStacks, 250, 2), 0);
 
     EXPECT_EQ(machine.cpu.vector(0x10), kBlock);
     HookBlock block = shared::read_hook_block(machine.memory, kBlock);
@@ -57,23 +59,29 @@ TEST_F(HookLayerTest, InstallBuildsTheBlockAndTakesTheVector) {
     EXPECT_EQ(block.level, 0);
     EXPECT_EQ(block.psp, kPsp);
     EXPECT_EQ(block.data_segment, kProgramSegment);
-    EXPECT_EQ(shared::hook_find(machine.memory, machine.cpu.vector(0x10), shared::kIdentVideo), kBlock);
+    EXPECT_EQ(shared::hook_find(machine.memory, machine.cpu.vector(0x10), shared::kIdentVideo),
+              kBlock);
     EXPECT_TRUE(shared::hook_find(machine.memory, kBlock, shared::kIdentIdle).is_null());
 }
 
 TEST_F(HookLayerTest, VectorOutsideTheTableIsRefused) {
-    pc::FarPtr handler = hooks.place_handler("h", [](InterruptRegisters&, pc::FarPtr, uint16_t&) {});
-    EXPECT_EQ(hooks.hook_install_service(256, handler, shared::kIdentVideo, kBlock, kStacks, 250, 2), 1);
-    EXPECT_EQ(hooks.hook_install_hardware(-1, handler, shared::kIdentVideo, kBlock, kStacks, 250, 2), 1);
+    pc::FarPtr handler =
+        hooks.place_handler("h", [](InterruptRegisters&, pc::FarPtr, uint16_t&) {});
+    EXPECT_EQ(
+        hooks.hook_install_service(256, handler, shared::kIdentVideo, kBlock, kStacks, 250, 2), 1);
+    EXPECT_EQ(
+        hooks.hook_install_hardware(-1, handler, shared::kIdentVideo, kBlock, kStacks, 250, 2), 1);
     EXPECT_EQ(machine.cpu.vector(0x10), bios);
 }
 
 TEST_F(HookLayerTest, BlockNearTheEndOfItsSegmentIsNeverFound) {
-    pc::FarPtr handler = hooks.place_handler("h", [](InterruptRegisters&, pc::FarPtr, uint16_t&) {});
+    pc::FarPtr handler =
+        hooks.place_handler("h", [](InterruptRegisters&, pc::FarPtr, uint16_t&) {});
     for (uint16_t offset : {uint16_t{0xFFBD}, uint16_t{0xFFC0}}) {
         pc::FarPtr at{0x4000, offset};
         hooks.hook_install_service(0x60, handler, shared::kIdentService, at, kStacks, 100, 1);
-        EXPECT_TRUE(shared::hook_find(machine.memory, at, shared::kIdentService).is_null()) << offset;
+        EXPECT_TRUE(shared::hook_find(machine.memory, at, shared::kIdentService).is_null())
+            << offset;
     }
     pc::FarPtr below{0x4000, 0xFFBC};
     hooks.hook_install_service(0x60, handler, shared::kIdentService, below, kStacks, 100, 1);
@@ -83,13 +91,14 @@ TEST_F(HookLayerTest, BlockNearTheEndOfItsSegmentIsNeverFound) {
 TEST_F(HookLayerTest, HandlerRunsOnItsSliceWithTheInterruptedRegisters) {
     InterruptRegisters seen{};
     uint16_t seen_ss = 0, seen_sp = 0, seen_ds = 0;
-    pc::FarPtr handler = hooks.place_handler("h", [&](InterruptRegisters& regs, pc::FarPtr block, uint16_t&) {
-        seen = regs;
-        seen_ss = machine.cpu.regs.ss;
-        seen_sp = machine.cpu.regs.sp;
-        seen_ds = machine.cpu.regs.ds;
-        EXPECT_EQ(block, kBlock);
-    });
+    pc::FarPtr handler =
+        hooks.place_handler("h", [&](InterruptRegisters& regs, pc::FarPtr block, uint16_t&) {
+            seen = regs;
+            seen_ss = machine.cpu.regs.ss;
+            seen_sp = machine.cpu.regs.sp;
+            seen_ds = machine.cpu.regs.ds;
+            EXPECT_EQ(block, kBlock);
+        });
     hooks.hook_install_service(0x10, handler, shared::kIdentVideo, kBlock, kStacks, 250, 2);
     machine.cpu.regs.ax = 0x0E41;
     machine.cpu.regs.bx = 0x0007;
@@ -116,7 +125,8 @@ TEST_F(HookLayerTest, HandlerRunsOnItsSliceWithTheInterruptedRegisters) {
 TEST_F(HookLayerTest, HandlerGetsTheProgramsSegmentsAndEveryRegisterButSsGoesBack) {
     bool direction_in_handler = true;
     uint16_t es_in_handler = 0;
-    pc::FarPtr handler = hooks.place_handler("h", [&](InterruptRegisters& regs, pc::FarPtr, uint16_t&) {
+    pc::FarPtr handler = hooks.place_handler("h", [&](InterruptRegisters& regs, pc::FarPtr,
+                                                      uint16_t&) {
         direction_in_handler = machine.cpu.regs.test(pc::flag::kDirection);
         es_in_handler = machine.cpu.regs.es;
         regs = {0xA001, 0xA002, 0xA003, 0xA004, 0xA005, 0xA006, 0xA007, 0xA008,
@@ -134,7 +144,8 @@ TEST_F(HookLayerTest, HandlerGetsTheProgramsSegmentsAndEveryRegisterButSsGoesBac
     EXPECT_FALSE(direction_in_handler);
     EXPECT_EQ(es_in_handler, kProgramSegment);
     EXPECT_EQ((std::vector<uint16_t>{r.ax, r.bx, r.cx, r.dx, r.si, r.di, r.ds, r.es, r.bp}),
-              (std::vector<uint16_t>{0xA001, 0xA002, 0xA003, 0xA004, 0xA005, 0xA006, 0xA007, 0xA008, 0xA00B}));
+              (std::vector<uint16_t>{0xA001, 0xA002, 0xA003, 0xA004, 0xA005, 0xA006, 0xA007, 0xA008,
+                                     0xA00B}));
     EXPECT_EQ(r.ss, 0x3000) << "SS is never written back";
     EXPECT_EQ(r.sp, 0x2000);
     EXPECT_TRUE(r.test(pc::flag::kCarry));
@@ -145,9 +156,10 @@ TEST_F(HookLayerTest, HandlerGetsTheProgramsSegmentsAndEveryRegisterButSsGoesBac
     std::vector<uint16_t> saved;
     for (uint16_t at = 0x2000 - 6 - 2; saved.size() < 9; at = static_cast<uint16_t>(at - 2))
         saved.push_back(machine.memory.read16(pc::linear(0x3000, at)));
-    EXPECT_EQ(saved, (std::vector<uint16_t>{0x1111, 0x2222, 0x3333, 0x4444, 0x7777,
-                                            pc::flag::kAlwaysOne | pc::flag::kDirection | pc::flag::kZero,
-                                            0x8888, 0x5555, 0x9999}));
+    EXPECT_EQ(saved,
+              (std::vector<uint16_t>{0x1111, 0x2222, 0x3333, 0x4444, 0x7777,
+                                     pc::flag::kAlwaysOne | pc::flag::kDirection | pc::flag::kZero,
+                                     0x8888, 0x5555, 0x9999}));
 }
 
 TEST_F(HookLayerTest, EachNestingLevelRunsOnItsOwnSlice) {
@@ -156,16 +168,18 @@ TEST_F(HookLayerTest, EachNestingLevelRunsOnItsOwnSlice) {
         uint16_t record_ax;  // the record on the slice, read from memory
     };
     std::vector<Seen> seen;
-    pc::FarPtr handler = hooks.place_handler("h", [&](InterruptRegisters& regs, pc::FarPtr block, uint16_t&) {
-        HookBlock b = shared::read_hook_block(machine.memory, block);
-        uint16_t sp = machine.cpu.regs.sp;
-        seen.push_back({b.level, sp, b.stack_top, machine.memory.read16(pc::linear(machine.cpu.regs.ss, sp))});
-        if (b.level == 1) {
-            machine.cpu.regs.ax = 0x0202;
-            machine.cpu.interrupt(0x10);
-        }
-        regs.ax = static_cast<uint16_t>(regs.ax + 1);
-    });
+    pc::FarPtr handler =
+        hooks.place_handler("h", [&](InterruptRegisters& regs, pc::FarPtr block, uint16_t&) {
+            HookBlock b = shared::read_hook_block(machine.memory, block);
+            uint16_t sp = machine.cpu.regs.sp;
+            seen.push_back({b.level, sp, b.stack_top,
+                            machine.memory.read16(pc::linear(machine.cpu.regs.ss, sp))});
+            if (b.level == 1) {
+                machine.cpu.regs.ax = 0x0202;
+                machine.cpu.interrupt(0x10);
+            }
+            regs.ax = static_cast<uint16_t>(regs.ax + 1);
+        });
     hooks.hook_install_service(0x10, handler, shared::kIdentVideo, kBlock, kStacks, 250, 2);
     machine.cpu.regs.ax = 0x0101;
 
@@ -216,11 +230,13 @@ TEST_F(HookLayerTest, ChainEntersWithIfAndTfClearedAndTheRecordsFlagsInItsFrame)
 }
 
 TEST_F(HookLayerTest, ChangedAhAndZeroFlagReachTheCaller) {
-    pc::FarPtr handler = hooks.place_handler("h", [](InterruptRegisters& regs, pc::FarPtr, uint16_t&) {
-        regs.set_ah(0x55);
-        regs.flags |= pc::flag::kZero;
-    });
-    hooks.hook_install_service(0x16, handler, shared::kIdentKeyboardService, kBlock, kStacks, 650, 5);
+    pc::FarPtr handler =
+        hooks.place_handler("h", [](InterruptRegisters& regs, pc::FarPtr, uint16_t&) {
+            regs.set_ah(0x55);
+            regs.flags |= pc::flag::kZero;
+        });
+    hooks.hook_install_service(0x16, handler, shared::kIdentKeyboardService, kBlock, kStacks, 650,
+                               5);
     machine.cpu.regs.ax = 0x0100;
 
     machine.cpu.interrupt(0x16);
@@ -237,11 +253,14 @@ TEST_F(HookLayerTest, ChainSeesThePreviousHandlersResultsAndFlags) {
         machine.cpu.regs.ax = 0x1E61;
     }, pc::NativeExit::kRetf2);
     machine.cpu.set_vector(0x16, status);
-    pc::FarPtr handler = hooks.place_handler("h", [&](InterruptRegisters& regs, pc::FarPtr block, uint16_t&) {
+    pc::FarPtr handler = hooks.place_handler("h", [&](InterruptRegisters& regs, pc::FarPtr block,
+                                                      uint16_t&) {
         regs.flags |= pc::flag::kZero;
-        EXPECT_EQ(hooks.hook_chain(shared::read_hook_block(machine.memory, block).previous(), regs), 0);
+        EXPECT_EQ(hooks.hook_chain(shared::read_hook_block(machine.memory, block).previous(), regs),
+                  0);
     });
-    hooks.hook_install_service(0x16, handler, shared::kIdentKeyboardService, kBlock, kStacks, 650, 5);
+    hooks.hook_install_service(0x16, handler, shared::kIdentKeyboardService, kBlock, kStacks, 650,
+                               5);
 
     machine.cpu.interrupt(0x16);
 
@@ -255,16 +274,17 @@ TEST_F(HookLayerTest, ChainSeesThePreviousHandlersResultsAndFlags) {
 
 TEST_F(HookLayerTest, ThirdNestedCallReturnsWithRegistersUnchanged) {
     std::vector<uint16_t> levels;
-    pc::FarPtr handler = hooks.place_handler("h", [&](InterruptRegisters& regs, pc::FarPtr block, uint16_t&) {
-        uint16_t level = shared::read_hook_block(machine.memory, block).level;
-        levels.push_back(level);
-        regs.ax = static_cast<uint16_t>(regs.ax + 0x100);
-        machine.cpu.regs.ax = 0x0042;
-        machine.cpu.interrupt(0x10);
-        if (level == 2) {
-            EXPECT_EQ(machine.cpu.regs.ax, 0x0042) << "refused call";
-        }
-    });
+    pc::FarPtr handler =
+        hooks.place_handler("h", [&](InterruptRegisters& regs, pc::FarPtr block, uint16_t&) {
+            uint16_t level = shared::read_hook_block(machine.memory, block).level;
+            levels.push_back(level);
+            regs.ax = static_cast<uint16_t>(regs.ax + 0x100);
+            machine.cpu.regs.ax = 0x0042;
+            machine.cpu.interrupt(0x10);
+            if (level == 2) {
+                EXPECT_EQ(machine.cpu.regs.ax, 0x0042) << "refused call";
+            }
+        });
     hooks.hook_install_service(0x10, handler, shared::kIdentVideo, kBlock, kStacks, 250, 2);
     machine.cpu.regs.ax = 0x0001;
 
@@ -297,14 +317,16 @@ protected:
 };
 
 TEST_F(HardwareHookTest, SwallowedKeyIsAcknowledgedWithoutTheBios) {
-    pc::FarPtr handler = hooks.place_handler("h", [&](InterruptRegisters& regs, pc::FarPtr block, uint16_t& action) {
-        if (machine.ports.in(pc::kKeyboardData) == 0x48) {
-            action = kActionSwallow;
-            return;
-        }
-        hooks.hook_chain(shared::read_hook_block(machine.memory, block).previous(), regs);
-    });
-    hooks.hook_install_hardware(0x09, handler, shared::kIdentKeyboardHardware, kBlock, kStacks, 350, 4);
+    pc::FarPtr handler =
+        hooks.place_handler("h", [&](InterruptRegisters& regs, pc::FarPtr block, uint16_t& action) {
+            if (machine.ports.in(pc::kKeyboardData) == 0x48) {
+                action = kActionSwallow;
+                return;
+            }
+            hooks.hook_chain(shared::read_hook_block(machine.memory, block).previous(), regs);
+        });
+    hooks.hook_install_hardware(0x09, handler, shared::kIdentKeyboardHardware, kBlock, kStacks, 350,
+                                4);
     machine.cpu.regs.set(pc::flag::kInterrupt, true);
 
     machine.keyboard.press(pc::KeyCode{0x48});
@@ -345,28 +367,30 @@ private:
 };
 
 TEST_F(HardwareHookTest, InterruptsEnableReturnsThePreviousStateAndLetsAPendingKeyIn) {
-    for (int before : {0, 1}) {
-        for (int on : {0, 1}) {
-            machine.cpu.regs.set(pc::flag::kInterrupt, before != 0);
+    for (bool before : {false, true}) {
+        for (bool on : {false, true}) {
+            machine.cpu.regs.set(pc::flag::kInterrupt, before);
             EXPECT_EQ(hooks.interrupts_enable(on), before) << before << " " << on;
-            EXPECT_EQ(machine.cpu.interrupts_enabled(), on != 0) << before << " " << on;
+            EXPECT_EQ(machine.cpu.interrupts_enabled(), on) << before << " " << on;
         }
     }
     // A key that came while a critical section had interrupts off is taken
     // as soon as they are turned back on.
-    hooks.interrupts_enable(0);
+    hooks.interrupts_enable(false);
     machine.keyboard.press(pc::KeyCode{0x1E});
     EXPECT_EQ(bios_calls, 0);
-    hooks.interrupts_enable(1);
+    hooks.interrupts_enable(true);
     EXPECT_EQ(bios_calls, 1);
 }
 
 TEST_F(HardwareHookTest, SwallowPulsesBit7OfPort61AndEndsTheInterrupt) {
-    pc::FarPtr handler = hooks.place_handler("h", [&](InterruptRegisters&, pc::FarPtr, uint16_t& action) {
-        machine.ports.in(pc::kKeyboardData);
-        action = kActionSwallow;
-    });
-    hooks.hook_install_hardware(0x09, handler, shared::kIdentKeyboardHardware, kBlock, kStacks, 350, 4);
+    pc::FarPtr handler =
+        hooks.place_handler("h", [&](InterruptRegisters&, pc::FarPtr, uint16_t& action) {
+            machine.ports.in(pc::kKeyboardData);
+            action = kActionSwallow;
+        });
+    hooks.hook_install_hardware(0x09, handler, shared::kIdentKeyboardHardware, kBlock, kStacks, 350,
+                                4);
     constexpr uint8_t kOtherBits = 0x0C;  // bits of port 61h the pulse must keep
     machine.ports.out(pc::kSystemControl, kOtherBits);
     PortLog system_control{machine.speaker};
@@ -379,9 +403,10 @@ TEST_F(HardwareHookTest, SwallowPulsesBit7OfPort61AndEndsTheInterrupt) {
     machine.cpu.poll_interrupts();
 
     using Access = PortLog::Access;
-    EXPECT_EQ(system_control.log, (std::vector<Access>{{pc::kSystemControl, kOtherBits, false},
-                                                       {pc::kSystemControl, kOtherBits | 0x80, true},
-                                                       {pc::kSystemControl, kOtherBits, true}}));
+    EXPECT_EQ(system_control.log,
+              (std::vector<Access>{{pc::kSystemControl, kOtherBits, false},
+                                   {pc::kSystemControl, kOtherBits | 0x80, true},
+                                   {pc::kSystemControl, kOtherBits, true}}));
     EXPECT_EQ(pic.log, (std::vector<Access>{{pc::kPicCommand, pc::kEndOfInterrupt, true}}));
     EXPECT_EQ(bios_calls, 0);
 }
@@ -390,7 +415,8 @@ TEST_F(HardwareHookTest, EntryBeyondTheLevelLimitDropsTheKeystroke) {
     pc::FarPtr handler = hooks.place_handler("h", [&](InterruptRegisters&, pc::FarPtr, uint16_t&) {
         ADD_FAILURE() << "handler entered with every level in use";
     });
-    hooks.hook_install_hardware(0x09, handler, shared::kIdentKeyboardHardware, kBlock, kStacks, 350, 1);
+    hooks.hook_install_hardware(0x09, handler, shared::kIdentKeyboardHardware, kBlock, kStacks, 350,
+                                1);
     HookBlock block = shared::read_hook_block(machine.memory, kBlock);
     block.level = 1;
     shared::write_hook_block(machine.memory, kBlock, block);

@@ -136,7 +136,7 @@ TEST(LineSetup, TrimsToOneTrailingBlankAndCopiesTheLineBetweenGuards) {
         pc.clear_screen();
         pc.write(4, 0, c.line);
         pc.yaro_at(4, 2);
-        line_setup(pc.resident, 0);
+        line_setup(pc.resident);
         const ScreenModel& screen = pc.resident.screen;
         const TextRange& range = pc.resident.text.range;
         EXPECT_EQ(range.text_start, pc.cell(4, 0)) << c.what;
@@ -162,7 +162,7 @@ TEST(LineSetup, WorksInTheWindowAndOnTheActiveCursorsPage) {
     screen.window_left = 10;
     screen.window_right = 19;
     pc.yaro_at(6, 12);
-    line_setup(pc.resident, 0);
+    line_setup(pc.resident);
     EXPECT_EQ(copied_characters(screen), "abcdefghij");
     EXPECT_EQ(pc.resident.text.range.text_start, pc.cell(6, 10));
     EXPECT_EQ(screen.cursor_offset, 4);
@@ -171,7 +171,7 @@ TEST(LineSetup, WorksInTheWindowAndOnTheActiveCursorsPage) {
     screen.window_right = 79;
     screen.yaro_page = 1;
     set_yaro_position(pc.resident, 6, 0);
-    line_setup(pc.resident, 0);
+    line_setup(pc.resident);
     EXPECT_EQ(copied_characters(screen), "page one ");
     EXPECT_EQ(pc.resident.text.range.text_start, pc::linear(0xB800, 0x1000 + 6 * 160));
 }
@@ -184,10 +184,10 @@ TEST(LineSetup, ACursorOutsideTheWindowReadsItsNearestColumn) {
     screen.window_right = 19;
     // The PC cursor is where the application put it, frame or not.
     pc.set_pc_cursor(24, 79);
-    line_setup(pc.resident, 0);
+    line_setup(pc.resident);
     EXPECT_EQ(screen.cursor_offset, 18);
     pc.set_pc_cursor(24, 2);
-    line_setup(pc.resident, 0);
+    line_setup(pc.resident);
     EXPECT_EQ(screen.cursor_offset, 0);
     EXPECT_EQ(pc.resident.text.range.text_start, pc.cell(24, 10));
 }
@@ -229,7 +229,7 @@ TEST(WordScans, FindTheWordAroundEveryCell) {
         pc.clear_screen();
         pc.write(0, 0, c.line);
         pc.yaro_at(0, c.column);
-        line_setup(pc.resident, 0);
+        line_setup(pc.resident);
         const ScreenModel& screen = pc.resident.screen;
         const int p = kLineCopyFirst + screen.cursor_offset;
         const int start = word_start_scan(screen.line_copy, p) + 2;

@@ -340,7 +340,7 @@ TEST(SpeakText, NothingAtAllWithSpeechOff) {
 TEST(SpeakKey, BackspaceEscapeBlankAndKeyNamesInAndOutOfHelpMode) {
     struct Case {
         const char* what;
-        int is_character;
+        bool is_character;
         uint8_t code;
         bool help_mode;
         std::string expected;
@@ -404,7 +404,7 @@ TEST(SpeakKey, InterruptableKeyboardSilencesFirstAndSpeakingACharacterEndsSpelli
     pc.select(kChannelKeyboard);
     pc.resident.text.spell_flag = kFlagOn;
     pc.resident.text.phonetic_flag = kFlagOn;
-    speak_key(pc.resident, 1, 'k', kChannelKeyboard);
+    speak_key(pc.resident, true, 'k', kChannelKeyboard);
     EXPECT_EQ(pc.received(), kSilence + "k\r");
     EXPECT_EQ(pc.resident.text.spell_flag, 0);
     EXPECT_EQ(pc.resident.text.phonetic_flag, 0);
@@ -418,8 +418,8 @@ TEST(SpeakKey, SuppressedEchoOrSpeechOffSendNothing) {
             pc.resident.modes.key_echo_suppressed = kFlagOn;
         else
             pc.resident.synth.speech_on = 0;
-        speak_key(pc.resident, 1, 'k', kChannelKeyboard);
-        speak_key(pc.resident, 0, 0x3B, kChannelKeyboard);
+        speak_key(pc.resident, true, 'k', kChannelKeyboard);
+        speak_key(pc.resident, false, 0x3B, kChannelKeyboard);
         EXPECT_EQ(pc.received(), "") << (suppressed ? "suppressed" : "speech off");
     }
 }
