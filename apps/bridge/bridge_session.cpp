@@ -188,7 +188,11 @@ int BridgeSession::run(const std::vector<std::string>& argv, std::string& error)
         if (!output && flooding_ && Clock::now() - last_output_ >= kFloodRest) end_flood();
         if (!output) wait_a_moment();
     }
+    ended_ = true;
     pump();
+    // A mirror that gave way to the program's last output (a closing
+    // terminal reads as output waiting) is finished now.
+    if (!mirror_.complete()) mirror();
     return process_->exit_status().value_or(kCannotRun);
 }
 
@@ -284,7 +288,7 @@ Yield BridgeSession::yield_to_program() {
     if (pc::bios::read16(memory, pc::bios::kKeyboardHead) !=
         pc::bios::read16(memory, pc::bios::kKeyboardTail))
         return Yield::kUnheard;
-    if (process_->wait_for_output(std::chrono::nanoseconds{0})) return Yield::kLater;
+    if (!ended_ && process_->wait_for_output(std::chrono::nanoseconds{0})) return Yield::kLater;
     return Yield::kGoOn;
 }
 

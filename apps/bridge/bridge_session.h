@@ -113,6 +113,9 @@ private:
     // put into video memory unheard until it rests.
     bool flooding_ = false;
     bool presenting_ = false;
+    // The program has ended: its last screen is mirrored whole, with no
+    // yielding to output that will not come.
+    bool ended_ = false;
     bool flood_limit_reached_ = false;
     // The character typed last, until the next look at the program's screen.
     std::optional<TypedKey> typed_;

@@ -34,10 +34,12 @@ for autoexec in "" "YARO DECTLK /M"; do
     sleep 5
     after=$(cpu_jiffies "$pid")
     check "$what: htop's redraws are heard meanwhile" said_more_than "$before_said"
-    # At most 3 % of a core (15 ticks in 5 s); it used about 8 % when each
-    # look at the keyboard woke it while the synthesizer held the line.
-    check "$what: yaro sleeps between htop's redraws ($((after - before)) ticks in 5 s)" \
-        test $((after - before)) -le 15
+    # At most 3 % of a core (15 ticks in 5 s), or that times the CPU scale
+    # of an instrumented build; it used about 8 % when each look at the
+    # keyboard woke it while the synthesizer held the line.
+    limit=$((15 * ${YARO_E2E_CPU_SCALE:-1}))
+    check "$what: yaro sleeps between htop's redraws ($((after - before)) ticks in 5 s, at most $limit)" \
+        test $((after - before)) -le "$limit"
 done
 
 tally
