@@ -101,8 +101,9 @@ public:
     void put(int row, int column, PcCell cell) override {
         const uint16_t segment =
             pc::video::text_segment(pc::bios::read8(memory_, pc::bios::kVideoMode));
-        const uint32_t at = pc::linear(segment, pc::bios::read16(memory_, pc::bios::kVideoPageStart)) +
-                            static_cast<uint32_t>(row * kColumns + column) * 2;
+        const uint32_t at =
+            pc::linear(segment, pc::bios::read16(memory_, pc::bios::kVideoPageStart)) +
+            static_cast<uint32_t>(row * kColumns + column) * 2;
         memory_.write8(at, cell.character);
         memory_.write8(at + 1, cell.attribute);
     }
@@ -298,8 +299,8 @@ void BridgeSession::end_flood() {
     Presenting presenting(presenting_);
     std::vector<PcCell> wanted = wanted_screen();
     terminal_.take_writes();
-    mirror_.present(wanted, terminal_.cursor(), terminal_.cursor_visible(), terminal_.take_scrolls(),
-                    std::nullopt, TerminalWrites{{}, true});
+    mirror_.present(wanted, terminal_.cursor(), terminal_.cursor_visible(),
+                    terminal_.take_scrolls(), std::nullopt, TerminalWrites{{}, true});
 }
 
 void BridgeSession::mirror() {
