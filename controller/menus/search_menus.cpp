@@ -286,9 +286,9 @@ MenuOutcome find_colour_dialog(MenusPart& resident) {
         if (mode == kMenuBack) continue;
 
         SearchOptions options;
-        const uint8_t asked = ask_search_options(resident, options);
-        if (asked == kOptionsLeaveAll) return MenuOutcome::kLeaveAll;
-        if (asked == kOptionsCancel) continue;
+        const OptionsAsked asked = ask_search_options(resident, options);
+        if (asked == OptionsAsked::kLeaveAll) return MenuOutcome::kLeaveAll;
+        if (asked == OptionsAsked::kCancel) continue;
         leave_box_for_search(resident);
         find_enhancement(resident, colour.colour, mode, options.start, options.direction,
                          options.frame);
@@ -305,9 +305,9 @@ MenuOutcome find_highlight_dialog(MenusPart& resident) {
         const uint8_t code = value_of(kHighlightLetters, letter);
 
         SearchOptions options;
-        const uint8_t asked = ask_search_options(resident, options);
-        if (asked == kOptionsLeaveAll) return MenuOutcome::kLeaveAll;
-        if (asked == kOptionsCancel) continue;
+        const OptionsAsked asked = ask_search_options(resident, options);
+        if (asked == OptionsAsked::kLeaveAll) return MenuOutcome::kLeaveAll;
+        if (asked == OptionsAsked::kCancel) continue;
         leave_box_for_search(resident);
         find_enhancement(resident, code, kMatchHighlight, options.start, options.direction,
                          options.frame);
@@ -320,9 +320,9 @@ MenuOutcome enhancement_choice(MenusPart& resident, uint8_t letter) {
     switch (letter) {
         case 'D': {
             SearchOptions options;
-            const uint8_t asked = ask_search_options(resident, options);
-            if (asked == kOptionsLeaveAll) return MenuOutcome::kLeaveAll;
-            if (asked == kOptionsCancel) return MenuOutcome::kStay;
+            const OptionsAsked asked = ask_search_options(resident, options);
+            if (asked == OptionsAsked::kLeaveAll) return MenuOutcome::kLeaveAll;
+            if (asked == OptionsAsked::kCancel) return MenuOutcome::kStay;
             leave_box_for_search(resident);
             find_different(resident, options.frame, options.start, options.direction);
             return MenuOutcome::kLeaveAll;
@@ -343,18 +343,18 @@ MenuOutcome enhancement_choice(MenusPart& resident, uint8_t letter) {
 
 }  // namespace
 
-uint8_t ask_search_options(MenusPart& resident, SearchOptions& options) {
+OptionsAsked ask_search_options(MenusPart& resident, SearchOptions& options) {
     HomeRowOff home_row(resident);
     for (;;) {
         char default_text[8];
         std::snprintf(default_text, sizeof default_text, "%d", resident.frames.active_frame);
         const uint8_t* text = input_field(resident, 1, kOptionsPrompt, default_text, kOptionsHelp,
                                           kOptionsLength, FieldKind::kPrintable);
-        if (text[0] == kFieldLeaveAll) return kOptionsLeaveAll;
-        if (text[0] == kFieldCancel || text[0] == kFieldBack) return kOptionsCancel;
+        if (text[0] == kFieldLeaveAll) return OptionsAsked::kLeaveAll;
+        if (text[0] == kFieldCancel || text[0] == kFieldBack) return OptionsAsked::kCancel;
         switch (parse_options(resident, text, options)) {
             case OptionsParse::kDone:
-                return 0;
+                return OptionsAsked::kGiven;
             case OptionsParse::kUnrecognized:
                 menu_message(resident, nullptr, kUnrecognizedOptions);
                 break;
@@ -391,8 +391,9 @@ MenuOutcome string_search_menu(MenusPart& resident) {
     }
 
     SearchOptions options;
-    const uint8_t asked = ask_search_options(resident, options);
-    if (asked == kOptionsCancel || asked == kOptionsLeaveAll) return MenuOutcome::kLeaveAll;
+    const OptionsAsked asked = ask_search_options(resident, options);
+    if (asked == OptionsAsked::kCancel || asked == OptionsAsked::kLeaveAll)
+        return MenuOutcome::kLeaveAll;
     leave_box_for_search(resident);
     string_search(resident, std::string_view(text.data()), options.start, options.direction,
                   options.frame);

@@ -12,9 +12,13 @@ namespace controller {
 
 struct MenusPart;
 
-// Results of ask_search_options besides 0.
-inline constexpr uint8_t kOptionsCancel = 27;
-inline constexpr uint8_t kOptionsLeaveAll = 0xFF;
+// How the search options prompt ended: options given, cancelled (Esc, Up),
+// or leave all menus.
+enum class OptionsAsked : uint8_t {
+    kGiven,
+    kCancel,
+    kLeaveAll,
+};
 
 struct SearchOptions {
     uint8_t start = 0;
@@ -22,7 +26,7 @@ struct SearchOptions {
     uint8_t frame = 0;
 };
 
-uint8_t ask_search_options(MenusPart& resident, SearchOptions& options);
+OptionsAsked ask_search_options(MenusPart& resident, SearchOptions& options);
 
 MenuOutcome enhancement_menu(MenusPart& resident);
 MenuOutcome string_search_menu(MenusPart& resident);
