@@ -122,7 +122,7 @@ void run_menu(Resident& resident) {
         hw_cursor_show(resident, menu_session.pc_row, menu_session.pc_col);
         screen.pc_saved = 0;
     } else {
-        hw_cursor_show(resident, yaro_row(resident), yaro_col(resident));
+        hw_cursor_show(resident, yaro_row(screen), yaro_col(screen));
     }
     menu_session.open = 0;
     resident.text.menu_open = 0;

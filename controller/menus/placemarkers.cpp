@@ -229,8 +229,8 @@ MenuOutcome placemarker_set(MenusPart& resident) {
     uint8_t* entry = entry_of(resident, placemarker_index(end.pressed.modifier, end.pressed.scan));
     const MenuSession& menu_session = resident.menu_session;
     if (menu_session.yaro_active) {
-        entry[0] = yaro_row(resident);
-        entry[1] = yaro_col(resident);
+        entry[0] = yaro_row(resident.screen);
+        entry[1] = yaro_col(resident.screen);
     } else {
         entry[0] = static_cast<uint8_t>(menu_session.pc_row | kPlacemarkerPcCursor);
         entry[1] = menu_session.pc_col;
@@ -293,8 +293,8 @@ MenuOutcome go_to_dialog(MenusPart& resident) {
 }
 
 MenuOutcome go_to_position(MenusPart& resident, const Position& position) {
-    const int row = position.row ? *position.row - 1 : yaro_row(resident);
-    const int column = position.column ? *position.column - 1 : yaro_col(resident);
+    const int row = position.row ? *position.row - 1 : yaro_row(resident.screen);
+    const int column = position.column ? *position.column - 1 : yaro_col(resident.screen);
     set_yaro_position(resident, row, column);
     resident.menu_session.yaro_active = 1;
     return MenuOutcome::kLeaveAll;

@@ -179,7 +179,7 @@ private:
 uint8_t frame_of_cursor(MenusPart& resident, uint8_t letter) {
     const MenuSession& menu_session = resident.menu_session;
     const bool yaro = letter == 'J' || (letter == 'A' && menu_session.yaro_active);
-    if (yaro) return frame_at(resident, yaro_row(resident), yaro_col(resident));
+    if (yaro) return frame_at(resident, yaro_row(resident.screen), yaro_col(resident.screen));
     return frame_at(resident, menu_session.pc_row, menu_session.pc_col);
 }
 

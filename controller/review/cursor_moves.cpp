@@ -109,8 +109,8 @@ void line_up(ReviewPart& resident) {
     }
     pc_cursor_read(resident, false);
     if (yaro_is_active(resident)) {
-        if (yaro_row(resident) > resident.screen.window_top)
-            yaro_move(resident, yaro_row(resident) - 1, yaro_col(resident));
+        if (yaro_row(resident.screen) > resident.screen.window_top)
+            yaro_move(resident, yaro_row(resident.screen) - 1, yaro_col(resident.screen));
         else
             limit_beep(resident);
     } else {
@@ -128,8 +128,8 @@ void line_down(ReviewPart& resident) {
     }
     pc_cursor_read(resident, false);
     if (yaro_is_active(resident)) {
-        if (yaro_row(resident) < resident.screen.window_bottom)
-            yaro_move(resident, yaro_row(resident) + 1, yaro_col(resident));
+        if (yaro_row(resident.screen) < resident.screen.window_bottom)
+            yaro_move(resident, yaro_row(resident.screen) + 1, yaro_col(resident.screen));
         else if (resident.reading.say_all_failures == 0)
             resident.reading.move_failed = kFlagOn;
         else
@@ -154,15 +154,15 @@ void character_left(ReviewPart& resident) {
     const ScreenModel& screen = resident.screen;
     reading.next_wrap = 0;
     if (yaro_is_active(resident)) {
-        if (yaro_col(resident) > screen.window_left) {
-            yaro_move(resident, yaro_row(resident), yaro_col(resident) - 1);
+        if (yaro_col(screen) > screen.window_left) {
+            yaro_move(resident, yaro_row(screen), yaro_col(screen) - 1);
         } else if (!reading.prior_wrap) {
             reading.prior_wrap = kFlagOn;
             edge_beep(resident);
-        } else if (yaro_row(resident) <= screen.window_top) {
+        } else if (yaro_row(screen) <= screen.window_top) {
             speak_fixed(resident, kTopWord);
         } else {
-            yaro_move(resident, yaro_row(resident) - 1, screen.window_right);
+            yaro_move(resident, yaro_row(screen) - 1, screen.window_right);
             reading.prior_wrap = 0;
         }
     } else {
@@ -182,15 +182,15 @@ void character_right(ReviewPart& resident) {
     const ScreenModel& screen = resident.screen;
     reading.prior_wrap = 0;
     if (yaro_is_active(resident)) {
-        if (yaro_col(resident) < screen.window_right) {
-            yaro_move(resident, yaro_row(resident), yaro_col(resident) + 1);
+        if (yaro_col(screen) < screen.window_right) {
+            yaro_move(resident, yaro_row(screen), yaro_col(screen) + 1);
         } else if (!reading.next_wrap) {
             reading.next_wrap = kFlagOn;
             edge_beep(resident);
-        } else if (yaro_row(resident) >= screen.window_bottom) {
+        } else if (yaro_row(screen) >= screen.window_bottom) {
             speak_fixed(resident, kBottomWord);
         } else {
-            yaro_move(resident, yaro_row(resident) + 1, screen.window_left);
+            yaro_move(resident, yaro_row(screen) + 1, screen.window_left);
             reading.next_wrap = 0;
         }
     } else {
@@ -348,7 +348,7 @@ void start_of_line(ReviewPart& resident) {
     clear_wraps(resident.reading);
     if (yaro_is_active(resident)) {
         command_label(resident, command::kStartOfLine);
-        yaro_move(resident, yaro_row(resident), resident.screen.window_left);
+        yaro_move(resident, yaro_row(resident.screen), resident.screen.window_left);
     } else {
         key_for_application(resident, kHome);
     }
@@ -364,7 +364,7 @@ void end_of_line(ReviewPart& resident) {
         line_setup(resident);
         const TextRange& range = resident.text.range;
         const int left = std::min<int>(resident.screen.window_left, kLastColumn);
-        yaro_move(resident, yaro_row(resident),
+        yaro_move(resident, yaro_row(resident.screen),
                   left + static_cast<int>((range.text_end - range.text_start) / 2));
     } else {
         key_for_application(resident, kEnd);
@@ -377,7 +377,7 @@ void page_up(ReviewPart& resident) {
     clear_wraps(resident.reading);
     if (yaro_is_active(resident)) {
         command_label(resident, command::kPageUp);
-        yaro_move(resident, resident.screen.window_top, yaro_col(resident));
+        yaro_move(resident, resident.screen.window_top, yaro_col(resident.screen));
     } else {
         key_for_application(resident, kPgUp);
     }
@@ -389,7 +389,7 @@ void page_down(ReviewPart& resident) {
     clear_wraps(resident.reading);
     if (yaro_is_active(resident)) {
         command_label(resident, command::kPageDown);
-        yaro_move(resident, resident.screen.window_bottom, yaro_col(resident));
+        yaro_move(resident, resident.screen.window_bottom, yaro_col(resident.screen));
     } else {
         key_for_application(resident, kPgDn);
     }

@@ -75,8 +75,8 @@ SearchScope search_begin(ReviewPart& resident, uint8_t frame, uint8_t start, uin
     scope.start = start;
     scope.direction = direction;
     scope.usable = true;
-    scope.cursor_row = yaro_row(resident);
-    scope.cursor_column = yaro_col(resident);
+    scope.cursor_row = yaro_row(resident.screen);
+    scope.cursor_column = yaro_col(resident.screen);
 
     video_refresh(resident);
     const VideoState& state = resident.screen.video_state;

@@ -78,8 +78,8 @@ void move_yaro_into_active_frame(ReviewPart& resident) {
     const FrameState& frames = resident.frames;
     if (frames.active_frame == 0) return;
     const ScreenModel& screen = resident.screen;
-    int row = yaro_row(resident);
-    int column = yaro_col(resident);
+    int row = yaro_row(screen);
+    int column = yaro_col(screen);
     if (row >= screen.window_top && row <= screen.window_bottom && column >= screen.window_left &&
         column <= screen.window_right)
         return;
@@ -196,7 +196,7 @@ void frame_speak_rows(ReviewPart& resident, int frame, int page, FrameSpeakMode 
 int frame_named_by(const ReviewPart& resident, uint8_t letter) {
     const MenuSession& menu_session = resident.menu_session;
     const bool yaro = letter == 'J' || (letter == 'A' && menu_session.yaro_active);
-    if (yaro) return frame_at(resident, yaro_row(resident), yaro_col(resident));
+    if (yaro) return frame_at(resident, yaro_row(resident.screen), yaro_col(resident.screen));
     if (letter == 'P' || letter == 'A')
         return frame_at(resident, menu_session.pc_row, menu_session.pc_col);
     return -1;

@@ -79,8 +79,8 @@ void position_speak(ReviewPart& resident) {
     int column = 0;
     uint8_t page = shown;
     if (yaro_is_active(resident)) {
-        row = yaro_row(resident);
-        column = yaro_col(resident);
+        row = yaro_row(screen);
+        column = yaro_col(screen);
         page = static_cast<uint8_t>(screen.yaro_page & (kDisplayPages - 1));
     } else if (screen.pc_saved) {
         row = screen.saved_pc_row[shown];

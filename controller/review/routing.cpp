@@ -263,7 +263,7 @@ void route_yaro_to_pc(ReviewPart& resident) {
     screen.yaro_page = page;
     // Even when the application's cursor is outside the review window.
     set_yaro_position(resident, screen.saved_pc_row[page], screen.saved_pc_col[page]);
-    hw_cursor_show(resident, yaro_row(resident), yaro_col(resident));
+    hw_cursor_show(resident, yaro_row(screen), yaro_col(screen));
     set_yaro_active(resident, true);
 }
 
@@ -279,7 +279,7 @@ void route_pc_to_yaro(ReviewPart& resident) {
         const uint8_t page = screen.video_state.active_page & (kDisplayPages - 1);
         hw_cursor_show(resident, screen.saved_pc_row[page], screen.saved_pc_col[page]);
     }
-    route_start(resident, kRouteGrid, yaro_row(resident), yaro_col(resident), true);
+    route_start(resident, kRouteGrid, yaro_row(screen), yaro_col(screen), true);
     resident.route.route_vertical_pace = kAudiblePace;
     resident.route.route_horizontal_pace = kAudiblePace;
     set_yaro_active(resident, false);

@@ -99,7 +99,7 @@ void say_all(ReviewPart& resident) {
         click_say_all_line(resident);
 
     if (yaro_is_active(resident)) {
-        if (yaro_row(resident) >= resident.screen.window_bottom) {
+        if (yaro_row(resident.screen) >= resident.screen.window_bottom) {
             stop_say_all(resident);
             end_beep(resident);
             return;

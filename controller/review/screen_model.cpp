@@ -142,13 +142,11 @@ void set_yaro_active(ReviewPart& resident, bool active) {
     resident.settings.general.yaro_active = active ? kFlagOn : 0;
 }
 
-uint8_t yaro_row(const ReviewPart& resident) {
-    const ScreenModel& screen = resident.screen;
+uint8_t yaro_row(const ScreenModel& screen) {
     return static_cast<uint8_t>(screen.yaro_row[page_of(screen.yaro_page)]);
 }
 
-uint8_t yaro_col(const ReviewPart& resident) {
-    const ScreenModel& screen = resident.screen;
+uint8_t yaro_col(const ScreenModel& screen) {
     return static_cast<uint8_t>(screen.yaro_col[page_of(screen.yaro_page)]);
 }
 
@@ -161,13 +159,13 @@ void set_yaro_position(ReviewPart& resident, int row, int column) {
 
 void yaro_show(ReviewPart& resident) {
     take_hw_cursor(resident);
-    hw_cursor_show(resident, yaro_row(resident), yaro_col(resident));
+    hw_cursor_show(resident, yaro_row(resident.screen), yaro_col(resident.screen));
 }
 
 ScreenPosition active_position(const ReviewPart& resident) {
     const ScreenModel& screen = resident.screen;
     if (yaro_is_active(resident))
-        return {page_of(screen.yaro_page), yaro_row(resident), yaro_col(resident)};
+        return {page_of(screen.yaro_page), yaro_row(screen), yaro_col(screen)};
     uint8_t page = page_of(screen.video_state.active_page);
     uint16_t cursor = screen.video_state.cursor[page].get();
     return {page, static_cast<uint8_t>(cursor >> 8), static_cast<uint8_t>(cursor)};

@@ -122,8 +122,9 @@ void pc_cursor_refresh(ReviewPart& resident);
 
 bool yaro_is_active(const ReviewPart& resident);
 void set_yaro_active(ReviewPart& resident, bool active);
-uint8_t yaro_row(const ReviewPart& resident);
-uint8_t yaro_col(const ReviewPart& resident);
+// The YARO cursor's row and column on its page.
+uint8_t yaro_row(const ScreenModel& screen);
+uint8_t yaro_col(const ScreenModel& screen);
 void set_yaro_position(ReviewPart& resident, int row, int column);
 // take_hw_cursor, then the hardware cursor on the YARO cursor.
 void yaro_show(ReviewPart& resident);

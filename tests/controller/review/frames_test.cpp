@@ -104,15 +104,15 @@ TEST_F(Frames, ActivatingAFrameMakesItTheWindowAndBringsTheYaroCursorIn) {
     EXPECT_EQ((std::vector<int>{screen.window_top, screen.window_bottom, screen.window_left,
                                 screen.window_right}),
               (std::vector<int>{4, 9, 0, 39}));
-    EXPECT_EQ(yaro_row(pc.resident), 4);
-    EXPECT_EQ(yaro_col(pc.resident), 0);
+    EXPECT_EQ(yaro_row(pc.resident.screen), 4);
+    EXPECT_EQ(yaro_col(pc.resident.screen), 0);
     EXPECT_EQ(pc.spoken(), words({"yaro cursor moved to row 5 column 1"}));
     EXPECT_EQ(pc.resident.frames.last_frame_number, 2);
 
     set_yaro_position(pc.resident, 7, 20);
     activate(2);
     EXPECT_TRUE(pc.spoken().empty()) << "inside the frame it stays";
-    EXPECT_EQ(yaro_row(pc.resident), 7);
+    EXPECT_EQ(yaro_row(pc.resident.screen), 7);
 }
 
 TEST_F(Frames, FrameZeroMakesTheWholeScreenTheWindowAndNeverMovesTheCursor) {
@@ -127,7 +127,7 @@ TEST_F(Frames, FrameZeroMakesTheWholeScreenTheWindowAndNeverMovesTheCursor) {
     EXPECT_EQ((std::vector<int>{screen.window_top, screen.window_bottom, screen.window_left,
                                 screen.window_right}),
               (std::vector<int>{0, 24, 0, 79}));
-    EXPECT_EQ(yaro_row(pc.resident), 20);
+    EXPECT_EQ(yaro_row(pc.resident.screen), 20);
     EXPECT_TRUE(pc.spoken().empty());
     EXPECT_EQ(pc.resident.frames.last_frame_number, 0);
 }

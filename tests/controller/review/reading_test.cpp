@@ -39,8 +39,8 @@ constexpr std::pair<uint32_t, double> kEndBeep{254, 1};
 class ReadingTest : public ::testing::Test {
 protected:
     void SetUp() override { pc.clear_screen(); }
-    int yaro_column() { return yaro_col(pc.resident); }
-    int yaro_line() { return yaro_row(pc.resident); }
+    int yaro_column() { return yaro_col(pc.resident.screen); }
+    int yaro_line() { return yaro_row(pc.resident.screen); }
     ReviewPc pc;
 };
 
@@ -422,13 +422,13 @@ TEST_F(FieldsTest, SayWordSpeaksTheRunOfOneAttribute) {
 
 TEST_F(FieldsTest, WordMovesGoFieldByFieldAndDoNotWrap) {
     pc.run_through(command::kNextWord);
-    EXPECT_EQ(yaro_col(pc.resident), 16);
+    EXPECT_EQ(yaro_col(pc.resident.screen), 16);
     pc.spoken();
     pc.run_through(command::kPriorWord);
-    EXPECT_EQ(yaro_col(pc.resident), 6);
+    EXPECT_EQ(yaro_col(pc.resident.screen), 6);
     EXPECT_EQ(pc.spoken(), Words{"John Smith"});
     pc.run_through(command::kPriorWord);
-    EXPECT_EQ(yaro_col(pc.resident), 0);
+    EXPECT_EQ(yaro_col(pc.resident.screen), 0);
     pc.spoken();
     std::vector<testing::Beep> beeps = pc.beeps();
     ASSERT_EQ(beeps.size(), 1u);
@@ -438,7 +438,7 @@ TEST_F(FieldsTest, WordMovesGoFieldByFieldAndDoNotWrap) {
     beeps = pc.beeps();
     ASSERT_EQ(beeps.size(), 1u);
     EXPECT_EQ(beeps[0].hz, 87u);
-    EXPECT_EQ(yaro_row(pc.resident), 6);
+    EXPECT_EQ(yaro_row(pc.resident.screen), 6);
 }
 
 TEST(MenuReading, WithTheMenuOpenTheReadingCommandsReadTheSelectedItem) {
@@ -509,7 +509,7 @@ TEST(Labels, QuietModeKeepsTheLabelsOfHomeAndEndUnspoken) {
     pc.resident.modes.no_interrupt_mode = 0xFF;
     pc.run(command::kStartOfLine);
     EXPECT_TRUE(pc.spoken().empty());
-    EXPECT_EQ(yaro_col(pc.resident), 0);
+    EXPECT_EQ(yaro_col(pc.resident.screen), 0);
     pc.resident.modes.no_interrupt_mode = 0;
     pc.run(command::kPageDown);
     EXPECT_EQ(pc.spoken(), Words{"page down "});

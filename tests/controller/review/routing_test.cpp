@@ -343,8 +343,8 @@ TEST(CursorCommands, YaroToPcAndBackHandTheHardwareCursorOver) {
     pc.set_pc_cursor(7, 33);
     pc.run(command::kRouteYaroToPc);
     EXPECT_TRUE(yaro_is_active(pc.resident));
-    EXPECT_EQ(yaro_row(pc.resident), 7);
-    EXPECT_EQ(yaro_col(pc.resident), 33);
+    EXPECT_EQ(yaro_row(pc.resident.screen), 7);
+    EXPECT_EQ(yaro_col(pc.resident.screen), 33);
     pc.run(command::kLineUp);
     EXPECT_EQ(pc.crtc_cursor(), 6 * 80 + 33) << "the hardware cursor shows the YARO cursor";
     pc.run(command::kPcCursor);

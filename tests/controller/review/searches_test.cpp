@@ -77,8 +77,8 @@ protected:
         frames_rebuild(pc.resident);
         pc.forget();
     }
-    int row() const { return yaro_row(pc.resident); }
-    int column() const { return yaro_col(pc.resident); }
+    int row() const { return yaro_row(pc.resident.screen); }
+    int column() const { return yaro_col(pc.resident.screen); }
     void expect_failure_beep() {
         const std::vector<testing::Beep> beeps = pc.beeps();
         ASSERT_EQ(beeps.size(), 1u);
