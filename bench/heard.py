@@ -56,19 +56,23 @@ class Session:
         self.control.stdin.write("send-keys -t b -l '%s'\n" % text.replace("'", "'\\''"))
         self.control.stdin.flush()
 
-    def poll(self):
-        """Takes in what the transcript has gained, each utterance stamped now."""
+    def new_lines(self):
+        """The whole lines the transcript has gained since the last look."""
         try:
             with open(self.transcript) as f:
                 f.seek(self.offset)
                 data = f.read()
                 self.offset = f.tell()
         except FileNotFoundError:
-            return
-        now = time.monotonic()
-        data = self.partial + data
-        lines = data.split("\n")
+            return []
+        lines = (self.partial + data).split("\n")
         self.partial = lines.pop()
+        return lines
+
+    def poll(self):
+        """Takes in what the transcript has gained, each utterance stamped now."""
+        lines = self.new_lines()
+        now = time.monotonic()
         for line in lines:
             m = SAY.match(line)
             if m:

@@ -65,16 +65,8 @@ class YasrSession(heard.Session):
         self.queued = []
 
     def poll(self):
-        try:
-            with open(self.transcript) as f:
-                f.seek(self.offset)
-                data = f.read()
-                self.offset = f.tell()
-        except FileNotFoundError:
-            return
+        lines = self.new_lines()
         now = time.monotonic()
-        lines = (self.partial + data).split("\n")
-        self.partial = lines.pop()
         for line in lines:
             m = QUEUED.match(line)
             if m:
