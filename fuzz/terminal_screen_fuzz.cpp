@@ -51,12 +51,14 @@ public:
         check(top >= 0 && top <= bottom && bottom < kRows);
         const int height = bottom - top + 1;
         const int moved = lines == 0 || std::abs(lines) >= height ? height : std::abs(lines);
-        std::vector<PcCell> band(cells_.begin() + top * kColumns, cells_.begin() + (bottom + 1) * kColumns);
+        std::vector<PcCell> band(cells_.begin() + top * kColumns,
+                                 cells_.begin() + (bottom + 1) * kColumns);
         for (int row = 0; row < height; ++row) {
             int from = lines > 0 ? row + moved : row - moved;
             for (int column = 0; column < kColumns; ++column) {
                 PcCell cell{' ', fill};
-                if (moved < height && from >= 0 && from < height) cell = band[static_cast<size_t>(from * kColumns + column)];
+                if (moved < height && from >= 0 && from < height)
+                    cell = band[static_cast<size_t>(from * kColumns + column)];
                 cells_[static_cast<size_t>((top + row) * kColumns + column)] = cell;
             }
         }
@@ -74,9 +76,10 @@ private:
     int column_ = 0;
 };
 
+// The PC's character for the program's, as the bridge finds it.
 uint8_t pc_character(char32_t c) {
-    if (c >= 0x20 && c < 0x7F) return static_cast<uint8_t>(c);
-    return stand_in(c);
+    static StandIns stand_ins;
+    return stand_ins.pc_form(c)[0];
 }
 
 }  // namespace
@@ -92,19 +95,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         terminal.feed(output.substr(0, cut));
         terminal.take_input();
         TerminalPosition cursor = terminal.cursor();
-        check(cursor.row >= 0 && cursor.row < kRows && cursor.column >= 0 && cursor.column <= kColumns);
+        check(cursor.row >= 0 && cursor.row < kRows && cursor.column >= 0 &&
+              cursor.column <= kColumns);
         std::vector<PcCell> wanted(kRows * kColumns);
         for (int row = 0; row < kRows; ++row)
             for (int column = 0; column < kColumns; ++column) {
                 TerminalCell cell = terminal.cell(row, column);
-                wanted[static_cast<size_t>(row * kColumns + column)] = {pc_character(cell.character), pc_attribute(cell)};
+                wanted[static_cast<size_t>(row * kColumns + column)] = {
+                    pc_character(cell.character), pc_attribute(cell)};
             }
         std::vector<TerminalScroll> scrolls = terminal.take_scrolls();
-        for (const TerminalScroll& scroll : scrolls) check(scroll.top >= 0 && scroll.top <= scroll.bottom && scroll.bottom < kRows);
+        for (const TerminalScroll& scroll : scrolls)
+            check(scroll.top >= 0 && scroll.top <= scroll.bottom && scroll.bottom < kRows);
         // As after a key: a bar that moved is written first, colour changes
         // elsewhere put unheard; the screen comes out the same.
         std::optional<CellRun> bar = moved_highlight(mirror.shown(), wanted, kRows, kColumns);
-        if (bar) check(bar->row >= 0 && bar->row < kRows && bar->column < bar->end && bar->end <= kColumns);
+        if (bar)
+            check(bar->row >= 0 && bar->row < kRows && bar->column < bar->end &&
+                  bar->end <= kColumns);
         mirror.present(wanted, cursor, terminal.cursor_visible(), scrolls, bar,
                        terminal.take_writes(), TypedKey{cursor, 'x'});
         check(mirror.shown() == wanted);
