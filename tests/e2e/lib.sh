@@ -40,6 +40,24 @@ start_shell() {
     wait_for 20 screen_has 'yaro$' && wait_for 10 grep -q 'say "system ready' "$2"
 }
 
+# start_program NAME PROGRAM...: yaro in the test's tmux session on a fresh
+# drive, $WORK/NAME ($DRIVE), speaking to $WORK/NAME.txt ($TRANSCRIPT), in
+# the fallback key scheme, with PROGRAM in the bridge and the shell prompt
+# $PROMPT ("yaro$ " unless set). The drive's AUTOEXEC.BAT is the one yaro
+# writes, or runs the screen reader's line $AUTOEXEC. Then waits until
+# "system ready" was said.
+start_program() {
+    local name=$1
+    shift
+    DRIVE=$WORK/$name
+    TRANSCRIPT=$WORK/$name.txt
+    mkdir -p "$DRIVE"
+    [ -n "${AUTOEXEC:-}" ] && printf '@ECHO OFF\r\n%s\r\nBRIDGE\r\n' "$AUTOEXEC" >"$DRIVE/AUTOEXEC.BAT"
+    tmux_ new-session -d -s e2e -x 80 -y 26 \
+        "env PS1='${PROMPT:-yaro\$ }' $YARO --drive $DRIVE --synth transcript:$TRANSCRIPT --keys fallback -- $*; echo \"yaro exited \$?\"; sleep 60"
+    wait_for 30 grep -q 'say "system ready' "$TRANSCRIPT"
+}
+
 screen() { tmux_ capture-pane -t e2e -p 2>/dev/null; }
 screen_row() { screen | sed -n "$1p"; }
 

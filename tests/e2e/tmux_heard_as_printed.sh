@@ -11,19 +11,8 @@ set -u
 . "$(dirname "$0")/lib.sh"
 require tmux bash
 
-# start NAME PROGRAM...: yaro on a fresh drive of its own making, or with
-# the AUTOEXEC.BAT line in $AUTOEXEC.
-start() {
-    local name=$1
-    shift
-    DRIVE=$WORK/$name
-    TRANSCRIPT=$WORK/$name.txt
-    mkdir -p "$DRIVE"
-    [ -n "${AUTOEXEC:-}" ] && printf '@ECHO OFF\r\n%s\r\nBRIDGE\r\n' "$AUTOEXEC" >"$DRIVE/AUTOEXEC.BAT"
-    tmux_ new-session -d -s e2e -x 80 -y 26 \
-        "env PS1='root@vm:/tmp/x# ' $YARO --drive $DRIVE --synth transcript:$TRANSCRIPT --keys fallback -- $*; echo \"yaro exited \$?\"; sleep 60"
-    wait_for 30 grep -q 'say "system ready' "$TRANSCRIPT"
-}
+PROMPT='root@vm:/tmp/x# '
+start() { start_program "$@"; }
 mark() { lines_before=$(wc -l <"$TRANSCRIPT"); }
 said_since_mark() { tail -n +$((lines_before + 1)) "$TRANSCRIPT" >"$WORK/since"; utterances "$WORK/since"; }
 # What was said since the mark, its blanks taken out: the numbers' and

@@ -17,19 +17,6 @@ for ((n = 0; n < 60; n++)); do
     echo "${words[$((n % 25))]} ${words[$(((n / 25 + 7) % 25))]} ${words[$(((n * 7 + 3) % 25))]}"
 done >"$WORK/words.txt"
 
-# start NAME [AUTOEXEC-LINE] -- PROGRAM...: yaro on a fresh drive, of its own
-# making unless a line is given.
-start() {
-    local name=$1 line=$2
-    shift 3
-    DRIVE=$WORK/$name
-    TRANSCRIPT=$WORK/$name.txt
-    mkdir -p "$DRIVE"
-    [ -n "$line" ] && printf '@ECHO OFF\r\n%s\r\nBRIDGE\r\n' "$line" >"$DRIVE/AUTOEXEC.BAT"
-    tmux_ new-session -d -s e2e -x 80 -y 26 \
-        "env PS1='yaro\$ ' $YARO --drive $DRIVE --synth transcript:$TRANSCRIPT --keys fallback -- $*; echo \"yaro exited \$?\"; sleep 60"
-    wait_for 30 grep -q 'say "system ready' "$TRANSCRIPT"
-}
 mark() { lines_before=$(wc -l <"$TRANSCRIPT"); }
 since_mark() { tail -n +$((lines_before + 1)) "$TRANSCRIPT" >"$WORK/since"; }
 said_since_mark() { since_mark; utterances "$WORK/since" | sed 's/^ *//; s/ *$//'; }
@@ -51,7 +38,7 @@ lines_read_in_order() {
     echo $((next - 2))
 }
 twenty_downs() {
-    start "$1" "$2" -- vim -u NONE -i NONE -n -N "$WORK/words.txt"
+    AUTOEXEC=$2 start_program "$1" vim -u NONE -i NONE -n -N "$WORK/words.txt"
     wait_for 20 screen_has "$(sed -n 2p "$WORK/words.txt")"
     wait_for 30 quiet_for 1
     mark
@@ -81,7 +68,7 @@ twenty_downs emulation "YARO DECTLK /E/M"
 check "without /T only the line landed on last is read ($heard of 20)" [ "$heard" -le 2 ]
 
 # --- a flood, then a key -----------------------------------------------------
-start flood "" -- bash --norc --noprofile
+start_program flood bash --norc --noprofile
 wait_for 20 screen_has 'yaro$'
 wait_for 30 quiet_for 1
 tmux_ send-keys -t e2e -l 'seq 200000'
