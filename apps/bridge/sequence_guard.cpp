@@ -64,7 +64,7 @@ void SequenceGuard::take(char c, std::string& out) {
                 return;
             }
             if (c == kEscape || c == kCancel || c == kSubstitute) {
-                release(out);
+                abandon();
                 take(c, out);
                 return;
             }
@@ -86,8 +86,7 @@ void SequenceGuard::take(char c, std::string& out) {
             return;
         case State::kParameters:
             if (c == kEscape || c == kCancel || c == kSubstitute) {
-                // The sequence is abandoned; libvterm sees what there was of it.
-                release(out);
+                abandon();
                 take(c, out);
                 return;
             }
@@ -162,6 +161,16 @@ void SequenceGuard::repeat(std::string& out) {
     held_.clear();
     state_ = State::kGround;
     for (uint32_t n = 0; n < count; ++n) out += glyph_;
+}
+
+// An abandoned sequence does nothing in libvterm, so it is not handed on:
+// a part of one handed on would take what follows as its own when that is
+// not an escape (the characters a repeat writes out, say) and go on.
+void SequenceGuard::abandon() {
+    held_.clear();
+    digits_ = false;
+    value_ = 0;
+    state_ = State::kGround;
 }
 
 void SequenceGuard::release(std::string& out) {

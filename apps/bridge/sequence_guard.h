@@ -8,7 +8,7 @@
 // arguments (the rest dropped, as terminals drop them) and each at most kMaxArgument. libvterm's
 // repeat (CSI n b) of a wide character runs its cursor past the line's end, so no repeat reaches
 // it: the guard writes the last character out again itself, n times (at most kMaxRepeat), and
-// nothing when no character has come yet.
+// nothing when no character has come yet. A sequence abandoned (by ESC, CAN or SUB) is dropped.
 
 #include <cstdint>
 #include <string>
@@ -35,6 +35,7 @@ private:
     void take(char c, std::string& out);
     void parameter(char c);
     void end_argument();
+    void abandon();
     void release(std::string& out);
     void printed(char c);
     void repeat(std::string& out);

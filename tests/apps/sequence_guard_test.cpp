@@ -47,16 +47,19 @@ TEST(SequenceGuard, BoundsTheArgumentsOfControlSequencesAndNothingElse) {
         {"many intermediates", "\x1b[" + std::string(40, '!') + "p",
          "\x1b[" + std::string(SequenceGuard::kMaxOtherBytes, '!') + "p"},
         {"control inside", "\x1b[1\r2A", "\r\x1b[12A"},
-        {"abandoned by escape", "\x1b[" + std::string(30, '9') + "\x1b[1m",
-         "\x1b[65535\x1b[1m"},
-        {"abandoned by cancel", "\x1b[" + arguments(20) + "\x18x", "\x1b[" + arguments(16) + "\x18x"},
+        // An abandoned sequence does nothing, and is not handed on.
+        {"abandoned by escape", "\x1b[" + std::string(30, '9') + "\x1b[1m", "\x1b[1m"},
+        {"abandoned by cancel", "\x1b[" + arguments(20) + "\x18x", "\x18x"},
+        {"abandoned by substitute", "\x1b[12\x1ax", "\x1ax"},
+        {"abandoned before a repeat", ";\x1b[7\x1b[3b", ";;;;"},
         // libvterm goes on to CSI after intermediates, controls and DEL.
         {"intermediates before the bracket", "\x1b '[" + arguments(20) + "m", "\x1b '[" + arguments(16) + "m"},
         {"control before the bracket", "\x1b\x01[" + arguments(20) + "m", "\x01\x1b[" + arguments(16) + "m"},
         {"delete before the bracket", "\x1b\x7f[" + arguments(20) + "m", "\x7f\x1b[" + arguments(16) + "m"},
         {"high bytes before the bracket", "\x1b\xa5\xa9[" + arguments(20) + "m", "\x1b[" + arguments(16) + "m"},
         {"escape with an intermediate", "\x1b(0q\x1b(B", "\x1b(0q\x1b(B"},
-        {"escape restarted", "\x1b \x1b[" + arguments(17) + "m", "\x1b \x1b[" + arguments(16) + "m"},
+        {"escape restarted", "\x1b \x1b[" + arguments(17) + "m", "\x1b[" + arguments(16) + "m"},
+        {"escape abandoned before a repeat", "x\x1b(\x1b[2b", "xxx"},
         // A repeat is written out: the last character printed, n times.
         {"repeat", "ab\x1b[3b", "abbbb"},
         {"repeat once", "x\x1b[bx\x1b[0b", "xxxx"},
@@ -109,6 +112,18 @@ TEST(SequenceGuard, TheTerminalSurvivesWhatLibvtermCannotTake) {
     EXPECT_TRUE(cursor.row >= 0 && cursor.row < 25 && cursor.column >= 0 && cursor.column < 80);
     terminal.feed("\x1b[HD");
     EXPECT_EQ(terminal.cell(0, 0).character, U'D');
+}
+
+// Found by fuzzing: with the unfinished sequence handed on, libvterm took
+// the repeat's ';'s as 79 more arguments of it, wrote past its array and
+// later crashed.
+TEST(SequenceGuard, ARepeatAfterAnUnfinishedSequenceIsWrittenAsCharacters) {
+    TerminalScreen terminal(25, 80);
+    terminal.feed("e;\x1b[7\x1b[79bF");
+    EXPECT_EQ(terminal.cell(0, 0).character, U'e');
+    EXPECT_EQ(terminal.cell(0, 79).character, U';');
+    EXPECT_EQ(terminal.cell(1, 0).character, U';');
+    EXPECT_EQ(terminal.cell(1, 1).character, U'F');
 }
 
 }  // namespace
