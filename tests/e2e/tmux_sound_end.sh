@@ -23,7 +23,9 @@ for run in 1 2 3; do
     rm -f "$WORK/ended"
     tmux_ new-session -d -s e2e -x 80 -y 26 -c "$WORK" \
         "$YARO --drive $WORK/c --keys fallback -- bash --norc --noprofile $WORK/end-soon; date +%s%N >$WORK/gone; echo \"yaro exited \$?\"; sleep 60"
-    check "run $run: yaro ends with its program" wait_for 10 screen_has 'yaro exited 0'
+    # The wait holds yaro's start as well (slow under the sanitizers); how
+    # soon after the program it ended is the check after it.
+    check "run $run: yaro ends with its program" wait_for 30 screen_has 'yaro exited 0'
     after=$((($(cat "$WORK/gone") - $(cat "$WORK/ended")) / 1000000))
     check "run $run: and at once, not once its sound has played ($after ms after it)" \
         test "$after" -le 300
