@@ -4,6 +4,7 @@
 #include <string>
 
 #include "controller/menus/menus_part.h"
+#include "controller/menus/spoken_menus.h"
 #include "controller/commands/command_numbers.h"
 #include "controller/keyboard/command_table.h"
 #include "controller/keyboard/key_map.h"
@@ -249,6 +250,7 @@ void macro_editor(MenusPart& resident, const char* prompt, const char* help, uin
     menu_redraw(resident, kRedrawItems | kRedrawHelp);
 
     bool moved = false;
+    bool entered = true;
     for (;;) {
         if (!editor.follow()) {
             menu_message(resident, nullptr, kInternalError);
@@ -257,8 +259,12 @@ void macro_editor(MenusPart& resident, const char* prompt, const char* help, uin
         editor.lay_out();
         menu_redraw(resident, kRedrawItems);
         menu_highlight(resident, true);
+        // Spoken menus say the prompt with the keys the macro holds, and the
+        // help line, on entering.
+        if (entered) spoken_field_entered(resident, resident.menus.frame.item_line, nullptr);
         if (moved && menus_visible(resident)) menu_say_item(resident);
         moved = false;
+        entered = false;
 
         const uint16_t word = macro_dialog_key(resident);
         uint8_t character = static_cast<uint8_t>(word);

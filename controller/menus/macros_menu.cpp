@@ -292,7 +292,11 @@ MenuOutcome ask_macro_key(MenusPart& resident, const char* prompt, const char* h
     drop_waiting_keys(resident);
     // Hidden menus (a playing macro's) leave the application's rows where
     // the box would be: there is nothing of the prompt to read.
-    if (menus_visible(resident)) menu_say_item_and_help(resident);
+    // Spoken menus say the dialog's title first when it is new.
+    if (spoken_menus_heard(resident))
+        spoken_field_entered(resident, prompt, nullptr);
+    else if (menus_visible(resident))
+        menu_say_item_and_help(resident);
 
     capture_mode_on(resident);
     const uint16_t word = macro_dialog_key(resident);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "controller/menus/menus_part.h"
+#include "controller/menus/spoken_menus.h"
 #include "controller/text/char_class.h"
 #include "controller/menus/fields.h"
 #include "controller/menus/menu_engine.h"
@@ -232,6 +233,7 @@ MenuOutcome say_enhancement_menu(MenusPart& resident) {
     if (letter == kMenuLeaveAll) return MenuOutcome::kLeaveAll;
     if (letter == kMenuBack) return MenuOutcome::kStay;
     mode = value_of(kSayLetters, letter);
+    spoken_chosen(resident, kSayMenu, letter);
     return MenuOutcome::kStay;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "controller/menus/menus_part.h"
+#include "controller/menus/spoken_menus.h"
 #include "controller/menus/dictionary_dialogs.h"
 #include "controller/menus/fields.h"
 #include "controller/menus/menu_engine.h"
@@ -108,7 +109,9 @@ template <typename Store>
 MenuOutcome menu_once(MenusPart& resident, const MenuRecord& menu, uint8_t initial, Store store) {
     const uint8_t letter = menu_run(resident, menu, initial);
     if (letter == kMenuLeaveAll) return MenuOutcome::kLeaveAll;
-    if (letter != kMenuBack) store(letter);
+    if (letter == kMenuBack) return MenuOutcome::kStay;
+    store(letter);
+    spoken_chosen(resident, menu, letter);
     return MenuOutcome::kStay;
 }
 

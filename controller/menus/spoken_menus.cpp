@@ -130,12 +130,17 @@ int say_title_if_new(MenusPart& resident) {
     return 0;
 }
 
-// The selected item as the item line holds it.
-std::string_view selected_text(const MenuFrame& frame) {
-    std::string_view line = frame.item_line != nullptr ? frame.item_line : "";
-    const size_t first = frame.position > 0 ? frame.position - 1u : 0u;
+// The item at `position` (1-based) of `length` characters, as the item
+// line holds it.
+std::string_view item_text(const char* item_line, uint8_t position, uint8_t length) {
+    std::string_view line = item_line != nullptr ? item_line : "";
+    const size_t first = position > 0 ? position - 1u : 0u;
     if (first >= line.size()) return {};
-    return line.substr(first, frame.length);
+    return line.substr(first, length);
+}
+
+std::string_view selected_text(const MenuFrame& frame) {
+    return item_text(frame.item_line, frame.position, frame.length);
 }
 
 void say_item_and_help(MenusPart& resident, bool interruptable) {
@@ -208,6 +213,14 @@ void spoken_done(MenusPart& resident, std::string_view word) {
     // Never cuts off what it confirms, such as a placemarker's key name.
     say(resident, word, 0);
     resident.menus.spoken.keep = 1;
+}
+
+void spoken_chosen(MenusPart& resident, const MenuRecord& menu, uint8_t letter) {
+    for (const MenuItem& item : std::span<const MenuItem>(menu.items, menu.count)) {
+        if (item.hot_letter != letter) continue;
+        spoken_done(resident, item_text(menu.item_line, item.position, item.length));
+        return;
+    }
 }
 
 void toggle_spoken_menus(MenusPart& resident) {

@@ -15,6 +15,7 @@
 namespace controller {
 
 struct MenusPart;
+struct MenuRecord;
 
 struct SpokenMenus {
     uint8_t on = 0;
@@ -57,6 +58,9 @@ void spoken_value_set(MenusPart& resident, int value);
 // One word that an action was done ("saved"), kept from being cut off by
 // what the menus say next.
 void spoken_done(MenusPart& resident, std::string_view word);
+// The item of `letter` was chosen from a list that sets what it names (the
+// Symbols menu's None): its word, as spoken_done says one.
+void spoken_chosen(MenusPart& resident, const MenuRecord& menu, uint8_t letter);
 
 // Command handler: turns the option off and on and says "spoken menus " and
 // "on" or "off" (in help mode it only says so). Reachable only where the

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "controller/menus/menus_part.h"
+#include "controller/menus/spoken_menus.h"
 #include "controller/menus/fields.h"
 #include "controller/menus/menu_engine.h"
 #include "controller/menus/on_off_dialog.h"
@@ -306,9 +307,11 @@ MenuOutcome keyboard_echo_submenu(MenusPart& resident) {
         case 'W':
             settings.keyboard_echo_mode = letter;
             remembered = letter;
+            spoken_chosen(resident, kKeyboardEchoSubmenu, letter);
             return MenuOutcome::kStay;
         case 'F':
             settings.keyboard_echo_mode = 0;
+            spoken_chosen(resident, kKeyboardEchoSubmenu, letter);
             return MenuOutcome::kStay;
         default:
             return MenuOutcome::kStay;
