@@ -95,6 +95,14 @@ void SequenceGuard::take(char c, std::string& out) {
                 out += c;
                 return;
             }
+            // libvterm skips DEL inside a sequence, and a byte above 0x7F
+            // abandons it and is printed.
+            if (c == kDelete) return;
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                abandon();
+                take(c, out);
+                return;
+            }
             if (is_digit(c) || is_separator(c)) {
                 parameter(c);
                 return;

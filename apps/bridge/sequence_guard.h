@@ -8,7 +8,8 @@
 // arguments (the rest dropped, as terminals drop them) and each at most kMaxArgument. libvterm's
 // repeat (CSI n b) of a wide character runs its cursor past the line's end, so no repeat reaches
 // it: the guard writes the last character out again itself, n times (at most kMaxRepeat), and
-// nothing when no character has come yet. A sequence abandoned (by ESC, CAN or SUB) is dropped.
+// nothing when no character has come yet. A sequence abandoned (by ESC, CAN, SUB or a byte above
+// 0x7F) is dropped, and a DEL inside one, which libvterm skips.
 
 #include <cstdint>
 #include <string>

@@ -52,6 +52,11 @@ TEST(SequenceGuard, BoundsTheArgumentsOfControlSequencesAndNothingElse) {
         {"abandoned by cancel", "\x1b[" + arguments(20) + "\x18x", "\x18x"},
         {"abandoned by substitute", "\x1b[12\x1ax", "\x1ax"},
         {"abandoned before a repeat", ";\x1b[7\x1b[3b", ";;;;"},
+        {"abandoned by a byte above 0x7F", "ab\x1b[3\xf5" "b", "ab\xf5" "b"},
+        {"abandoned by a letter beyond ASCII", "ab\x1b[3;\xc3\xa9" "b", "ab\xc3\xa9" "b"},
+        // libvterm skips DEL inside a sequence: still a repeat, of 22.
+        {"delete inside a repeat", "ab\x1b[2\x7f" "2b", "ab" + std::string(22, 'b')},
+        {"delete after an intermediate", "\x1b[3 \x7fq", "\x1b[3 q"},
         // libvterm goes on to CSI after intermediates, controls and DEL.
         {"intermediates before the bracket", "\x1b '[" + arguments(20) + "m",
          "\x1b '[" + arguments(16) + "m"},
@@ -129,6 +134,16 @@ TEST(SequenceGuard, ARepeatAfterAnUnfinishedSequenceIsWrittenAsCharacters) {
     EXPECT_EQ(terminal.cell(0, 79).character, U';');
     EXPECT_EQ(terminal.cell(1, 0).character, U';');
     EXPECT_EQ(terminal.cell(1, 1).character, U'F');
+}
+
+// Found by fuzzing: a DEL inside a repeat, which libvterm skips, hid the
+// repeat from the guard, and libvterm's own repeat of a wide character ran
+// past the line's end.
+TEST(SequenceGuard, ARepeatWithADeleteInsideIsStillWrittenOut) {
+    TerminalScreen terminal(25, 80);
+    terminal.feed("e\xe4\xb8\xad\x1b[7\x7f" "8bF");
+    EXPECT_EQ(terminal.cell(0, 1).character, U'\u4E2D');
+    EXPECT_EQ(terminal.cell(2, 0).character, U'F');
 }
 
 }  // namespace
