@@ -10,6 +10,7 @@ constexpr char kEscape = 0x1B;
 constexpr char kCancel = 0x18;
 constexpr char kSubstitute = 0x1A;
 constexpr char kDelete = 0x7F;
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
@@ -40,13 +41,13 @@ void SequenceGuard::take(char c, std::string& out) {
     switch (state_) {
         case State::kGround:
             if (c == kEscape) {
+                break_character(out);
                 state_ = State::kEscape;
                 held_.assign(1, kEscape);
                 other_bytes_ = 0;
                 return;
             }
-            printed(c);
-            out += c;
+            text(c, out);
             return;
         case State::kEscape:
             // libvterm starts a CSI sequence at '[' even after intermediates,
@@ -150,18 +151,56 @@ void SequenceGuard::end_argument() {
     value_ = 0;
 }
 
-// What libvterm takes as the character a repeat repeats: the last one
-// printed, whatever controls and sequences came after it.
-void SequenceGuard::printed(char c) {
+// The bytes of a character are held until it is whole, so that one split
+// between two reads reaches libvterm in one piece (split, libvterm shows a
+// replacement character for it). The last character printed is kept for a
+// repeat: what libvterm repeats, whatever controls and sequences came
+// after it.
+void SequenceGuard::text(char c, std::string& out) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-        glyph_.assign(1, c);
-    } else if (byte >= 0xC0) {
-        glyph_.assign(1, c);
-    } else if (byte >= 0x80 && !glyph_.empty() && static_cast<unsigned char>(glyph_[0]) >= 0xC0 &&
-               glyph_.size() < 4) {
-        glyph_ += c;
+    if (!character_.empty()) {
+        if (byte >= 0x80 && byte < 0xC0) {
+            character_ += c;
+            if (character_.size() == character_length_) end_character(out);
+            return;
+        }
+        break_character(out);
     }
+    if (byte < 0x20 || byte == 0x7F) {
+        out += c;
+        return;
+    }
+    if (byte >= 0xC2 && byte <= 0xF4) {
+        character_.assign(1, c);
+        character_length_ = byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+        return;
+    }
+    // ASCII, or a byte that starts no character, which libvterm shows as
+    // the replacement character.
+    glyph_ = byte < 0x80 ? std::string(1, c) : std::string(kReplacement);
+    out += c;
+}
+
+void SequenceGuard::end_character(std::string& out) {
+    // A control of the C1 set (U+0080 to U+009F) in UTF-8 moves libvterm's
+    // cursor a column back, off the line at its start: dropped, as it has
+    // nothing to show.
+    const bool c1 = character_.size() == 2 && character_[0] == '\xC2' &&
+                    static_cast<unsigned char>(character_[1]) < 0xA0;
+    if (!c1) {
+        out += character_;
+        glyph_ = character_;
+    }
+    character_.clear();
+}
+
+// A character cut short by what is not part of it: the replacement
+// character, which libvterm would show for it.
+void SequenceGuard::break_character(std::string& out) {
+    if (character_.empty()) return;
+    out += kReplacement;
+    glyph_ = kReplacement;
+    character_.clear();
 }
 
 void SequenceGuard::repeat(std::string& out) {

@@ -9,7 +9,9 @@
 // repeat (CSI n b) of a wide character runs its cursor past the line's end, so no repeat reaches
 // it: the guard writes the last character out again itself, n times (at most kMaxRepeat), and
 // nothing when no character has come yet. A sequence abandoned (by ESC, CAN, SUB or a byte above
-// 0x7F) is dropped, and a DEL inside one, which libvterm skips.
+// 0x7F) is dropped, and a DEL inside one, which libvterm skips. A UTF-8 character is handed on
+// whole, held while a read ends inside it, and a C1 control in UTF-8 (which libvterm prints with
+// a width of -1) is dropped.
 
 #include <cstdint>
 #include <string>
@@ -27,7 +29,8 @@ public:
     static constexpr uint32_t kMaxRepeat = 512;
 
     // The bytes to hand libvterm for `input`. A sequence not yet finished
-    // is held back until its final byte arrives (in this call or a later one).
+    // is held back until its final byte arrives (in this call or a later
+    // one), and so is a character not yet whole.
     std::string filter(std::string_view input);
 
 private:
@@ -38,7 +41,9 @@ private:
     void end_argument();
     void abandon();
     void release(std::string& out);
-    void printed(char c);
+    void text(char c, std::string& out);
+    void end_character(std::string& out);
+    void break_character(std::string& out);
     void repeat(std::string& out);
 
     State state_ = State::kGround;
@@ -50,6 +55,8 @@ private:
     size_t other_bytes_ = 0;
     uint32_t first_argument_ = 0;  // of the sequence: 0 when it has none
     std::string glyph_;            // the last character printed, as its UTF-8 bytes
+    std::string character_;        // the bytes so far of a character not yet whole
+    size_t character_length_ = 0;  // the bytes it takes
 };
 
 }  // namespace apps::bridge

@@ -12,6 +12,8 @@
 namespace apps::bridge {
 namespace {
 
+const std::string kReplacement = "\xef\xbf\xbd";
+
 std::string arguments(int count) {
     std::string text;
     for (int n = 1; n <= count; ++n) {
@@ -52,10 +54,21 @@ TEST(SequenceGuard, BoundsTheArgumentsOfControlSequencesAndNothingElse) {
         {"abandoned by cancel", "\x1b[" + arguments(20) + "\x18x", "\x18x"},
         {"abandoned by substitute", "\x1b[12\x1ax", "\x1ax"},
         {"abandoned before a repeat", ";\x1b[7\x1b[3b", ";;;;"},
-        {"abandoned by a byte above 0x7F", "ab\x1b[3\xf5" "b", "ab\xf5" "b"},
-        {"abandoned by a letter beyond ASCII", "ab\x1b[3;\xc3\xa9" "b", "ab\xc3\xa9" "b"},
+        {"abandoned by a byte above 0x7F",
+         "ab\x1b[3\xf5"
+         "b",
+         "ab\xf5"
+         "b"},
+        {"abandoned by a letter beyond ASCII",
+         "ab\x1b[3;\xc3\xa9"
+         "b",
+         "ab\xc3\xa9"
+         "b"},
         // libvterm skips DEL inside a sequence: still a repeat, of 22.
-        {"delete inside a repeat", "ab\x1b[2\x7f" "2b", "ab" + std::string(22, 'b')},
+        {"delete inside a repeat",
+         "ab\x1b[2\x7f"
+         "2b",
+         "ab" + std::string(22, 'b')},
         {"delete after an intermediate", "\x1b[3 \x7fq", "\x1b[3 q"},
         // libvterm goes on to CSI after intermediates, controls and DEL.
         {"intermediates before the bracket", "\x1b '[" + arguments(20) + "m",
@@ -78,11 +91,44 @@ TEST(SequenceGuard, BoundsTheArgumentsOfControlSequencesAndNothingElse) {
         {"repeat before any character", "\x1b[5b", ""},
         {"long repeat", "-\x1b[99999b", std::string(SequenceGuard::kMaxRepeat + 1, '-')},
         {"not a repeat", "x\x1b[?2b\x1b[2 b", "x\x1b[?2b\x1b[2 b"},
+        // Characters beyond ASCII go whole; C1 controls in UTF-8 are dropped.
+        {"letters beyond ASCII", "caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80",
+         "caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80"},
+        {"a no-break space",
+         "a\xc2\xa0"
+         "b",
+         "a\xc2\xa0"
+         "b"},
+        {"C1 controls",
+         "a\xc2\x80"
+         "b\xc2\x9b"
+         "3b\xc2\x85",
+         "ab3b"},
+        {"a character cut short by a letter", "a\xc3x", "a" + kReplacement + "x"},
+        {"a character cut short by a control", "a\xe4\xb8\r", "a" + kReplacement + "\r"},
+        {"a character cut short by an escape", "a\xc3\x1b[m", "a" + kReplacement + "\x1b[m"},
+        {"bytes that start no character", "a\x80\xc0\xff", "a\x80\xc0\xff"},
+        {"repeat of a character cut short", "\xc3\x1b[2b",
+         kReplacement + kReplacement + kReplacement},
     };
     for (const Case& c : cases) {
         SequenceGuard guard;
         EXPECT_EQ(guard.filter(c.input), c.output) << c.name;
     }
+}
+
+TEST(SequenceGuard, ACharacterSplitBetweenReadsIsHandedOnWhole) {
+    SequenceGuard guard;
+    EXPECT_EQ(guard.filter("caf\xc3"), "caf");
+    EXPECT_EQ(guard.filter("\xa9 \xe4"), "\xc3\xa9 ");
+    EXPECT_EQ(guard.filter("\xb8"), "");
+    EXPECT_EQ(guard.filter("\xad!"), "\xe4\xb8\xad!");
+    // Handed libvterm in two writes, the letter was a replacement character.
+    TerminalScreen terminal(25, 80);
+    terminal.feed("caf\xc3");
+    terminal.feed("\xa9!");
+    EXPECT_EQ(terminal.cell(0, 3).character, U'\u00E9');
+    EXPECT_EQ(terminal.cell(0, 4).character, U'!');
 }
 
 TEST(SequenceGuard, ASequenceSplitBetweenReadsIsHeldUntilItEnds) {
@@ -134,6 +180,17 @@ TEST(SequenceGuard, ARepeatAfterAnUnfinishedSequenceIsWrittenAsCharacters) {
     EXPECT_EQ(terminal.cell(0, 79).character, U';');
     EXPECT_EQ(terminal.cell(1, 0).character, U';');
     EXPECT_EQ(terminal.cell(1, 1).character, U'F');
+}
+
+// Found by fuzzing: libvterm prints a C1 control with a width of -1, so its
+// cursor went back a column, and off the line at the line's start.
+TEST(SequenceGuard, AC1ControlInUtf8MovesNoCursor) {
+    TerminalScreen terminal(25, 80);
+    terminal.feed("a\xc2\x80" "b");
+    EXPECT_EQ(terminal.cell(0, 0).character, U'a');
+    EXPECT_EQ(terminal.cell(0, 1).character, U'b');
+    terminal.feed("\r\n\xc2\x9b");
+    EXPECT_EQ(terminal.cursor(), (TerminalPosition{1, 0}));
 }
 
 // Found by fuzzing: a DEL inside a repeat, which libvterm skips, hid the
