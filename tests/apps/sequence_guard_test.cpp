@@ -94,16 +94,8 @@ TEST(SequenceGuard, BoundsTheArgumentsOfControlSequencesAndNothingElse) {
         // Characters beyond ASCII go whole; C1 controls in UTF-8 are dropped.
         {"letters beyond ASCII", "caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80",
          "caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80"},
-        {"a no-break space",
-         "a\xc2\xa0"
-         "b",
-         "a\xc2\xa0"
-         "b"},
-        {"C1 controls",
-         "a\xc2\x80"
-         "b\xc2\x9b"
-         "3b\xc2\x85",
-         "ab3b"},
+        {"a no-break space", "a\xc2\xa0!", "a\xc2\xa0!"},
+        {"C1 controls", "a\xc2\x80-\xc2\x9b[3b\xc2\x85.", "a-[3b."},
         {"a character cut short by a letter", "a\xc3x", "a" + kReplacement + "x"},
         {"a character cut short by a control", "a\xe4\xb8\r", "a" + kReplacement + "\r"},
         {"a character cut short by an escape", "a\xc3\x1b[m", "a" + kReplacement + "\x1b[m"},
