@@ -15,6 +15,10 @@ namespace controller {
 namespace {
 
 constexpr uint16_t kLowestSetting = 1;  // what every adjuster starts at
+// A voice value of 0 is never sent to the synthesizer after the voices are
+// rebuilt (the last-sent voice starts at 0), which keeps its own value for
+// that field: a file may ask for that, so 0 stays.
+constexpr uint16_t kLowestVoiceValue = 0;
 constexpr uint16_t kSwitchOn = 1;       // what a two-choice dialog stores for on
 // The Filter menu's choices, rising.
 constexpr std::array<uint8_t, 5> kRepeatFilters{3, 4, 5, 6, kRepeatFilterAll};
@@ -55,9 +59,9 @@ void settings_make_settable(SettingsBlock& settings) {
     constexpr SettingsBlock kInitial = initial_settings();
     GeneralSettings& general = settings.general;
     for (size_t voice = 0; voice < general.volume.size(); ++voice) {
-        word_within(general.volume[voice], kLowestSetting, kVoiceValueMaximum);
-        word_within(general.rate[voice], kLowestSetting, kVoiceValueMaximum);
-        word_within(general.pitch[voice], kLowestSetting, kVoiceValueMaximum);
+        word_within(general.volume[voice], kLowestVoiceValue, kVoiceValueMaximum);
+        word_within(general.rate[voice], kLowestVoiceValue, kVoiceValueMaximum);
+        word_within(general.pitch[voice], kLowestVoiceValue, kVoiceValueMaximum);
     }
     word_within(general.interruptable_keyboard, 0, kSwitchOn);
     word_within(general.interruptable_speech_pad, 0, kSwitchOn);

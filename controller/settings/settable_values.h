@@ -5,6 +5,8 @@
 // for every blank, a volume of 255. Loading therefore takes each number
 // outside what can be set to the nearest value that can, and a letter-coded
 // mode that is no choice of its menu to the mode the resident starts with.
+// A voice value of 0 is the exception: it means "not sent", so the
+// synthesizer keeps the value it has.
 // Every value the menus and commands can set stays as it is, so a file they
 // wrote loads byte for byte. Switches that are on for any value but 0 have
 // nothing to take back.

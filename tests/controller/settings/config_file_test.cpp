@@ -265,7 +265,9 @@ TEST(ConfigFile, ValuesNoMenuCanSetAreTakenToTheNearestThatCan) {
         {kMacrosOn, 2, 2},           {kKeyRepeat, 9, 9},
     };
     for (size_t word : kVoiceWords) {
-        cases.push_back({word, 0, 1});
+        // 0 is no menu value, but it has a meaning: after a rebuild it is
+        // never sent, and the synthesizer keeps its own value.
+        cases.push_back({word, 0, 0});
         cases.push_back({word, 16, 15});
         cases.push_back({word, 0xFFFF, 15});
     }
