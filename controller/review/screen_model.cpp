@@ -59,6 +59,12 @@ void set_crtc_register(ReviewPart& resident, uint8_t reg, uint8_t value) {
     ports.out(static_cast<uint16_t>(index_port + 1), value);
 }
 
+// The CRTC counts cells from the start of its memory: on a page other than
+// page 0 the BIOS puts the page's start in front of the cursor's cell.
+uint16_t page_start_cells(const ReviewPart& resident) {
+    return static_cast<uint16_t>(resident.screen.video_state.page_start.get() / 2);
+}
+
 }  // namespace
 
 void video_refresh(ReviewPart& resident) {
@@ -91,6 +97,8 @@ uint16_t pc_cursor_read(ReviewPart& resident, bool save) {
     video_refresh(resident);
     uint16_t position = static_cast<uint16_t>(crtc_register(resident, pc::crtc::kCursorHigh) << 8);
     position = static_cast<uint16_t>(position | crtc_register(resident, pc::crtc::kCursorLow));
+    const uint16_t start = page_start_cells(resident);
+    if (position >= start) position = static_cast<uint16_t>(position - start);
     if (position >= kHiddenCursor) position = kHiddenCursorReadsAs;
     // The CRTC, not the BIOS, is the authority: programs set it directly.
     uint8_t row = static_cast<uint8_t>(position / kCursorColumns);
@@ -109,8 +117,8 @@ uint16_t pc_cursor_read(ReviewPart& resident, bool save) {
 }
 
 void hw_cursor_show(ReviewPart& resident, int row, int column) {
-    uint16_t position =
-        static_cast<uint16_t>(row * screen_columns(resident.screen.video_state) + column);
+    uint16_t position = static_cast<uint16_t>(
+        page_start_cells(resident) + row * screen_columns(resident.screen.video_state) + column);
     set_crtc_register(resident, pc::crtc::kCursorHigh, static_cast<uint8_t>(position >> 8));
     set_crtc_register(resident, pc::crtc::kCursorLow, static_cast<uint8_t>(position));
 }

@@ -77,6 +77,29 @@ TEST(PcCursorRead, FortyColumnModesStillCountEightyColumnsARow) {
     EXPECT_EQ(page_cell(pc.resident, 0, 1, 5), pc::linear(0xB800, (40 + 5) * 2));
 }
 
+TEST(PcCursorRead, OnAnotherPageTheCrtcCountsFromThePagesStart) {
+    // The BIOS shows page 1 from cell 2048 of the adapter's memory and puts
+    // the cursor there too: row 3 column 5 of page 1 is cell 2048 + 245.
+    ReviewPc pc;
+    pc::bios::write8(pc.machine.memory, pc::bios::kActivePage, 1);
+    pc::bios::write16(pc.machine.memory, pc::bios::kVideoPageStart, 0x1000);
+    pc.set_crtc_cursor(2048 + 3 * 80 + 5);
+    pc_cursor_read(pc.resident, true);
+    const ScreenModel& screen = pc.resident.screen;
+    EXPECT_EQ(screen.pc_row, 3);
+    EXPECT_EQ(screen.pc_col, 5);
+    EXPECT_EQ(screen.video_state.cursor[1].get(), 0x0305);
+    EXPECT_EQ(screen.saved_pc_row[1], 3);
+    // Still hidden past the page's 2000 cells.
+    pc.set_crtc_cursor(2048 + 2000);
+    pc_cursor_read(pc.resident, false);
+    EXPECT_EQ(screen.pc_row, 1);
+    EXPECT_EQ(screen.pc_col, 0);
+    // Shown where the BIOS would show it on that page.
+    hw_cursor_show(pc.resident, 3, 5);
+    EXPECT_EQ(pc.crtc_cursor(), 2048 + 3 * 80 + 5);
+}
+
 TEST(ScreenAddressing, PagesAre4096BytesApartAndMonochromeIsAtB000) {
     ReviewPc colour;
     video_refresh(colour.resident);
