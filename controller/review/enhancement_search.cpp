@@ -1,5 +1,7 @@
 #include "controller/review/enhancement_search.h"
 
+#include <algorithm>
+
 #include "controller/review/review_part.h"
 #include "controller/machine/machine_routines.h"
 #include "controller/review/frames.h"
@@ -83,11 +85,13 @@ SearchScope search_begin(ReviewPart& resident, uint8_t frame, uint8_t start, uin
     scope.columns = screen_columns(state);
     scope.page_offset = uint32_t{state.active_page} % kDisplayPages * kPageBytes;
 
+    // A record read from a file may hold any bytes: the search stays on the
+    // screen, as the frame map and the review window do.
     const FrameRecord& record = frame_record(resident, frame);
-    scope.top = record.top;
-    scope.left = record.left;
-    scope.bottom = record.bottom;
-    scope.right = record.right;
+    scope.top = std::min<int>(record.top, kLastRow);
+    scope.left = std::min<int>(record.left, kLastColumn);
+    scope.bottom = std::min<int>(record.bottom, kLastRow);
+    scope.right = std::min<int>(record.right, kLastColumn);
 
     if (start == kStartTop) {
         scope.row = scope.top;

@@ -139,6 +139,28 @@ TEST_F(Searches, AForwardScanStaysInsideTheFramesColumns) {
     EXPECT_EQ(pc.beeps().size(), 0u);
 }
 
+TEST_F(Searches, AFrameRecordPastTheScreenIsSearchedOnTheScreenOnly) {
+    // A configuration file can hold any bytes: frame 4 reaches to row 200,
+    // column 250. Video memory after the page's last row holds red cells
+    // that must not be found; the search stays on rows 0 to 24.
+    pc.resident.settings.frame_table[4] = FrameRecord{4, 20, 0, 200, 250, 0};
+    const uint32_t after_page = pc::linear(0xB800, 25 * 80 * 2);
+    for (uint32_t at = after_page; at < after_page + 2 * 80 * 2; at += 2) {
+        pc.machine.memory.write8(at, 'r');
+        pc.machine.memory.write8(at + 1, 0x04);
+    }
+    find_enhancement(pc.resident, 4, kMatchForeground, kStartTop, kForward, 4);
+    expect_failure_beep();
+    EXPECT_EQ(pc.spoken(), Words{});
+
+    pc.forget();
+    pc.write(24, 79, "z", 0x04);
+    find_enhancement(pc.resident, 4, kMatchForeground, kStartTop, kForward, 4);
+    EXPECT_EQ(pc.spoken(), words({"z"}));
+    EXPECT_EQ(row(), 24);
+    EXPECT_EQ(column(), 79);
+}
+
 TEST_F(Searches, TheWindowAndFieldModeComeBackAfterTheWordIsSaid) {
     pc.write(6, 14, "word", 0x04);
     ScreenModel& screen = pc.resident.screen;
