@@ -78,16 +78,15 @@ void register_macros(SettingsPart& resident) {
     }
 }
 
-// While the menus run, the PC cursor is active for reading them and the
-// user's own choice of active cursor waits in the menu-time setting, which
-// the idle-time worker puts back when the menus close. A file loaded there
-// sets that choice, so the menus go on reading with the PC cursor. A file
-// saved there holds the settings as they are, the PC cursor among them.
+// While the menus run, the PC cursor is active for reading them, and the
+// idle-time worker puts the user's own choice of active cursor (the
+// menu-time setting) back when the menus close. A file loaded there leaves
+// that choice as it is, and the menus go on reading with the PC cursor.
+// A file saved there holds the settings as they are, the PC cursor among
+// them.
 void keep_pc_cursor_for_the_menus(SettingsPart& resident) {
     if (!resident.menu_session.open) return;
-    GeneralSettings& general = resident.settings.general;
-    resident.menu_session.yaro_active = general.yaro_active;
-    general.yaro_active = 0;
+    resident.settings.general.yaro_active = 0;
 }
 
 }  // namespace
