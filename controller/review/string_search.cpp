@@ -4,11 +4,16 @@
 #include "controller/review/enhancement_search.h"
 #include "controller/review/reading.h"
 #include "controller/review/screen_model.h"
-#include "controller/text/char_class.h"
 
 namespace controller {
 
 namespace {
+
+// The search ignores the case of a to z only: the code page's accented
+// letters are compared as they are.
+uint8_t fold_case(uint8_t c) {
+    return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - ('a' - 'A')) : c;
+}
 
 struct Match {
     bool found = false;
@@ -23,9 +28,9 @@ Match scan_row(const ReviewPart& resident, const SearchScope& scope, std::string
                int first) {
     const int n = static_cast<int>(text.size());
     auto cell = [&](int column) {
-        return to_upper(scope_cell(resident, scope, row, column, false));
+        return fold_case(scope_cell(resident, scope, row, column, false));
     };
-    auto wanted = [&](int index) { return to_upper(static_cast<uint8_t>(text[index])); };
+    auto wanted = [&](int index) { return fold_case(static_cast<uint8_t>(text[index])); };
     auto inside = [&](int column) { return column >= scope.left && column <= scope.right; };
 
     int column = first;

@@ -194,6 +194,13 @@ TEST_F(Searches, StringMatchesStayInOneRowOfTheFrame) {
         {"backward finds the last match first", "ab ab", "ab", kStartBottom, kBackward, 14},
         {"backward from the last character", "aab", "ab", kStartBottom, kBackward, 12},
         {"only letters a to z fold", "[", "{", kStartTop, kForward, -1},
+        // The code page's accented letters compare as they are: \x82 is e
+        // acute, \x90 its capital; \x87 c cedilla, \x80 its capital.
+        {"an accented small letter does not find its capital", "CAF\x90", "caf\x82", kStartTop,
+         kForward, -1},
+        {"nor a capital its small letter", "gar\x87on", "GAR\x80ON", kStartTop, kForward, -1},
+        {"an accented letter finds itself, the rest folded", "CAF\x82", "caf\x82", kStartTop,
+         kForward, 11},
     };
     for (const StringCase& c : cases) {
         SCOPED_TRACE(c.name);
