@@ -47,6 +47,7 @@ void ScreenMirror::present(const std::vector<PcCell>& wanted, TerminalPosition c
         }
         for (const TerminalScroll& scroll : merged) scroll_if_it_helps(scroll, wanted);
     }
+    if (writes.restored) put_restored(wanted, writes);
 
     // Text the program wrote that then moved with a scroll (a pager's new
     // line, written on the bottom row before it scrolled up).
@@ -94,6 +95,20 @@ void ScreenMirror::blank(int top, int bottom) {
     video_.scroll(top, bottom, 0, kBlankAttribute);
     std::fill(shown_.begin() + top * columns_, shown_.begin() + (bottom + 1) * columns_,
               PcCell{kBlank, kBlankAttribute});
+}
+
+void ScreenMirror::put_restored(const std::vector<PcCell>& wanted, const TerminalWrites& writes) {
+    for (int row = 0; row < rows_; ++row) {
+        const auto start = writes.cells.begin() + static_cast<std::ptrdiff_t>(row * columns_);
+        const bool written = !writes.cells.empty() &&
+                             std::find(start, start + columns_, uint8_t{1}) != start + columns_;
+        for (int column = 0; column < columns_; ++column) {
+            const size_t at = static_cast<size_t>(row * columns_ + column);
+            // A row written since is new: blank, so that it is written whole.
+            const PcCell cell = written ? PcCell{kBlank, kBlankAttribute} : wanted[at];
+            if (shown_[at] != cell) put_cell(row, column, cell);
+        }
+    }
 }
 
 void ScreenMirror::write_echo(const std::vector<PcCell>& wanted, const TypedKey& typed) {

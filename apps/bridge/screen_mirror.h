@@ -24,7 +24,9 @@
 // out as the row that was there before, under text the program wrote that
 // scrolled up (a pager's status line drawn again under its new line), is
 // put into video memory unheard; a shell's prompt drawn again after an
-// empty line is heard.
+// empty line is heard. The main screen put back when a program leaves the
+// alternate screen is put into video memory unheard, as a DOS program
+// restores a saved screen; only the rows written since are heard.
 
 #include <chrono>
 #include <cstdint>
@@ -117,6 +119,9 @@ private:
     Yield may_write();
     void put_cell(int row, int column, PcCell cell);
     void blank(int top, int bottom);
+    // The main screen put back: its rows are put into video memory unheard,
+    // and those the program wrote since are blanked to be written whole.
+    void put_restored(const std::vector<PcCell>& wanted, const TerminalWrites& writes);
     // Brings `row` to what is wanted, as the rules above say.
     void write_row(const std::vector<PcCell>& wanted, const TerminalWrites& writes, int row,
                    const std::optional<TypedKey>& typed);

@@ -121,8 +121,10 @@ struct TerminalCallbacks {
         return 1;
     }
     static int settermprop(VTermProp prop, VTermValue* value, void* user) {
-        if (prop == VTERM_PROP_CURSORVISIBLE)
-            static_cast<TerminalScreen*>(user)->cursor_visible_ = value->boolean;
+        auto* self = static_cast<TerminalScreen*>(user);
+        if (prop == VTERM_PROP_CURSORVISIBLE) self->cursor_visible_ = value->boolean;
+        // libvterm has damaged the whole screen when it put the main one back.
+        if (prop == VTERM_PROP_ALTSCREEN && !value->boolean) self->main_screen_restored();
         return 1;
     }
     static void output(const char* bytes, size_t length, void* user) {
@@ -297,7 +299,7 @@ std::vector<TerminalScroll> TerminalScreen::take_scrolls() {
 }
 
 TerminalWrites TerminalScreen::take_writes() {
-    TerminalWrites taken{std::vector<uint8_t>(writes_.cells.size(), 0), false};
+    TerminalWrites taken{std::vector<uint8_t>(writes_.cells.size(), 0), false, false};
     std::swap(taken, writes_);
     return taken;
 }
@@ -322,6 +324,14 @@ void TerminalScreen::move_written(int to, int from, int height) {
         const int k = to < from ? i : height - 1 - i;
         std::copy(row_at(from + k), row_at(from + k) + columns_, row_at(to + k));
     }
+}
+
+void TerminalScreen::main_screen_restored() {
+    std::fill(writes_.cells.begin(), writes_.cells.end(), uint8_t{0});
+    writes_.cleared = false;
+    writes_.restored = true;
+    // The moves were the alternate screen's.
+    scrolls_.clear();
 }
 
 void TerminalScreen::key(TerminalKeyName key, int modifiers) {

@@ -55,11 +55,14 @@ struct TerminalScroll {
 
 // The cells the program wrote since the last look (printed, erased, or
 // moved into by a move of part of a row), where they are now, and whether
-// it erased the whole screen meanwhile (a clear, a switch to or from the
-// alternate screen): what is on the screen then is new, whatever was there.
+// it erased the whole screen meanwhile (a clear, a switch to the alternate
+// screen): what is on the screen then is new, whatever was there. A switch
+// back to the main screen puts back what it showed before: `restored`, and
+// the cells count only what was written after it.
 struct TerminalWrites {
     std::vector<uint8_t> cells;  // rows x columns, row by row; 1 written
     bool cleared = false;
+    bool restored = false;
 };
 
 // Modifier bits as libvterm has them.
@@ -141,6 +144,8 @@ private:
     void mark_written(int top, int bottom, int left, int right);
     // `height` whole rows moved from `from` to `to` with what was written.
     void move_written(int to, int from, int height);
+    // The main screen is back as it was: nothing on it is written yet.
+    void main_screen_restored();
 
     int rows_;
     int columns_;

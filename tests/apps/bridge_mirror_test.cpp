@@ -293,6 +293,28 @@ TEST_F(HeardTest, AnErasedScreenIsHeardWholeThoughItComesOutTheSame) {
     EXPECT_EQ(video.take(), (std::vector<std::string>{"Setup ", "Meters   Display options "}));
 }
 
+TEST_F(HeardTest, TheMainScreenPutBackIsNotHeardOnlyWhatIsWrittenAfter) {
+    std::vector<PcCell> main = blank_screen();
+    put(main, 0, 0, "$ ls");
+    put(main, 1, 0, "notes  todo");
+    put(main, 2, 0, "$ less notes");
+    mirror.present(main, {3, 0}, true, {});
+    video.take();
+    std::vector<PcCell> pager = blank_screen();
+    put(pager, 0, 0, "the notes");
+    put(pager, 24, 0, "(END)");
+    mirror.present(pager, {24, 5}, true, {}, std::nullopt, TerminalWrites{{}, true});
+    video.take();
+
+    // The pager ends: the main screen is back, the shell's prompt under it.
+    put(main, 3, 0, "$ ");
+    TerminalWrites writes = rows_written({3});
+    writes.restored = true;
+    mirror.present(main, {3, 2}, true, {}, std::nullopt, writes);
+    EXPECT_EQ(video.take(), (std::vector<std::string>{"$ "}));
+    EXPECT_EQ(mirror.shown(), main);
+}
+
 TEST_F(HeardTest, AfterATypedKeyTheFirstWriteIsItsEchoOrAnUnchangedBlank) {
     std::vector<PcCell> screen = blank_screen();
     put(screen, 0, 0, "$ ca");

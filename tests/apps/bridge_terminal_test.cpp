@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,32 @@ TEST(BridgeTerminal, WhatTheProgramWroteIsKnownWhereItIsNow) {
     terminal.feed("\x1b[?1049h");
     EXPECT_TRUE(terminal.take_writes().cleared);
     EXPECT_FALSE(terminal.take_writes().cleared);
+}
+
+TEST(BridgeTerminal, TheMainScreenPutBackIsRestoredNotWritten) {
+    TerminalScreen terminal(25, 80);
+    terminal.feed("$ less notes\r\n");
+    terminal.take_writes();
+    terminal.feed("\x1b[?1049h\x1b[H\x1b[2Jpage one");
+    TerminalWrites writes = terminal.take_writes();
+    EXPECT_TRUE(writes.cleared);
+    EXPECT_FALSE(writes.restored);
+    // The pager ends: the main screen comes back as it was, and the shell
+    // writes its prompt under it.
+    for (const char* leave : {"\x1b[?1049l", "\x1b[?1047l"}) {
+        terminal.feed("\x1b[?1049h\x1b[H\x1b[2Jpage one\x1b[3;1H\n");
+        terminal.take_writes();
+        terminal.take_scrolls();
+        terminal.feed(std::string(leave) + "\r$ ");
+        writes = terminal.take_writes();
+        EXPECT_TRUE(writes.restored) << leave;
+        EXPECT_FALSE(writes.cleared) << leave;
+        EXPECT_TRUE(terminal.take_scrolls().empty()) << leave;
+        const auto written = std::count(writes.cells.begin(), writes.cells.end(), 1);
+        EXPECT_EQ(written, 2) << leave << ": only the prompt is written";
+        EXPECT_EQ(terminal.cell(0, 2).character, U'l') << leave;
+        EXPECT_FALSE(terminal.take_writes().restored) << leave;
+    }
 }
 
 // A long run of plain lines reaches the history by a shorter way than
