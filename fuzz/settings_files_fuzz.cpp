@@ -111,14 +111,16 @@ bool is_one_of(uint8_t value, std::string_view letters) {
     return value != 0 && letters.find(static_cast<char>(value)) != std::string_view::npos;
 }
 
-// What the menus and commands can set: the adjusters 1 to their maximum,
-// the two-choice words 0 or 1, and each mode one of its menu's letters.
+// What the menus and commands can set, and a load keeps: the adjusters 1
+// to their maximum (a voice value also 0, which a load keeps as the
+// synthesizer's own), the two-choice words 0 or 1, and each mode one of its
+// menu's letters.
 bool settable(const SettingsBlock& settings) {
     const GeneralSettings& general = settings.general;
     for (size_t voice = 0; voice < 4; ++voice)
         for (const LeWord& word :
              {general.volume[voice], general.rate[voice], general.pitch[voice]})
-            if (word.get() < 1 || word.get() > kVoiceValueMaximum) return false;
+            if (word.get() > kVoiceValueMaximum) return false;
     const ReadingOptions& reading = settings.reading;
     return general.interruptable_keyboard.get() <= 1 &&
            general.interruptable_speech_pad.get() <= 1 &&
