@@ -315,15 +315,24 @@ void BridgeSession::mirror() {
         mirror_.present(wanted, {0, 0}, true, {}, std::nullopt, TerminalWrites{{}, true});
         return;
     }
+    const std::vector<TerminalScroll> scrolls = terminal_.take_scrolls();
+    const TerminalWrites writes = terminal_.take_writes();
     TerminalPosition cursor = terminal_.cursor();
     std::optional<CellRun> bar;
     if (track_highlight_ && screen_at_key_) {
+        // Rows the program moved (a pager's lines, a list scrolled whole)
+        // moved their colours with them: that is no bar's move.
+        for (const TerminalScroll& scroll : scrolls)
+            *screen_at_key_ = moved_screen(*screen_at_key_, scroll, kColumns);
         bar = moved_highlight(*screen_at_key_, wanted, kRows, kColumns);
         cursor = tracked_cursor(bar, wanted, kColumns, cursor, terminal_.cursor_visible(),
                                 cursor_at_key_);
     }
-    mirror_.present(wanted, cursor, terminal_.cursor_visible(), terminal_.take_scrolls(), bar,
-                    terminal_.take_writes(), typed_);
+    // The bar is heard first only where the cursor follows it, and not on a
+    // new screen or the main one put back, which are heard in screen order.
+    const bool bar_first = bar && cursor.row == bar->row && !writes.cleared && !writes.restored;
+    mirror_.present(wanted, cursor, terminal_.cursor_visible(), scrolls,
+                    bar_first ? bar : std::nullopt, writes, typed_);
     typed_.reset();
 }
 

@@ -1,5 +1,7 @@
 #include "apps/bridge/highlight_tracker.h"
 
+#include <array>
+
 namespace apps::bridge {
 
 namespace {
@@ -25,6 +27,13 @@ std::optional<CellRun> moved_highlight(const std::vector<PcCell>& before,
     auto changed = [&](int row, int column) {
         return background(at(before, row, column)) != background(at(after, row, column));
     };
+    // The colours changed cells had: a bar's colour leaves one run for
+    // another, while a bar that loses the focus takes a colour of its own.
+    std::array<bool, 8> left{};
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+            if (changed(row, column)) left[background(at(before, row, column)) >> 4] = true;
+    std::optional<CellRun> first;
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns;) {
             if (!changed(row, column)) {
@@ -40,12 +49,14 @@ std::optional<CellRun> moved_highlight(const std::vector<PcCell>& before,
                 return background(at(after, r, c)) != bar;
             };
             if (differs(row, column - 1) && differs(row, end) && differs(row - 1, column) &&
-                differs(row + 1, column))
-                return CellRun{row, column, end};
+                differs(row + 1, column)) {
+                if (left[bar >> 4]) return CellRun{row, column, end};
+                if (!first) first = CellRun{row, column, end};
+            }
             column = end;
         }
     }
-    return std::nullopt;
+    return first;
 }
 
 TerminalPosition tracked_cursor(const std::optional<CellRun>& bar, const std::vector<PcCell>& after,

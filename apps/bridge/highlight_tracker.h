@@ -18,7 +18,10 @@ namespace apps::bridge {
 // when the key was typed and now. The first run of cells in reading order
 // whose background changed, all to one background that the cells just
 // left and right of it and those above and below its first cell do not
-// have; none when no run is such.
+// have, and that another changed cell had before (the bar's colour moved
+// there: a list's bar that keeps another colour when the focus goes to a
+// button is passed over); failing that, the first such run of any colour;
+// none when no run is such.
 std::optional<CellRun> moved_highlight(const std::vector<PcCell>& before,
                                        const std::vector<PcCell>& after, int rows, int columns);
 

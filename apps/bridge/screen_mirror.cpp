@@ -57,7 +57,17 @@ void ScreenMirror::present(const std::vector<PcCell>& wanted, TerminalPosition c
             wanted[at].character != kBlank)
             text_scrolled_ = true;
     if (typed) write_echo(wanted, *typed);
-    if (first) {
+    // A bar written already (the program wrote more after the key) is not
+    // written again.
+    auto changed = [&](const CellRun& run) {
+        for (int column = run.column; column < run.end; ++column) {
+            const size_t at = static_cast<size_t>(run.row * columns_ + column);
+            if (shown_[at] != wanted[at]) return true;
+        }
+        return false;
+    };
+    const bool bar_moved = first && changed(*first);
+    if (bar_moved) {
         write_run(wanted, first->row, first->column, first->end);
         for (size_t at = 0; at < shown_.size(); ++at) {
             if (shown_[at] == wanted[at] || shown_[at].character != wanted[at].character) continue;
@@ -260,7 +270,7 @@ void ScreenMirror::scroll_if_it_helps(const TerminalScroll& scroll,
         blank(scroll.top, scroll.bottom);
         return;
     }
-    std::vector<PcCell> after = scrolled(scroll);
+    std::vector<PcCell> after = moved_screen(shown_, scroll, columns_);
     if (matches(after, wanted, scroll.top, scroll.bottom) <=
         matches(shown_, wanted, scroll.top, scroll.bottom))
         return;
@@ -271,14 +281,15 @@ void ScreenMirror::scroll_if_it_helps(const TerminalScroll& scroll,
     for (int row = first_in; row < first_in + in; ++row) scrolled_in_[static_cast<size_t>(row)] = 1;
 }
 
-std::vector<PcCell> ScreenMirror::scrolled(const TerminalScroll& scroll) const {
-    std::vector<PcCell> after = shown_;
+std::vector<PcCell> moved_screen(const std::vector<PcCell>& screen, const TerminalScroll& scroll,
+                                 int columns) {
+    std::vector<PcCell> after = screen;
     for (int row = scroll.top; row <= scroll.bottom; ++row) {
         int from = row + scroll.lines;
-        for (int column = 0; column < columns_; ++column) {
-            size_t at = static_cast<size_t>(row * columns_ + column);
+        for (int column = 0; column < columns; ++column) {
+            size_t at = static_cast<size_t>(row * columns + column);
             after[at] = from >= scroll.top && from <= scroll.bottom
-                            ? shown_[static_cast<size_t>(from * columns_ + column)]
+                            ? screen[static_cast<size_t>(from * columns + column)]
                             : PcCell{kBlank, kBlankAttribute};
         }
     }

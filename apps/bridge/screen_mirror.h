@@ -65,6 +65,11 @@ struct TypedKey {
 // left is no longer what the user wants to hear).
 enum class Yield : uint8_t { kGoOn, kLater, kUnheard };
 
+// `screen` (rows x `columns` cells) with the band of `scroll` moved as the
+// terminal moved it, the rows that came in blank.
+std::vector<PcCell> moved_screen(const std::vector<PcCell>& screen, const TerminalScroll& scroll,
+                                 int columns);
+
 // Where the mirror's calls go: INT 10h on the virtual PC, or a recorder.
 class VideoCalls {
 public:
@@ -111,7 +116,6 @@ public:
 
 private:
     void scroll_if_it_helps(const TerminalScroll& scroll, const std::vector<PcCell>& wanted);
-    std::vector<PcCell> scrolled(const TerminalScroll& scroll) const;
     int matches(const std::vector<PcCell>& screen, const std::vector<PcCell>& wanted, int top,
                 int bottom) const;
     void move_cursor(int row, int column);

@@ -178,11 +178,19 @@ TEST_F(MirrorTest, ABarThatMovedIsWrittenFirstAndTheColoursItLeftArePutUnheard) 
     EXPECT_EQ(video.take(), expected);
     EXPECT_EQ(mirror.shown(), screen);
 
+    // More output after the key: the bar, written already, is not again.
+    put(screen, 11, 2, "six", 0x70);
+    mirror.present(screen, {10, 10}, false, {}, CellRun{10, 9, 13});
+    std::vector<std::string> calls = video.take();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0], "cursor 11 2");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "write < 1F x1"), 0);
+
     // Without a bar every change is a video call, in screen order.
     put(screen, 10, 2, "<Yes>", 0x1F);
     put(screen, 10, 9, "<No>", 0x70);
     mirror.present(screen, {10, 3}, false, {});
-    std::vector<std::string> calls = video.take();
+    calls = video.take();
     ASSERT_EQ(calls.size(), 2u * 11 + 1);
     EXPECT_EQ(calls[1], "write < 1F x1");
     EXPECT_EQ(calls[19], "write > 70 x1");

@@ -2,7 +2,8 @@
 # Full-screen programs in the terminal bridge, in tmux, speech to a
 # transcript, as a new user meets them: leaving a pager, an editor or a
 # dialog box puts the shell's screen back unheard and says only the prompt
-# that comes under it.
+# that comes under it; a new screen is heard in its order, not its
+# highlight first; Tab to a button says the button.
 #
 #   tests/e2e/tmux_full_screen_programs.sh path/to/yaro
 set -u
@@ -47,6 +48,36 @@ leaves_quietly vim "vim -u NONE -n $WORK/hundred.txt" 'page line 24' ':q'
 require_tool() { command -v "$1" >/dev/null; }
 if require_tool whiptail; then
     leaves_quietly whiptail "whiptail --yesno 'Go on?' 8 30" 'Go on?' Escape
+fi
+
+# --- A new screen with a bar on it, and the focus moved to a button ------------
+# The screen is heard in its order, the item under the bar once; Tab from
+# the list says the button it lands on, not the item whose bar it left.
+first_said() { said_since_mark | sed 's/^ *//; s/ *$//' | grep -v '^$' | head -1; }
+run "clear; less $WORK/hundred.txt"
+wait_for 20 screen_has 'page line 24'
+settled
+check "less: its first screen is heard from its top line" test "$(first_said)" = "page line 1"
+tmux_ send-keys -t e2e q
+wait_for 20 screen_lacks 'page line 24'
+settled
+if require_tool whiptail; then
+    run "whiptail --menu 'Pick one' 15 40 4 a Apple b Banana c Cherry"
+    wait_for 20 screen_has 'Cherry'
+    settled
+    check "whiptail: its menu is heard from its title" test "$(first_said)" = "Pick one"
+    check "whiptail: the item under the bar is heard once" \
+        test "$(said_since_mark | grep -c Apple)" -eq 1
+    echo "heard: $(said_since_mark | tr '\n' '|')"
+    mark
+    tmux_ send-keys -t e2e Tab
+    settled
+    check "whiptail: Tab from the list says the button it focuses" \
+        test "$(said_since_mark | tr -d ' \n')" = "<Ok>"
+    echo "heard: $(said_since_mark | tr '\n' '|')"
+    tmux_ send-keys -t e2e Escape
+    wait_for 20 screen_lacks 'Cherry'
+    settled
 fi
 
 tally
