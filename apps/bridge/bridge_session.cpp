@@ -7,6 +7,7 @@
 #include "apps/bridge/highlight_tracker.h"
 #include "apps/bridge/key_encoding.h"
 #include "apps/bridge/pc_attribute.h"
+#include "apps/bridge/pager_line.h"
 #include "apps/bridge/stand_ins.h"
 #include "pc/bios_data.h"
 #include "pc/bios_keyboard.h"
@@ -14,6 +15,7 @@
 #include "pc/cp437.h"
 #include "pc/cpu.h"
 #include "pc/crtc.h"
+#include "pc/scan_codes.h"
 
 namespace apps::bridge {
 
@@ -168,6 +170,9 @@ int BridgeSession::run(const std::vector<std::string>& argv, std::string& error)
             if (type_key(terminal_, key)) {
                 screen_at_key_ = mirror_.shown();
                 cursor_at_key_ = terminal_.cursor();
+                const uint8_t scan = key >> 8;
+                line_key_ = scan == pc::scan_code::kUp || scan == pc::scan_code::kDown;
+                line_in_.reset();
                 // The characters a screen reader's keyboard echo counts.
                 const uint8_t character = key & 0xFF;
                 if ((character >= 0x20 && character != 0xE0) || character == kBackspace)
@@ -317,7 +322,8 @@ void BridgeSession::mirror() {
     }
     const std::vector<TerminalScroll> scrolls = terminal_.take_scrolls();
     const TerminalWrites writes = terminal_.take_writes();
-    TerminalPosition cursor = terminal_.cursor();
+    const TerminalPosition program_cursor = terminal_.cursor();
+    TerminalPosition cursor = program_cursor;
     std::optional<CellRun> bar;
     if (track_highlight_ && screen_at_key_) {
         // Rows the program moved (a pager's lines, a list scrolled whole)
@@ -325,8 +331,19 @@ void BridgeSession::mirror() {
         for (const TerminalScroll& scroll : scrolls)
             *screen_at_key_ = moved_screen(*screen_at_key_, scroll, kColumns);
         bar = moved_highlight(*screen_at_key_, wanted, kRows, kColumns);
-        cursor = tracked_cursor(bar, wanted, kColumns, cursor, terminal_.cursor_visible(),
-                                cursor_at_key_);
+        // Up or Down in a pager: the line it scrolled in is read, not its
+        // status line (whose colours are no bar), for as long as its cursor
+        // stays there.
+        if (line_key_ && terminal_.cursor_visible() && program_cursor.row == cursor_at_key_.row &&
+            (!bar || bar->row == program_cursor.row)) {
+            if (std::optional<int> row =
+                    line_scrolled_in(scrolls, writes, program_cursor.row, kRows, kColumns))
+                line_in_ = TerminalPosition{*row, 0};
+            if (line_in_) bar.reset();
+        }
+        cursor = line_in_ ? *line_in_
+                          : tracked_cursor(bar, wanted, kColumns, program_cursor,
+                                           terminal_.cursor_visible(), cursor_at_key_);
     }
     // The bar is heard first only where the cursor follows it, and not on a
     // new screen or the main one put back, which are heard in screen order.

@@ -109,6 +109,9 @@ private:
     // The PC's screen and the program's cursor when the last key was typed.
     std::optional<std::vector<PcCell>> screen_at_key_;
     TerminalPosition cursor_at_key_;
+    // The last key was Up or Down, and the line a pager scrolled in then.
+    bool line_key_ = false;
+    std::optional<TerminalPosition> line_in_;
     // Output kept coming for the longest time a read takes: the screens are
     // put into video memory unheard until it rests.
     bool flooding_ = false;

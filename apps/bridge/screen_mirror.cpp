@@ -30,6 +30,7 @@ void ScreenMirror::present(const std::vector<PcCell>& wanted, TerminalPosition c
     cursor_row_ = cursor_column_ = -1;
     before_ = shown_;
     scrolled_in_.assign(static_cast<size_t>(rows_), 0);
+    status_row_ = -1;
     if (state_ == Yield::kLater) state_ = Yield::kGoOn;
     // The first write asks, then one every interval.
     asked_ = {};
@@ -45,7 +46,7 @@ void ScreenMirror::present(const std::vector<PcCell>& wanted, TerminalPosition c
             else
                 merged.push_back(scroll);
         }
-        for (const TerminalScroll& scroll : merged) scroll_if_it_helps(scroll, wanted);
+        for (const TerminalScroll& scroll : merged) scroll_if_it_helps(scroll, wanted, writes);
     }
     if (writes.restored) put_restored(wanted, writes);
 
@@ -155,7 +156,7 @@ void ScreenMirror::write_row(const std::vector<PcCell>& wanted, const TerminalWr
     auto echo = [&](int column) {
         return typed && typed->at.row == row && typed->at.column == column;
     };
-    if (scrolled_in_[static_cast<size_t>(row)] && text_scrolled_ &&
+    if (((scrolled_in_[static_cast<size_t>(row)] && text_scrolled_) || row == status_row_) &&
         std::equal(wanted.begin() + static_cast<std::ptrdiff_t>(base),
                    wanted.begin() + static_cast<std::ptrdiff_t>(base) + columns_,
                    before_.begin() + static_cast<std::ptrdiff_t>(base))) {
@@ -263,7 +264,8 @@ void ScreenMirror::write_blanks(const std::vector<PcCell>& wanted, int row, int 
 }
 
 void ScreenMirror::scroll_if_it_helps(const TerminalScroll& scroll,
-                                      const std::vector<PcCell>& wanted) {
+                                      const std::vector<PcCell>& wanted,
+                                      const TerminalWrites& writes) {
     int height = scroll.bottom - scroll.top + 1;
     if (scroll.lines == 0) return;
     if (std::abs(scroll.lines) >= height) {
@@ -271,11 +273,14 @@ void ScreenMirror::scroll_if_it_helps(const TerminalScroll& scroll,
         return;
     }
     std::vector<PcCell> after = moved_screen(shown_, scroll, columns_);
-    if (matches(after, wanted, scroll.top, scroll.bottom) <=
-        matches(shown_, wanted, scroll.top, scroll.bottom))
+    if (matches(after, wanted, writes, scroll.top, scroll.bottom) <=
+        matches(shown_, wanted, writes, scroll.top, scroll.bottom))
         return;
     video_.scroll(scroll.top, scroll.bottom, scroll.lines, kBlankAttribute);
     shown_ = std::move(after);
+    // A move down pushed the band's last row out: a pager draws its status
+    // line there again.
+    if (scroll.lines < 0) status_row_ = scroll.bottom;
     const int in = std::abs(scroll.lines);
     const int first_in = scroll.lines > 0 ? scroll.bottom - in + 1 : scroll.top;
     for (int row = first_in; row < first_in + in; ++row) scrolled_in_[static_cast<size_t>(row)] = 1;
@@ -297,11 +302,13 @@ std::vector<PcCell> moved_screen(const std::vector<PcCell>& screen, const Termin
 }
 
 int ScreenMirror::matches(const std::vector<PcCell>& screen, const std::vector<PcCell>& wanted,
-                          int top, int bottom) const {
+                          const TerminalWrites& writes, int top, int bottom) const {
+    // Cells the program wrote again after the move are new whichever way:
+    // what the move is judged by is the cells that kept what they had.
     int count = 0;
     for (size_t at = static_cast<size_t>(top * columns_);
          at < static_cast<size_t>((bottom + 1) * columns_); ++at)
-        if (screen[at] == wanted[at]) ++count;
+        if (screen[at] == wanted[at] && (writes.cells.empty() || !writes.cells[at])) ++count;
     return count;
 }
 

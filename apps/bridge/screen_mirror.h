@@ -23,8 +23,9 @@
 // the program did write is heard whole. A row that scrolled in and comes
 // out as the row that was there before, under text the program wrote that
 // scrolled up (a pager's status line drawn again under its new line), is
-// put into video memory unheard; a shell's prompt drawn again after an
-// empty line is heard. The main screen put back when a program leaves the
+// put into video memory unheard, and so is the last row of a band moved
+// down drawn again as it was (the pager's status line under a line back);
+// a shell's prompt drawn again after an empty line is heard. The main screen put back when a program leaves the
 // alternate screen is put into video memory unheard, as a DOS program
 // restores a saved screen; only the rows written since are heard.
 
@@ -115,9 +116,10 @@ public:
     bool complete() const { return state_ != Yield::kLater; }
 
 private:
-    void scroll_if_it_helps(const TerminalScroll& scroll, const std::vector<PcCell>& wanted);
-    int matches(const std::vector<PcCell>& screen, const std::vector<PcCell>& wanted, int top,
-                int bottom) const;
+    void scroll_if_it_helps(const TerminalScroll& scroll, const std::vector<PcCell>& wanted,
+                            const TerminalWrites& writes);
+    int matches(const std::vector<PcCell>& screen, const std::vector<PcCell>& wanted,
+                const TerminalWrites& writes, int top, int bottom) const;
     void move_cursor(int row, int column);
     // Whether the next write is heard; kLater: none is made.
     Yield may_write();
@@ -148,6 +150,8 @@ private:
     std::vector<PcCell> before_;
     std::vector<uint8_t> scrolled_in_;
     bool text_scrolled_ = false;
+    // The last row of a band this call moved down (-1: none).
+    int status_row_ = -1;
     std::function<Yield()> ask_;
     Yield state_ = Yield::kGoOn;
     std::chrono::steady_clock::time_point asked_;

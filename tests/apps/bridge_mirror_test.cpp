@@ -375,6 +375,24 @@ TEST_F(HeardTest, AStatusLineDrawnAgainUnderScrolledTextIsNotHeard) {
     EXPECT_EQ(video.take(), (std::vector<std::string>{"$ "}));
 }
 
+TEST_F(HeardTest, AScrollTheProgramMadeIsMadeThoughItsLinesDifferOnlyInFigures) {
+    auto numbered = [](int first) {
+        std::vector<PcCell> screen = blank_screen();
+        for (int row = 0; row < 24; ++row)
+            put(screen, row, 0, "This is line number " + std::to_string(first + row));
+        put(screen, 24, 0, ":");
+        return screen;
+    };
+    mirror.present(numbered(3), {24, 1}, true, {});
+    video.take();
+    // Up in a pager: the screen moves down a line, the new line is written
+    // at the top and the status line again at the foot. Without the move
+    // every row would differ from the one below it only in its figures.
+    mirror.present(numbered(2), {24, 1}, true, {{0, 24, -1}}, std::nullopt, rows_written({0, 24}));
+    EXPECT_EQ(video.take(), (std::vector<std::string>{"This is line number 2 "}));
+    EXPECT_EQ(mirror.shown(), numbered(2));
+}
+
 TEST_F(HeardTest, AMirrorStopsForNewOutputAndGoesUnheardForAKey) {
     std::vector<PcCell> screen = entries(1, 25);
     Yield answer = Yield::kGoOn;

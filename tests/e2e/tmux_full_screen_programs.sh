@@ -2,8 +2,9 @@
 # Full-screen programs in the terminal bridge, in tmux, speech to a
 # transcript, as a new user meets them: leaving a pager, an editor or a
 # dialog box puts the shell's screen back unheard and says only the prompt
-# that comes under it; a new screen is heard in its order, not its
-# highlight first; Tab to a button says the button.
+# that comes under it; Up and Down in a pager read the line that came in;
+# a new screen is heard in its order, not its highlight first; Tab to a
+# button says the button.
 #
 #   tests/e2e/tmux_full_screen_programs.sh path/to/yaro
 set -u
@@ -49,6 +50,26 @@ require_tool() { command -v "$1" >/dev/null; }
 if require_tool whiptail; then
     leaves_quietly whiptail "whiptail --yesno 'Go on?' 8 30" 'Go on?' Escape
 fi
+
+# --- Up and Down in a pager -------------------------------------------------
+# The pager keeps its cursor on its status line (here its long prompt, in
+# reverse video): what is read after the key is the line that came in.
+run "clear; less -M $WORK/hundred.txt"
+wait_for 20 screen_has 'page line 24'
+settled
+read_after=""
+for key in Down Down Up; do
+    mark
+    tmux_ send-keys -t e2e $key
+    settled
+    read_after="$read_after$(first_read)|"
+done
+check "less: Down, Down and Up read the lines that came in" \
+    test "$read_after" = "page line   twenty 5|page line   twenty 6|page line 2|"
+echo "read: $read_after"
+tmux_ send-keys -t e2e q
+wait_for 20 screen_lacks 'page line 24'
+settled
 
 # --- A new screen with a bar on it, and the focus moved to a button ------------
 # The screen is heard in its order, the item under the bar once; Tab from

@@ -90,8 +90,10 @@ sleep 1
 settled
 check "less, Down: the line that came in is heard whole" \
     test "$(said_since_mark | head -1 | sed 's/^ *//; s/ *$//')" = "page line   twenty 6"
-check "less, Down: the status line, drawn again the same, is heard once (the reading after the key)" \
-    test "$(said_since_mark | grep -c '^ *: *$')" -eq 1
+check "less, Down: the status line, drawn again the same, is not heard" \
+    test "$(said_since_mark | grep -c '^ *: *$')" -eq 0
+check "less, Down: the reading after the key says the line that came in, not the status line" \
+    test "$(first_read)" = "page line   twenty 6"
 said_since_mark | grep -q . || echo "heard nothing"
 tmux_ kill-session -t e2e
 
