@@ -173,6 +173,7 @@ int BridgeSession::run(const std::vector<std::string>& argv, std::string& error)
                 const uint8_t scan = key >> 8;
                 line_key_ = scan == pc::scan_code::kUp || scan == pc::scan_code::kDown;
                 line_in_.reset();
+                answered_ = false;
                 // The characters a screen reader's keyboard echo counts.
                 const uint8_t character = key & 0xFF;
                 if ((character >= 0x20 && character != 0xE0) || character == kBackspace)
@@ -348,8 +349,12 @@ void BridgeSession::mirror() {
     // The bar is heard first only where the cursor follows it, and not on a
     // new screen or the main one put back, which are heard in screen order.
     const bool bar_first = bar && cursor.row == bar->row && !writes.cleared && !writes.restored;
+    // After the screen that answered the last key (or the first screen),
+    // what the program draws is of its own accord.
+    if (answered_) mirror_.next_redraw();
     mirror_.present(wanted, cursor, terminal_.cursor_visible(), scrolls,
                     bar_first ? bar : std::nullopt, writes, typed_);
+    if (mirror_.complete()) answered_ = true;
     typed_.reset();
 }
 

@@ -112,6 +112,8 @@ private:
     // The last key was Up or Down, and the line a pager scrolled in then.
     bool line_key_ = false;
     std::optional<TerminalPosition> line_in_;
+    // A screen has been presented whole since the last key.
+    bool answered_ = false;
     // Output kept coming for the longest time a read takes: the screens are
     // put into video memory unheard until it rests.
     bool flooding_ = false;

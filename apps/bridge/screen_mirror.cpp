@@ -34,7 +34,9 @@ void ScreenMirror::present(const std::vector<PcCell>& wanted, TerminalPosition c
     if (state_ == Yield::kLater) state_ = Yield::kGoOn;
     // The first write asks, then one every interval.
     asked_ = {};
-    if (writes.cleared) {
+    if (writes.cleared && redraw_) {
+        blank_changed_rows(wanted);
+    } else if (writes.cleared) {
         blank(0, rows_ - 1);
     } else {
         // Consecutive moves of one band are one move.
@@ -86,6 +88,7 @@ void ScreenMirror::present(const std::vector<PcCell>& wanted, TerminalPosition c
         cursor_visible_ = cursor_visible;
     }
     if (state_ == Yield::kUnheard) state_ = Yield::kGoOn;
+    redraw_ = false;
 }
 
 Yield ScreenMirror::may_write() {
@@ -106,6 +109,24 @@ void ScreenMirror::blank(int top, int bottom) {
     video_.scroll(top, bottom, 0, kBlankAttribute);
     std::fill(shown_.begin() + top * columns_, shown_.begin() + (bottom + 1) * columns_,
               PcCell{kBlank, kBlankAttribute});
+}
+
+void ScreenMirror::blank_changed_rows(const std::vector<PcCell>& wanted) {
+    auto same = [&](int row) {
+        const auto at = static_cast<std::ptrdiff_t>(row * columns_);
+        return std::equal(wanted.begin() + at, wanted.begin() + at + columns_,
+                          shown_.begin() + at);
+    };
+    for (int row = 0; row < rows_;) {
+        if (same(row)) {
+            ++row;
+            continue;
+        }
+        int end = row + 1;
+        while (end < rows_ && !same(end)) ++end;
+        blank(row, end - 1);
+        row = end;
+    }
 }
 
 void ScreenMirror::put_restored(const std::vector<PcCell>& wanted, const TerminalWrites& writes) {

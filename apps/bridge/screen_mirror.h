@@ -113,6 +113,11 @@ public:
     // The next present() writes nothing through the video BIOS but its
     // moves: it puts the screen into video memory, unheard.
     void next_unheard() { state_ = Yield::kUnheard; }
+    // The next present() is not the program's answer to a key but more of
+    // its own: if it erased the screen, the rows that come out as they were
+    // shown stay as they are, unheard (an editor drawing its first screen
+    // again once it knows the terminal).
+    void next_redraw() { redraw_ = true; }
     bool complete() const { return state_ != Yield::kLater; }
 
 private:
@@ -125,6 +130,8 @@ private:
     Yield may_write();
     void put_cell(int row, int column, PcCell cell);
     void blank(int top, int bottom);
+    // Blanks the rows that differ from `wanted`, a run of them a call.
+    void blank_changed_rows(const std::vector<PcCell>& wanted);
     // The main screen put back: its rows are put into video memory unheard,
     // and those the program wrote since are blanked to be written whole.
     void put_restored(const std::vector<PcCell>& wanted, const TerminalWrites& writes);
@@ -150,6 +157,7 @@ private:
     std::vector<PcCell> before_;
     std::vector<uint8_t> scrolled_in_;
     bool text_scrolled_ = false;
+    bool redraw_ = false;
     // The last row of a band this call moved down (-1: none).
     int status_row_ = -1;
     std::function<Yield()> ask_;

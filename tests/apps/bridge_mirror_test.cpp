@@ -323,6 +323,22 @@ TEST_F(HeardTest, TheMainScreenPutBackIsNotHeardOnlyWhatIsWrittenAfter) {
     EXPECT_EQ(mirror.shown(), main);
 }
 
+TEST_F(HeardTest, AScreenErasedAndDrawnAgainOfTheProgramsOwnAccordIsHeardOnlyWhereItChanged) {
+    // An editor's first screen, drawn again once it knows the terminal.
+    std::vector<PcCell> screen = blank_screen();
+    for (int row = 1; row < 24; ++row) put(screen, row, 0, "~", 0x09);
+    put(screen, 24, 0, "\"notes\" [New]");
+    mirror.present(screen, {0, 0}, true, {}, std::nullopt, TerminalWrites{{}, true});
+    video.take();
+    mirror.next_redraw();
+    put(screen, 24, 60, "0,0-1   All");
+    mirror.present(screen, {0, 0}, true, {}, std::nullopt, TerminalWrites{{}, true});
+    // The row that changed is written whole, as on any erased screen.
+    const std::string status = "\"notes\" [New]" + std::string(47, ' ') + "0,0-1   All ";
+    EXPECT_EQ(video.take(), (std::vector<std::string>{status}));
+    EXPECT_EQ(mirror.shown(), screen);
+}
+
 TEST_F(HeardTest, AfterATypedKeyTheFirstWriteIsItsEchoOrAnUnchangedBlank) {
     std::vector<PcCell> screen = blank_screen();
     put(screen, 0, 0, "$ ca");

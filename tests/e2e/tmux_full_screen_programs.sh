@@ -2,7 +2,8 @@
 # Full-screen programs in the terminal bridge, in tmux, speech to a
 # transcript, as a new user meets them: leaving a pager, an editor or a
 # dialog box puts the shell's screen back unheard and says only the prompt
-# that comes under it; Up and Down in a pager read the line that came in;
+# that comes under it; an editor's first screen is heard once; Up and Down
+# in a pager read the line that came in;
 # a new screen is heard in its order, not its highlight first; Tab to a
 # button says the button.
 #
@@ -50,6 +51,18 @@ require_tool() { command -v "$1" >/dev/null; }
 if require_tool whiptail; then
     leaves_quietly whiptail "whiptail --yesno 'Go on?' 8 30" 'Go on?' Escape
 fi
+
+# --- An editor's first screen ------------------------------------------------
+# vim draws its first screen, learns what the terminal is from its answers
+# and draws it all again: heard once, a tilde a row.
+run "clear; vim --clean -n $WORK/new.txt"
+wait_for 20 screen_has '[New]'
+settled
+check "vim: its first screen is heard once" test "$(said_since_mark | grep -c '^~')" -eq 23
+tmux_ send-keys -t e2e ':q'
+tmux_ send-keys -t e2e Enter
+wait_for 20 screen_lacks '[New]'
+settled
 
 # --- Up and Down in a pager -------------------------------------------------
 # The pager keeps its cursor on its status line (here its long prompt, in
