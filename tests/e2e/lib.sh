@@ -10,7 +10,18 @@ failed=0
 SOCKET="yaro-e2e-$$"
 WORK=$(mktemp -d)
 
-tmux_() { tmux -L "$SOCKET" "$@"; }
+# The test's server, once a session has started it, stays up when its last
+# session ends: a test that ends one session and starts the next would
+# otherwise race the server's exit ("server exited unexpectedly"). It starts
+# with the first session, so that it has the environment the test set up by
+# then (a sound server's address, say).
+tmux_() {
+    if [ "${1:-}" = new-session ]; then
+        tmux -L "$SOCKET" "$@" \; set-option -g exit-empty off
+    else
+        tmux -L "$SOCKET" "$@"
+    fi
+}
 
 finish() {
     tmux_ kill-server 2>/dev/null
