@@ -159,6 +159,19 @@ void ScreenMirror::write_echo(const std::vector<PcCell>& wanted, const TypedKey&
         write_one(at);
         return;
     }
+    // Written elsewhere on the cursor's row (a pager's "/" over its prompt):
+    // the nearest cell that changed to the character. Not a blank: one that
+    // stays is the echo of those (a mark taken out of a box is heard).
+    const size_t row = static_cast<size_t>(typed.at.row * columns_);
+    for (int distance = 1; typed.character != kBlank && distance < columns_; ++distance) {
+        for (int column : {typed.at.column - distance, typed.at.column + distance}) {
+            if (column < 0 || column >= columns_) continue;
+            const size_t cell = row + static_cast<size_t>(column);
+            if (wanted[cell].character != typed.character || shown_[cell] == wanted[cell]) continue;
+            write_one(cell);
+            return;
+        }
+    }
     for (size_t cell = shown_.size(); cell-- > 0;) {
         if (shown_[cell] != wanted[cell] || wanted[cell].character != kBlank) continue;
         write_one(cell);

@@ -364,6 +364,15 @@ TEST_F(HeardTest, AfterATypedKeyTheFirstWriteIsItsEchoOrAnUnchangedBlank) {
     put(screen, 3, 1, " ");
     mirror.present(screen, {3, 1}, true, {});
     EXPECT_EQ(video.take(), (std::vector<std::string>{"[ ] "}));
+
+    // A pager takes "/" and writes it over its prompt, left of where its
+    // cursor was: that is the echo, and nothing else is heard.
+    put(screen, 24, 0, ":");
+    mirror.present(screen, {24, 1}, true, {});
+    video.take();
+    put(screen, 24, 0, "/");
+    mirror.present(screen, {24, 1}, true, {}, std::nullopt, {}, TypedKey{{24, 1}, '/'});
+    EXPECT_EQ(video.take(), (std::vector<std::string>{"/"}));
 }
 
 TEST_F(HeardTest, AStatusLineDrawnAgainUnderScrolledTextIsNotHeard) {

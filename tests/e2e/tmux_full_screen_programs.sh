@@ -80,6 +80,17 @@ done
 check "less: Down, Down and Up read the lines that came in" \
     test "$read_after" = "page line   twenty 5|page line   twenty 6|page line 2|"
 echo "read: $read_after"
+# "/" starts a search: less writes it over its prompt, left of its cursor;
+# keyboard echo has said it, and it is not heard again.
+mark
+tmux_ send-keys -t e2e /
+wait_for 20 screen_row_has 25 /
+settled
+check "less: the \"/\" of a search is heard once" test "$(said_since_mark | grep -c '^ */ *$')" -eq 1
+# Backspace on the empty pattern ends the search.
+tmux_ send-keys -t e2e BSpace
+wait_for 20 screen_row_has 25 'lines'
+settled
 tmux_ send-keys -t e2e q
 wait_for 20 screen_lacks 'page line 24'
 settled
