@@ -43,6 +43,7 @@ constexpr auto kInputRetry = std::chrono::milliseconds(1);
 constexpr uint16_t kHiddenCursor = 0x2000;  // start line with bit 5: no cursor
 constexpr uint8_t kCtrlF12 = 0x8A;
 constexpr uint8_t kBackspace = 0x08;
+constexpr uint8_t kBell = 0x07;
 
 constexpr uint16_t word(uint8_t high, uint8_t low) {
     return static_cast<uint16_t>(high << 8 | low);
@@ -97,6 +98,8 @@ public:
         if (cell < 0 || cell >= kRows * kColumns) return cursor_row();
         return cell / kColumns;
     }
+    // The teletype's bell, as a DOS program rings it.
+    void bell() { call(pc::video::kTeletype, kBell, word(page_, 0), 0, 0); }
     void show_cursor(bool visible) override {
         call(pc::video::kSetCursorShape, 0, 0, visible ? shape_ : kHiddenCursor, 0);
     }
@@ -356,6 +359,8 @@ void BridgeSession::mirror() {
                     bar_first ? bar : std::nullopt, writes, typed_);
     if (mirror_.complete()) answered_ = true;
     typed_.reset();
+    // Rung after the screen it came with; not for a flood's screens.
+    if (terminal_.take_bell() && !flooding_) video_->bell();
 }
 
 void BridgeSession::wait_for_answer() {

@@ -3,6 +3,7 @@
 #include <vterm.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace apps::bridge {
 
@@ -127,6 +128,10 @@ struct TerminalCallbacks {
         if (prop == VTERM_PROP_ALTSCREEN && !value->boolean) self->main_screen_restored();
         return 1;
     }
+    static int bell(void* user) {
+        static_cast<TerminalScreen*>(user)->bell_ = true;
+        return 1;
+    }
     static void output(const char* bytes, size_t length, void* user) {
         static_cast<TerminalScreen*>(user)->to_program_.append(bytes, length);
     }
@@ -136,6 +141,7 @@ struct TerminalCallbacks {
         c.moverect = moverect;
         c.settermprop = settermprop;
         c.sb_pushline = sb_pushline;
+        c.bell = bell;
         return c;
     }
 };
@@ -324,6 +330,10 @@ void TerminalScreen::move_written(int to, int from, int height) {
         const int k = to < from ? i : height - 1 - i;
         std::copy(row_at(from + k), row_at(from + k) + columns_, row_at(to + k));
     }
+}
+
+bool TerminalScreen::take_bell() {
+    return std::exchange(bell_, false);
 }
 
 void TerminalScreen::main_screen_restored() {

@@ -116,6 +116,8 @@ public:
     // The vertical moves of whole-width bands since the last call, in order.
     std::vector<TerminalScroll> take_scrolls();
     TerminalWrites take_writes();
+    // Whether the program rang the bell (BEL) since the last call.
+    bool take_bell();
 
     void key(TerminalKeyName key, int modifiers);
     void character(char32_t c, int modifiers);
@@ -153,6 +155,7 @@ private:
     VTermScreen* screen_;
     SequenceGuard guard_;
     bool cursor_visible_ = true;
+    bool bell_ = false;
     std::vector<TerminalScroll> scrolls_;
     TerminalWrites writes_;
     std::deque<std::vector<TerminalCell>> history_;

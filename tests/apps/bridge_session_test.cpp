@@ -164,6 +164,21 @@ TEST(BridgeSession, MirrorsAProgramsScreenIntoVideoMemoryAndEndsWithItsStatus) {
     EXPECT_EQ(written, "plain bold red caf\x82 white on blue there ");
 }
 
+TEST(BridgeSession, AProgramsBellRingsThroughTheVideoBiosAfterWhatItWrote) {
+    BridgeMachine pc;
+    std::string calls;
+    pc.hook(pc::kVideoInterrupt, [&](const pc::Registers& regs) {
+        if (regs.ah() == pc::video::kWriteCell) calls += static_cast<char>(regs.al());
+        if (regs.ah() == pc::video::kTeletype) calls += regs.al() == 0x07 ? "<bell>" : "<?>";
+    });
+    // A shell's completion that finds nothing to add rings, and so does a
+    // pager at the end of its text; a second bell before the screen is
+    // shown again is the same ring.
+    int status = pc.run({"/bin/sh", "-c", "printf 'no\\a\\a'; exit 0"});
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(calls, "no <bell>");
+}
+
 TEST(BridgeSession, KeysReachTheProgramAsItsCursorKeyModeWants) {
     struct Case {
         const char* mode;
