@@ -25,7 +25,7 @@
 
 namespace host {
 
-class FallbackDecoder : public TokenDecoder {
+class FallbackDecoder final : public TokenDecoder {
 public:
     bool yaro_latched() const { return yaro_latched_; }
     bool pc_key_pending() const { return pc_key_pending_; }

@@ -20,7 +20,7 @@ namespace host {
 // (4), every key as an escape code (8).
 constexpr int kKittyFlags = 1 | 2 | 4 | 8;
 
-class KittyDecoder : public TokenDecoder {
+class KittyDecoder final : public TokenDecoder {
 public:
     // Everything held comes up: when yaro ends or the terminal loses track.
     KeyEvents release_all();
