@@ -22,12 +22,8 @@ std::optional<int> line_scrolled_in(const std::vector<TerminalScroll>& scrolls,
         if (band.top == cursor_row) return std::nullopt;
         return band.top;
     }
-    auto written = [&](int row) {
-        const auto start = writes.cells.begin() + static_cast<std::ptrdiff_t>(row * columns);
-        return std::find(start, start + columns, uint8_t{1}) != start + columns;
-    };
     for (int row = std::min(band.bottom, cursor_row - 1); row >= band.top; --row)
-        if (written(row)) return row;
+        if (writes.row_written(row, columns)) return row;
     return std::nullopt;
 }
 

@@ -131,9 +131,7 @@ void ScreenMirror::blank_changed_rows(const std::vector<PcCell>& wanted) {
 
 void ScreenMirror::put_restored(const std::vector<PcCell>& wanted, const TerminalWrites& writes) {
     for (int row = 0; row < rows_; ++row) {
-        const auto start = writes.cells.begin() + static_cast<std::ptrdiff_t>(row * columns_);
-        const bool written = !writes.cells.empty() &&
-                             std::find(start, start + columns_, uint8_t{1}) != start + columns_;
+        const bool written = writes.row_written(row, columns_);
         for (int column = 0; column < columns_; ++column) {
             const size_t at = static_cast<size_t>(row * columns_ + column);
             // A row written since is new: blank, so that it is written whole.

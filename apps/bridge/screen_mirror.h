@@ -25,9 +25,10 @@
 // scrolled up (a pager's status line drawn again under its new line), is
 // put into video memory unheard, and so is the last row of a band moved
 // down drawn again as it was (the pager's status line under a line back);
-// a shell's prompt drawn again after an empty line is heard. The main screen put back when a program leaves the
-// alternate screen is put into video memory unheard, as a DOS program
-// restores a saved screen; only the rows written since are heard.
+// a shell's prompt drawn again after an empty line is heard. The main
+// screen put back when a program leaves the alternate screen is put into
+// video memory unheard, as a DOS program restores a saved screen; only the
+// rows written since are heard.
 
 #include <chrono>
 #include <cstdint>

@@ -5,6 +5,7 @@
 // libvterm has to say back to the program (answers to its queries, the
 // keys) collects until taken.
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -63,6 +64,13 @@ struct TerminalWrites {
     std::vector<uint8_t> cells;  // rows x columns, row by row; 1 written
     bool cleared = false;
     bool restored = false;
+
+    // Whether the program wrote any cell of `row`, on a screen `columns` wide.
+    bool row_written(int row, int columns) const {
+        if (cells.empty()) return false;
+        const auto start = cells.begin() + static_cast<std::ptrdiff_t>(row * columns);
+        return std::find(start, start + columns, uint8_t{1}) != start + columns;
+    }
 };
 
 // Modifier bits as libvterm has them.

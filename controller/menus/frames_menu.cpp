@@ -10,6 +10,7 @@
 #include "controller/menus/spoken_menus.h"
 #include "controller/review/frames.h"
 #include "controller/review/screen_model.h"
+#include "controller/text/char_class.h"
 
 namespace controller {
 
@@ -35,13 +36,6 @@ constexpr const char* kActivateHelp = "Enter the number of the frame you wish to
 constexpr const char* kSilenceHelp = "Enter the number of the frame you wish to silence.";
 constexpr const char* kReviseHelp = "Enter the number of the frame you wish to revise.";
 constexpr const char* kSpeakHelp = "Enter the frame number you wish to speak.";
-
-bool is_digit(uint8_t c) {
-    return c >= '0' && c <= '9';
-}
-uint8_t upper(uint8_t c) {
-    return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c;
-}
 
 // The digits the text starts with, as a number.
 int leading_number(const uint8_t* text) {
@@ -276,7 +270,7 @@ AskedFrame frame_ask(MenusPart& resident, const char* help, FieldKind kind, bool
         if (first == kFieldLeaveAll) return {AskedFrame::kLeaveAll};
         if (first == kFieldCancel || first == kFieldBack) return {AskedFrame::kBack};
         AskedFrame asked{AskedFrame::kFrame};
-        const int named = letters ? frame_named_by(resident, upper(first)) : -1;
+        const int named = letters ? frame_named_by(resident, to_upper_ascii(first)) : -1;
         if (named >= 0) {
             asked.frame = named;
             asked.by_letter = true;

@@ -11,6 +11,7 @@
 #include "controller/machine/timed_wait.h"
 #include "controller/review/reading.h"
 #include "controller/review/screen_model.h"
+#include "controller/text/char_class.h"
 #include "controller/text/speak_text.h"
 #include "controller/text/text_range.h"
 #include "pc/scan_codes.h"
@@ -105,10 +106,6 @@ void paint_selection(MenusPart& resident, uint8_t attribute) {
           attribute);
 }
 
-uint8_t upper(uint8_t character) {
-    return character >= 'a' && character <= 'z' ? static_cast<uint8_t>(character - 'a' + 'A')
-                                                : character;
-}
 
 void speak_plain(MenusPart& resident, const char* text) {
     set_plain_text(resident.text.range,
@@ -285,7 +282,7 @@ uint8_t menu_select(MenusPart& resident, const MenuItem* items, int count, uint8
             menu_highlight(resident, false);
             return kMenuBack;
         }
-        const uint8_t letter = upper(character);
+        const uint8_t letter = to_upper_ascii(character);
         for (int j = 0; j < count; ++j) {
             if (items[j].hot_letter != letter) continue;
             menu_highlight(resident, false);

@@ -4,16 +4,11 @@
 #include "controller/review/enhancement_search.h"
 #include "controller/review/reading.h"
 #include "controller/review/screen_model.h"
+#include "controller/text/char_class.h"
 
 namespace controller {
 
 namespace {
-
-// The search ignores the case of a to z only: the code page's accented
-// letters are compared as they are.
-uint8_t fold_case(uint8_t c) {
-    return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - ('a' - 'A')) : c;
-}
 
 struct Match {
     bool found = false;
@@ -27,10 +22,12 @@ struct Match {
 Match scan_row(const ReviewPart& resident, const SearchScope& scope, std::string_view text, int row,
                int first) {
     const int n = static_cast<int>(text.size());
+    // The case of a to z only is ignored: the code page's accented letters
+    // are compared as they are.
     auto cell = [&](int column) {
-        return fold_case(scope_cell(resident, scope, row, column, false));
+        return to_upper_ascii(scope_cell(resident, scope, row, column, false));
     };
-    auto wanted = [&](int index) { return fold_case(static_cast<uint8_t>(text[index])); };
+    auto wanted = [&](int index) { return to_upper_ascii(static_cast<uint8_t>(text[index])); };
     auto inside = [&](int column) { return column >= scope.left && column <= scope.right; };
 
     int column = first;

@@ -23,6 +23,12 @@ inline constexpr uint8_t kSymbolLevels = 4;  // All, Most, Some, None
 
 using CharClassRow = std::array<uint8_t, 256>;
 
+// a-z as A-Z, every other code as it is: where only ASCII letters have a
+// case (hot letters, the string search).
+constexpr uint8_t to_upper_ascii(uint8_t c) {
+    return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - ('a' - 'A')) : c;
+}
+
 namespace detail {
 
 // Code page 437's letters beyond ASCII: Ç ü é â ä à å ç ê ë è ï î ì Ä Å É
@@ -58,7 +64,7 @@ constexpr bool code_page_letter(unsigned code) {
 constexpr std::array<uint8_t, 256> make_upper_case() {
     std::array<uint8_t, 256> upper{};
     for (unsigned code = 0; code < 256; ++code)
-        upper[code] = static_cast<uint8_t>(code >= 'a' && code <= 'z' ? code - ('a' - 'A') : code);
+        upper[code] = to_upper_ascii(static_cast<uint8_t>(code));
     for (const CasePair& pair : kAccentedCasePairs) upper[pair.small] = pair.capital;
     return upper;
 }
